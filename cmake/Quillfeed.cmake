@@ -1,0 +1,45 @@
+# Build helpers shared by every folder: one static library per folder of src/,
+# one GoogleTest binary per folder of tests/.
+
+set(QUILLFEED_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+if(QUILLFEED_WERROR)
+  list(APPEND QUILLFEED_WARNINGS -Werror)
+endif()
+
+# quillfeed_library(<name> DEPS <targets...>)
+# Builds every source file of the calling folder into the static library <name>.
+function(quillfeed_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE ${QUILLFEED_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# quillfeed_test(<name> DEPS <targets...>)
+# One GoogleTest binary from the calling folder's sources; every case becomes a CTest test.
+function(quillfeed_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_executable(${name} ${sources})
+  target_compile_options(${name} PRIVATE ${QUILLFEED_WARNINGS})
+  target_link_libraries(${name} PRIVATE quillfeed_test_support ${ARG_DEPS})
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu;QUILLFEED_BUNDLE=${PROJECT_SOURCE_DIR}/resources;QUILLFEED_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
+      TIMEOUT 120)
+endfunction()
+
+# Adds every direct subfolder (recursively) of the calling folder that has its own CMakeLists.txt.
+function(quillfeed_add_subfolders)
+  file(GLOB_RECURSE lists CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  list(SORT lists)
+  foreach(list_file IN LISTS lists)
+    get_filename_component(dir ${list_file} DIRECTORY)
+    add_subdirectory(${dir})
+  endforeach()
+endfunction()
