@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace foundation {
+
+// The application's resources: the installed resources/ folder beside the executable,
+// or the folder named by QUILLFEED_BUNDLE.
+class Bundle {
+public:
+    static const Bundle &mainBundle();
+
+    explicit Bundle(QString path);
+
+    const QString &bundlePath() const { return m_path; }
+
+    // Full path of "<name>.<type>" (just "<name>" when type is empty), inside the optional
+    // subdirectory; empty when the bundle holds no such file.
+    QString pathForResource(const QString &name, const QString &type,
+                            const QString &subdirectory = {}) const;
+
+private:
+    QString m_path;
+};
+
+} // namespace foundation

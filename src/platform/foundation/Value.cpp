@@ -1,0 +1,95 @@
+#include "platform/foundation/Value.h"
+
+#include <cmath>
+
+namespace foundation {
+
+namespace {
+bool isNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isFloating(const QVariant &value)
+{
+    return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
+}
+
+// A string read as a number: leading and trailing spaces ignored, anything unreadable is 0.
+double numberInString(const QString &text)
+{
+    bool ok = false;
+    const double number = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(number) ? number : 0.0;
+}
+} // namespace
+
+QVariant nullValue()
+{
+    return QVariant::fromValue(nullptr);
+}
+
+bool isNullValue(const QVariant &value)
+{
+    return value.typeId() == QMetaType::Nullptr;
+}
+
+bool boolValue(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString().trimmed();
+        if (text.compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0
+            || text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return true;
+        return numberInString(text) != 0.0;
+    }
+    if (isFloating(value))
+        return value.toDouble() != 0.0;
+    return isNumber(value) && value.toLongLong() != 0;
+}
+
+qint64 integerValue(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString) {
+        const double number = numberInString(value.toString());
+        return std::fabs(number) < 9.2e18 ? qint64(number) : 0;
+    }
+    if (isFloating(value)) {
+        const double number = value.toDouble();
+        return std::isfinite(number) && std::fabs(number) < 9.2e18 ? qint64(number) : 0;
+    }
+    return isNumber(value) ? value.toLongLong() : 0;
+}
+
+double doubleValue(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString)
+        return numberInString(value.toString());
+    return isNumber(value) ? value.toDouble() : 0.0;
+}
+
+QString stringValue(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString)
+        return value.toString();
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    return isNumber(value) ? value.toString() : QString();
+}
+
+} // namespace foundation

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace foundation {
+
+// The platform's null object inside values (dictionaries, arrays, change records).
+QVariant nullValue();
+bool isNullValue(const QVariant &value);
+
+// Number-like readings of a stored value: numbers, booleans and numeric strings convert;
+// anything else (a missing value included) reads as false, 0 or 0.0.
+bool boolValue(const QVariant &value);
+qint64 integerValue(const QVariant &value);
+double doubleValue(const QVariant &value);
+
+// A string as is, a number in its decimal form; anything else is empty.
+QString stringValue(const QVariant &value);
+
+} // namespace foundation
