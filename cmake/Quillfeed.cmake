@@ -33,11 +33,11 @@ function(quillfeed_test name)
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${QUILLFEED_WARNINGS})
   target_link_libraries(${name} PRIVATE quillfeed_test_support ${ARG_DEPS})
+  # The test environment (offscreen platform, web engine flags, bundle and fixture folders)
+  # is set by the shared test main, so a binary run by hand behaves as under CTest.
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu;QUILLFEED_BUNDLE=${PROJECT_SOURCE_DIR}/resources;QUILLFEED_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
-      TIMEOUT 120)
+    PROPERTIES TIMEOUT 120)
 endfunction()
 
 # Adds every direct subfolder (recursively) of the calling folder that has its own CMakeLists.txt.

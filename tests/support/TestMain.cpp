@@ -15,8 +15,16 @@ int main(int argc, char **argv)
     qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
     qputenv("XDG_PICTURES_DIR", (home.path() + "/pictures").toUtf8());
     qputenv("XDG_RUNTIME_DIR", home.path().toUtf8()); // QTemporaryDir is already 0700
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Defaults for what the environment doesn't say (CTest passes nothing).
+    const auto setDefault = [](const char *name, const QByteArray &value) {
+        if (qEnvironmentVariableIsEmpty(name))
+            qputenv(name, value);
+    };
+    setDefault("QT_QPA_PLATFORM", "offscreen");
+    setDefault("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    setDefault("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    setDefault("QUILLFEED_BUNDLE", QUILLFEED_SOURCE_DIR "/resources");
+    setDefault("QUILLFEED_FIXTURES", QUILLFEED_SOURCE_DIR "/tests/fixtures");
 
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
