@@ -52,9 +52,9 @@ void Animation::notifyStop(bool finished)
 
 double Animation::progressAt(double t) const
 {
-    if (m_duration <= 0.0)
+    if (duration() <= 0.0)
         return 1.0;
-    return evaluateCurve(m_curve, t / m_duration);
+    return evaluateCurve(m_curve, t / duration());
 }
 
 QVariant interpolate(const QVariant &from, const QVariant &to, double p)

@@ -24,8 +24,10 @@ public:
 
     virtual ~Animation() = default;
 
-    double duration() const { return m_duration; }
+    double duration() const { return m_duration < 0 ? kDefaultDuration : m_duration; }
     void setDuration(double seconds) { m_duration = seconds; }
+    // Inside a group an animation without a duration of its own lasts as long as the group.
+    bool hasOwnDuration() const { return m_duration >= 0; }
     // Delay after the moment the animation is added to its layer.
     double beginOffset() const { return m_beginOffset; }
     void setBeginOffset(double seconds) { m_beginOffset = seconds; }
@@ -36,6 +38,9 @@ public:
     // Keep showing the end values after the end (only matters when not removed on completion).
     bool fillsForwards() const { return m_fillForwards; }
     void setFillForwards(bool fill) { m_fillForwards = fill; }
+    // Show the start values while waiting for a delayed begin.
+    bool fillsBackwards() const { return m_fillBackwards; }
+    void setFillBackwards(bool fill) { m_fillBackwards = fill; }
 
     void setDelegate(AnimationDelegate *delegate);
     AnimationDelegate *delegate() const;
@@ -51,7 +56,7 @@ public:
     bool hasStarted() const { return m_started; }
     bool hasStopped() const { return m_stopped; }
     double startTime() const { return m_startTime; }
-    double endTime() const { return m_startTime + m_duration; }
+    double endTime() const { return m_startTime + duration(); }
 
     void markAdded(double now);
     void notifyStart();
@@ -61,11 +66,12 @@ protected:
     double progressAt(double t) const;
 
 private:
-    double m_duration = kDefaultDuration;
+    double m_duration = -1.0;
     double m_beginOffset = 0.0;
     Curve m_curve = Curve::Default;
     bool m_removedOnCompletion = true;
     bool m_fillForwards = false;
+    bool m_fillBackwards = false;
     AnimationDelegate *m_delegate = nullptr;
     std::weak_ptr<bool> m_delegateAlive;
     std::function<void()> m_onStart;

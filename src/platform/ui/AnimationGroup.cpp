@@ -22,6 +22,12 @@ QStringList AnimationGroup::keyPaths() const
     return paths;
 }
 
+QVariant AnimationGroup::valueOfChild(const Animation &child, const QString &keyPath, double t, double length)
+{
+    // Scale the group's time onto the child's default duration.
+    return child.valueAt(keyPath, length > 0 ? t / length * child.duration() : child.duration());
+}
+
 QVariant AnimationGroup::valueAt(const QString &keyPath, double t) const
 {
     // The group's curve maps its time; each child then runs on its own duration and offset.
@@ -30,8 +36,10 @@ QVariant AnimationGroup::valueAt(const QString &keyPath, double t) const
     for (const AnimationPtr &animation : m_animations) {
         if (!animation->keyPaths().contains(keyPath))
             continue;
-        const double local = std::clamp(groupTime - animation->beginOffset(), 0.0, animation->duration());
-        value = animation->valueAt(keyPath, local);
+        const double length = animation->hasOwnDuration() ? animation->duration() : duration();
+        const double local = std::clamp(groupTime - animation->beginOffset(), 0.0, length);
+        value = animation->hasOwnDuration() ? animation->valueAt(keyPath, local)
+                                            : valueOfChild(*animation, keyPath, local, length);
     }
     return value;
 }

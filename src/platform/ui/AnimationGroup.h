@@ -19,6 +19,8 @@ public:
     QVariant valueAt(const QString &keyPath, double t) const override;
 
 private:
+    static QVariant valueOfChild(const Animation &child, const QString &keyPath, double t, double length);
+
     std::vector<AnimationPtr> m_animations;
 };
 

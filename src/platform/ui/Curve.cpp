@@ -1,6 +1,7 @@
 #include "platform/ui/Curve.h"
 
 #include <QEasingCurve>
+#include <QPointF>
 #include <algorithm>
 
 namespace ui {

@@ -121,8 +121,13 @@ QVariant Layer::presentationValue(const QString &keyPath) const
     const double t = AnimationDriver::current().now();
     for (const Entry &entry : m_animations) {
         const Animation &animation = *entry.animation;
-        if (!animation.keyPaths().contains(keyPath) || t < animation.startTime())
+        if (!animation.keyPaths().contains(keyPath))
             continue;
+        if (t < animation.startTime()) {
+            if (animation.fillsBackwards())
+                value = animation.valueAt(keyPath, 0.0);
+            continue;
+        }
         if (animation.hasStopped() || t >= animation.endTime()) {
             if (animation.fillsForwards())
                 value = animation.valueAt(keyPath, animation.duration());

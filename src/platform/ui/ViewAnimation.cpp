@@ -82,6 +82,7 @@ void ViewAnimation::setAnimatable(Layer &layer, const QString &keyPath, const QV
     animation->setDuration(block.options.duration);
     animation->setBeginOffset(block.options.delay);
     animation->setCurve(block.options.curve);
+    animation->setFillBackwards(true);
     std::shared_ptr<BlockState> state = block.state;
     ++state->pending;
     animation->setOnStop([state](bool finished) { state->animationStopped(finished); });
