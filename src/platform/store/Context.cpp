@@ -1,0 +1,893 @@
+#include "platform/store/Context.h"
+
+#include "platform/foundation/Assert.h"
+#include "platform/foundation/Log.h"
+#include "platform/store/ColumnValue.h"
+#include "platform/store/ManagedObject.h"
+#include "platform/store/ManagedObjectModel.h"
+#include "platform/store/StoreCoordinator.h"
+
+#include <QAtomicInteger>
+#include <QMutexLocker>
+#include <QSqlError>
+#include <QThread>
+#include <algorithm>
+
+namespace store {
+
+namespace {
+
+QAtomicInteger<quint64> connectionCounter;
+
+foundation::Error storeError(int code, const QString &what, const QSqlError &sql)
+{
+    return foundation::Error(StoreCoordinator::ErrorDomain, code, what + ": " + sql.text());
+}
+
+void setError(foundation::Error *error, const foundation::Error &value)
+{
+    if (error)
+        *error = value;
+}
+
+bool lessBy(const QList<SortDescriptor> &descriptors, ManagedObject *a, ManagedObject *b)
+{
+    for (const SortDescriptor &sort : descriptors) {
+        const QVariant left = a->value(sort.key);
+        const QVariant right = b->value(sort.key);
+        int order = 0;
+        const bool leftNull = !left.isValid() || left.isNull();
+        const bool rightNull = !right.isValid() || right.isNull();
+        if (leftNull || rightNull) {
+            order = leftNull == rightNull ? 0 : (leftNull ? -1 : 1); // nulls first, as in SQLite
+        } else if (left.typeId() == QMetaType::QString) {
+            order = QString::compare(left.toString(), right.toString(),
+                                     sort.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        } else {
+            const QPartialOrdering compared = QVariant::compare(left, right);
+            order = compared == QPartialOrdering::Less ? -1 : (compared == QPartialOrdering::Greater ? 1 : 0);
+        }
+        if (order != 0)
+            return sort.ascending ? order < 0 : order > 0;
+    }
+    return a->objectId().primaryKey() < b->objectId().primaryKey();
+}
+
+} // namespace
+
+Context::Context(std::shared_ptr<StoreCoordinator> coordinator, QObject *parent)
+    : QObject(parent), m_coordinator(std::move(coordinator))
+{
+    QF_ASSERT(m_coordinator && m_coordinator->hasStore());
+    m_connectionName = QStringLiteral("quillfeed-context-%1").arg(++connectionCounter);
+    foundation::Error error;
+    m_database = m_coordinator->openConnection(m_connectionName, &error);
+    if (error)
+        foundation::log(QStringLiteral("Context cannot open its connection: %1").arg(error.toString()));
+}
+
+Context::~Context()
+{
+    m_statements.clear();
+    m_database.close();
+    m_database = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void Context::assertThread() const
+{
+    QF_ASSERT(QThread::currentThread() == thread());
+}
+
+const ManagedObjectModel &Context::model() const
+{
+    return m_coordinator->model();
+}
+
+const EntityDescription *Context::entity(const QString &name) const
+{
+    const EntityDescription *found = model().entity(name);
+    QF_ASSERT(found != nullptr);
+    return found;
+}
+
+const EntityDescription *Context::entityWithId(int entityId) const
+{
+    const auto &entities = model().entities();
+    if (entityId < 1 || size_t(entityId) > entities.size())
+        return nullptr;
+    return entities[size_t(entityId - 1)].get();
+}
+
+QSqlQuery &Context::prepared(const QString &statement)
+{
+    auto found = m_statements.find(statement);
+    if (found == m_statements.end()) {
+        QSqlQuery query(m_database);
+        query.setForwardOnly(true);
+        if (!query.prepare(statement))
+            foundation::log(QStringLiteral("Store statement failed to prepare: %1 (%2)").arg(statement, query.lastError().text()));
+        found = m_statements.insert(statement, query);
+    }
+    return *found;
+}
+
+// Registration and faults
+
+ManagedObject *Context::attach(ManagedObject *object, const EntityDescription *entity, qint64 key)
+{
+    object->m_entity = entity;
+    object->m_context = this;
+    object->m_id = ObjectId(m_coordinator->identifier(), entity, key);
+    object->m_slots.resize(size_t(entity->propertyCount()));
+    m_owned.emplace_back(object);
+    m_registered[entity->root()].insert(key, object);
+    return object;
+}
+
+void Context::unregister(ManagedObject *object)
+{
+    m_registered[object->entity()->root()].remove(object->objectId().primaryKey());
+    m_inserted.remove(object);
+    m_updated.remove(object);
+}
+
+ManagedObject *Context::objectForRow(const EntityDescription *entity, qint64 key, bool exact)
+{
+    if (ManagedObject *known = m_registered.value(entity->root()).value(key))
+        return known;
+    if (!exact && !entity->subentities().isEmpty()) {
+        QSqlQuery &query = prepared(QStringLiteral("SELECT Z_ENT FROM %1 WHERE Z_PK = ?").arg(StoreSchema::tableName(entity)));
+        query.bindValue(0, key);
+        if (query.exec() && query.next()) {
+            if (const EntityDescription *stored = entityWithId(query.value(0).toInt()))
+                entity = stored;
+        }
+        query.finish();
+    }
+    return attach(entity->instantiate(), entity, key);
+}
+
+QString Context::selectColumns(const EntityDescription *root) const
+{
+    QStringList columns{QStringLiteral("t.Z_PK"), QStringLiteral("t.Z_ENT")};
+    for (const QString &name : m_coordinator->schema().columnNames(root))
+        columns.append("t." + StoreSchema::columnName(name));
+    return columns.join(", ");
+}
+
+void Context::fill(ManagedObject *object, const QSqlQuery &query, int firstColumn)
+{
+    const bool wasFault = object->isFault();
+    const EntityDescription *entity = object->entity();
+    const StoreSchema &schema = m_coordinator->schema();
+    for (int i = 0; i < entity->propertyCount(); ++i) {
+        const int position = schema.columnPosition(entity, i);
+        ManagedObject::Slot &slot = object->m_slots[size_t(i)];
+        if (position < 0 || slot.dirty)
+            continue;
+        const QVariant column = query.value(firstColumn + position);
+        if (entity->isAttribute(i)) {
+            slot.value = ColumnValue::fromColumn(entity->attribute(i), column);
+        } else {
+            const qint64 key = column.isNull() ? 0 : column.toLongLong();
+            if (!slot.loaded || slot.value.toLongLong() != key)
+                slot.target = nullptr;
+            slot.value = key;
+        }
+        slot.loaded = true;
+    }
+    if (wasFault)
+        object->awakeFromFetch();
+}
+
+bool Context::fireFault(ManagedObject *object)
+{
+    const EntityDescription *root = object->entity()->root();
+    bool found = false;
+    if (!object->m_inserted && !object->m_deletionSaved) {
+        QSqlQuery &query = prepared(QStringLiteral("SELECT %1 FROM %2 t WHERE t.Z_PK = ?")
+                                        .arg(selectColumns(root), StoreSchema::tableName(root)));
+        query.bindValue(0, object->objectId().primaryKey());
+        if (query.exec() && query.next()) {
+            fill(object, query, 2);
+            found = true;
+        }
+        query.finish();
+    }
+    if (!found) {
+        // A row that is gone reads as empty rather than failing every accessor.
+        for (ManagedObject::Slot &slot : object->m_slots)
+            slot.loaded = true;
+    }
+    return found;
+}
+
+// Relationship bookkeeping
+
+void Context::markChanged(ManagedObject *object, int index)
+{
+    ManagedObject::Slot &slot = object->m_slots[size_t(index)];
+    if (!slot.dirty) {
+        slot.dirty = true;
+        ++object->m_dirtyCount;
+    }
+    if (!object->m_inserted && !object->m_deleted)
+        m_updated.insert(object);
+}
+
+ManagedObject *Context::resolveTarget(ManagedObject *object, int index)
+{
+    ManagedObject::Slot &slot = object->loadedSlot(index);
+    if (slot.target)
+        return slot.target;
+    const qint64 key = slot.value.toLongLong();
+    if (key == 0)
+        return nullptr;
+    slot.target = objectForRow(object->entity()->relationship(index).destination, key, false);
+    return slot.target;
+}
+
+const QSet<ManagedObject *> &Context::members(ManagedObject *object, int index)
+{
+    ManagedObject::Slot &slot = object->m_slots[size_t(index)];
+    if (slot.members)
+        return *slot.members;
+    slot.members = std::make_unique<QSet<ManagedObject *>>();
+    if (object->m_inserted || object->m_deletionSaved)
+        return *slot.members;
+
+    const EntityDescription *entity = object->entity();
+    const RelationshipDescription &relationship = entity->relationship(index);
+    const EntityDescription *destination = relationship.destination;
+    QString statement;
+    if (StoreSchema::usesJoinTable(relationship)) {
+        const StoreSchema::JoinTable join = m_coordinator->schema().joinTable(entity, relationship);
+        statement = QStringLiteral("SELECT d.Z_PK, d.Z_ENT FROM %1 j JOIN %2 d ON d.Z_PK = j.%3 WHERE j.%4 = ?")
+                        .arg(join.table, StoreSchema::tableName(destination), join.otherColumn, join.ownColumn);
+    } else {
+        statement = QStringLiteral("SELECT d.Z_PK, d.Z_ENT FROM %1 d WHERE d.%2 = ?")
+                        .arg(StoreSchema::tableName(destination), StoreSchema::columnName(relationship.inverse->name));
+    }
+    QSqlQuery &query = prepared(statement);
+    query.bindValue(0, object->objectId().primaryKey());
+    if (query.exec()) {
+        while (query.next()) {
+            const EntityDescription *stored = entityWithId(query.value(1).toInt());
+            if (!stored || !stored->isKindOf(destination))
+                continue;
+            ManagedObject *member = objectForRow(stored, query.value(0).toLongLong(), true);
+            if (!member->m_deleted)
+                slot.members->insert(member);
+        }
+    } else {
+        foundation::log(QStringLiteral("Store cannot load %1.%2: %3")
+                            .arg(entity->name(), relationship.name, query.lastError().text()));
+    }
+    query.finish();
+    return *slot.members;
+}
+
+int Context::inverseIndex(const ManagedObject *object, int index, const ManagedObject *target) const
+{
+    const RelationshipDescription &relationship = object->entity()->relationship(index);
+    if (!relationship.inverse || !target)
+        return -1;
+    return target->entity()->propertyIndex(relationship.inverse->name);
+}
+
+void Context::assignToOne(ManagedObject *object, int index, ManagedObject *target)
+{
+    ManagedObject::Slot &slot = object->loadedSlot(index);
+    slot.value = target ? target->objectId().primaryKey() : 0;
+    slot.target = target;
+    markChanged(object, index);
+}
+
+void Context::insertIntoSet(ManagedObject *object, int index, ManagedObject *member)
+{
+    members(object, index);
+    object->m_slots[size_t(index)].members->insert(member);
+    markChanged(object, index);
+}
+
+void Context::removeFromSet(ManagedObject *object, int index, ManagedObject *member)
+{
+    members(object, index);
+    object->m_slots[size_t(index)].members->remove(member);
+    markChanged(object, index);
+}
+
+void Context::recordJoin(ManagedObject *object, int index, ManagedObject *target, bool added)
+{
+    const RelationshipDescription &relationship = object->entity()->relationship(index);
+    if (!StoreSchema::usesJoinTable(relationship))
+        return;
+    const StoreSchema::JoinTable join = m_coordinator->schema().joinTable(object->entity(), relationship);
+    const qint64 own = object->objectId().primaryKey();
+    const qint64 other = target->objectId().primaryKey();
+    const QPair<qint64, qint64> pair = join.ownColumn == QLatin1String("Z_SRC") ? qMakePair(own, other) : qMakePair(other, own);
+    JoinChanges &changes = m_joinChanges[join.table];
+    if (added) {
+        if (!changes.removed.remove(pair))
+            changes.added.insert(pair);
+    } else if (!changes.added.remove(pair)) {
+        changes.removed.insert(pair);
+    }
+}
+
+void Context::setToOne(ManagedObject *object, int index, ManagedObject *target)
+{
+    assertThread();
+    QF_ASSERT(!target || target->context() == this);
+    ManagedObject *old = resolveTarget(object, index);
+    if (old == target)
+        return;
+    assignToOne(object, index, target);
+    const RelationshipDescription &relationship = object->entity()->relationship(index);
+    if (!relationship.inverse)
+        return;
+    if (relationship.inverse->toMany) {
+        if (old)
+            removeFromSet(old, inverseIndex(object, index, old), object);
+        if (target)
+            insertIntoSet(target, inverseIndex(object, index, target), object);
+        return;
+    }
+    if (old)
+        assignToOne(old, inverseIndex(object, index, old), nullptr);
+    if (target) {
+        const int back = inverseIndex(object, index, target);
+        ManagedObject *previous = resolveTarget(target, back);
+        if (previous && previous != object)
+            assignToOne(previous, index, nullptr);
+        assignToOne(target, back, object);
+    }
+}
+
+void Context::addMember(ManagedObject *object, int index, ManagedObject *target)
+{
+    assertThread();
+    QF_ASSERT(target && target->context() == this);
+    if (members(object, index).contains(target))
+        return;
+    insertIntoSet(object, index, target);
+    recordJoin(object, index, target, true);
+    const RelationshipDescription &relationship = object->entity()->relationship(index);
+    if (!relationship.inverse)
+        return;
+    const int back = inverseIndex(object, index, target);
+    if (relationship.inverse->toMany) {
+        insertIntoSet(target, back, object);
+        return;
+    }
+    ManagedObject *old = resolveTarget(target, back);
+    if (old == object)
+        return;
+    if (old)
+        removeFromSet(old, old->entity()->propertyIndex(relationship.name), target);
+    assignToOne(target, back, object);
+}
+
+void Context::removeMember(ManagedObject *object, int index, ManagedObject *target)
+{
+    assertThread();
+    if (!target || !members(object, index).contains(target))
+        return;
+    removeFromSet(object, index, target);
+    recordJoin(object, index, target, false);
+    const RelationshipDescription &relationship = object->entity()->relationship(index);
+    if (!relationship.inverse)
+        return;
+    const int back = inverseIndex(object, index, target);
+    if (relationship.inverse->toMany)
+        removeFromSet(target, back, object);
+    else if (resolveTarget(target, back) == object)
+        assignToOne(target, back, nullptr);
+}
+
+// Life of objects
+
+ManagedObject *Context::insertObject(const QString &entityName)
+{
+    assertThread();
+    const EntityDescription *description = entity(entityName);
+    ManagedObject *object = attach(description->instantiate(), description,
+                                   m_coordinator->allocatePrimaryKey(description));
+    object->m_inserted = true;
+    for (int i = 0; i < description->propertyCount(); ++i) {
+        ManagedObject::Slot &slot = object->m_slots[size_t(i)];
+        slot.loaded = true;
+        if (!description->isAttribute(i) && description->relationship(i).toMany)
+            slot.members = std::make_unique<QSet<ManagedObject *>>();
+    }
+    m_inserted.insert(object);
+    object->awakeFromInsert();
+    return object;
+}
+
+void Context::deleteObject(ManagedObject *object)
+{
+    assertThread();
+    if (!object || object->m_deleted)
+        return;
+    QF_ASSERT(object->context() == this);
+    object->prepareForDeletion();
+    object->m_deleted = true;
+    m_updated.remove(object);
+    if (!object->m_inserted)
+        m_deleted.insert(object);
+
+    const EntityDescription *description = object->entity();
+    for (int i = 0; i < description->propertyCount(); ++i) {
+        if (description->isAttribute(i))
+            continue;
+        const RelationshipDescription &relationship = description->relationship(i);
+        QList<ManagedObject *> related;
+        if (relationship.toMany) {
+            related = members(object, i).values();
+            for (ManagedObject *member : std::as_const(related))
+                removeMember(object, i, member);
+        } else if (ManagedObject *target = resolveTarget(object, i)) {
+            related.append(target);
+            setToOne(object, i, nullptr);
+        }
+        if (relationship.deleteRule == DeleteRule::Cascade) {
+            for (ManagedObject *member : std::as_const(related))
+                deleteObject(member);
+        }
+    }
+    if (object->m_inserted) {
+        // Never written: it simply leaves the context.
+        unregister(object);
+        object->m_inserted = false;
+        object->m_deletionSaved = true;
+    }
+}
+
+ManagedObject *Context::registeredObject(const ObjectId &id) const
+{
+    if (id.isNull() || id.storeIdentifier() != m_coordinator->identifier())
+        return nullptr;
+    return m_registered.value(id.entity()->root()).value(id.primaryKey());
+}
+
+ManagedObject *Context::objectWithId(const ObjectId &id)
+{
+    assertThread();
+    if (id.isNull() || id.storeIdentifier() != m_coordinator->identifier())
+        return nullptr;
+    return objectForRow(id.entity(), id.primaryKey(), false);
+}
+
+ManagedObject *Context::existingObjectWithId(const ObjectId &id)
+{
+    ManagedObject *object = objectWithId(id);
+    if (!object || object->m_deletionSaved)
+        return nullptr;
+    if (object->m_inserted || !object->isFault())
+        return object;
+    return fireFault(object) ? object : nullptr;
+}
+
+int Context::registeredObjectCount(const QString &entityName) const
+{
+    int count = 0;
+    const EntityDescription *kind = entityName.isEmpty() ? nullptr : entity(entityName);
+    for (const RowMap &rows : m_registered) {
+        for (const ManagedObject *object : rows) {
+            if (!kind || object->entity()->isKindOf(kind))
+                ++count;
+        }
+    }
+    return count;
+}
+
+// Fetching
+
+bool Context::hasPendingChanges(const EntityDescription *root) const
+{
+    auto touches = [root](const QSet<ManagedObject *> &objects) {
+        return std::any_of(objects.begin(), objects.end(),
+                           [root](const ManagedObject *object) { return object->entity()->root() == root; });
+    };
+    return touches(m_inserted) || touches(m_updated) || touches(m_deleted);
+}
+
+QList<ManagedObject *> Context::fetchRows(const FetchRequest &request, bool useWindow, foundation::Error *error)
+{
+    const EntityDescription *entity = request.entity;
+    const EntityDescription *root = entity->root();
+    QVariantList bindings;
+    QStringList conditions;
+    if (entity != root) {
+        QStringList ids;
+        for (const EntityDescription *kind : entity->selfAndDescendants())
+            ids.append(QString::number(kind->entityId()));
+        conditions.append("t.Z_ENT IN (" + ids.join(',') + ')');
+    }
+    if (!request.predicate.isEmpty())
+        conditions.append(request.predicate.sql(m_coordinator->schema(), entity, bindings));
+    QString statement = QStringLiteral("SELECT %1 FROM %2 t").arg(selectColumns(root), StoreSchema::tableName(root));
+    if (!conditions.isEmpty())
+        statement += " WHERE " + conditions.join(" AND ");
+    if (useWindow) {
+        QStringList order;
+        for (const SortDescriptor &sort : request.sortDescriptors) {
+            order.append("t." + StoreSchema::columnName(sort.key) + (sort.caseInsensitive ? " COLLATE NOCASE" : "")
+                         + (sort.ascending ? " ASC" : " DESC"));
+        }
+        order.append(QStringLiteral("t.Z_PK ASC"));
+        statement += " ORDER BY " + order.join(", ");
+        if (request.limit > 0 || request.offset > 0)
+            statement += QStringLiteral(" LIMIT %1 OFFSET %2").arg(request.limit > 0 ? request.limit : -1).arg(request.offset);
+    }
+
+    QList<ManagedObject *> results;
+    QSqlQuery &query = prepared(statement);
+    for (int i = 0; i < bindings.size(); ++i)
+        query.bindValue(i, bindings.at(i));
+    if (!query.exec()) {
+        setError(error, storeError(StoreCoordinator::FetchFailed, "Fetch of " + entity->name() + " failed", query.lastError()));
+        query.finish();
+        return results;
+    }
+    while (query.next()) {
+        const EntityDescription *stored = entityWithId(query.value(1).toInt());
+        if (!stored)
+            continue;
+        ManagedObject *object = objectForRow(stored, query.value(0).toLongLong(), true);
+        if (object->m_deleted)
+            continue;
+        fill(object, query, 2);
+        results.append(object);
+    }
+    query.finish();
+    return results;
+}
+
+QList<ManagedObject *> Context::fetch(const FetchRequest &request, foundation::Error *error)
+{
+    assertThread();
+    QF_ASSERT(request.entity != nullptr);
+    if (!hasPendingChanges(request.entity->root()))
+        return fetchRows(request, true, error);
+
+    // Unsaved changes count: the store's rows are corrected by what this context changed.
+    foundation::Error fetchError;
+    QList<ManagedObject *> rows = fetchRows(request, false, &fetchError);
+    if (fetchError) {
+        setError(error, fetchError);
+        return {};
+    }
+    QSet<ManagedObject *> seen(rows.begin(), rows.end());
+    QList<ManagedObject *> results;
+    for (ManagedObject *object : std::as_const(rows)) {
+        if (!m_updated.contains(object) || request.predicate.evaluate(object))
+            results.append(object);
+    }
+    for (const QSet<ManagedObject *> *pending : {&m_updated, &m_inserted}) {
+        for (ManagedObject *object : *pending) {
+            if (!seen.contains(object) && object->entity()->isKindOf(request.entity) && request.predicate.evaluate(object))
+                results.append(object);
+        }
+    }
+    std::sort(results.begin(), results.end(),
+              [&request](ManagedObject *a, ManagedObject *b) { return lessBy(request.sortDescriptors, a, b); });
+    const qsizetype offset = qMin<qsizetype>(request.offset, results.size());
+    results = results.mid(offset, request.limit > 0 ? request.limit : -1);
+    return results;
+}
+
+int Context::count(const FetchRequest &request, foundation::Error *error)
+{
+    assertThread();
+    QF_ASSERT(request.entity != nullptr);
+    const EntityDescription *root = request.entity->root();
+    if (hasPendingChanges(root)) {
+        FetchRequest all = request;
+        all.limit = 0;
+        all.offset = 0;
+        all.sortDescriptors.clear();
+        return int(fetch(all, error).size());
+    }
+    QVariantList bindings;
+    QStringList conditions;
+    if (request.entity != root) {
+        QStringList ids;
+        for (const EntityDescription *kind : request.entity->selfAndDescendants())
+            ids.append(QString::number(kind->entityId()));
+        conditions.append("t.Z_ENT IN (" + ids.join(',') + ')');
+    }
+    if (!request.predicate.isEmpty())
+        conditions.append(request.predicate.sql(m_coordinator->schema(), request.entity, bindings));
+    QString statement = QStringLiteral("SELECT count(*) FROM %1 t").arg(StoreSchema::tableName(root));
+    if (!conditions.isEmpty())
+        statement += " WHERE " + conditions.join(" AND ");
+    QSqlQuery &query = prepared(statement);
+    for (int i = 0; i < bindings.size(); ++i)
+        query.bindValue(i, bindings.at(i));
+    int result = 0;
+    if (query.exec() && query.next())
+        result = query.value(0).toInt();
+    else
+        setError(error, storeError(StoreCoordinator::FetchFailed, "Count of " + request.entity->name() + " failed", query.lastError()));
+    query.finish();
+    return result;
+}
+
+// Saving
+
+bool Context::hasChanges() const
+{
+    if (!m_inserted.isEmpty() || !m_updated.isEmpty() || !m_deleted.isEmpty())
+        return true;
+    return std::any_of(m_joinChanges.begin(), m_joinChanges.end(),
+                       [](const JoinChanges &changes) { return !changes.added.isEmpty() || !changes.removed.isEmpty(); });
+}
+
+bool Context::writeInserts(foundation::Error *error)
+{
+    QHash<const EntityDescription *, QList<ManagedObject *>> byEntity;
+    for (ManagedObject *object : std::as_const(m_inserted))
+        byEntity[object->entity()].append(object);
+    for (auto it = byEntity.begin(); it != byEntity.end(); ++it) {
+        const EntityDescription *entity = it.key();
+        QStringList columns{QStringLiteral("Z_PK"), QStringLiteral("Z_ENT")};
+        QList<int> stored;
+        for (int i = 0; i < entity->propertyCount(); ++i) {
+            if (entity->isAttribute(i) || !entity->relationship(i).toMany) {
+                columns.append(StoreSchema::columnName(entity->propertyName(i)));
+                stored.append(i);
+            }
+        }
+        QStringList marks(columns.size(), QStringLiteral("?"));
+        QSqlQuery &query = prepared(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                        .arg(StoreSchema::tableName(entity), columns.join(", "), marks.join(", ")));
+        QList<ManagedObject *> objects = it.value();
+        std::sort(objects.begin(), objects.end(), [](ManagedObject *a, ManagedObject *b) {
+            return a->objectId().primaryKey() < b->objectId().primaryKey();
+        });
+        for (ManagedObject *object : std::as_const(objects)) {
+            query.bindValue(0, object->objectId().primaryKey());
+            query.bindValue(1, entity->entityId());
+            int position = 2;
+            for (int i : std::as_const(stored)) {
+                const ManagedObject::Slot &slot = object->m_slots[size_t(i)];
+                if (entity->isAttribute(i))
+                    query.bindValue(position++, ColumnValue::toColumn(entity->attribute(i), slot.value));
+                else
+                    query.bindValue(position++, slot.value.toLongLong() ? slot.value : QVariant());
+            }
+            if (!query.exec()) {
+                setError(error, storeError(StoreCoordinator::SaveFailed, "Insert into " + entity->name() + " failed", query.lastError()));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool Context::writeUpdates(foundation::Error *error)
+{
+    for (ManagedObject *object : std::as_const(m_updated)) {
+        const EntityDescription *entity = object->entity();
+        QStringList assignments;
+        QVariantList values;
+        for (int i = 0; i < entity->propertyCount(); ++i) {
+            const ManagedObject::Slot &slot = object->m_slots[size_t(i)];
+            if (!slot.dirty)
+                continue;
+            if (entity->isAttribute(i)) {
+                values.append(ColumnValue::toColumn(entity->attribute(i), slot.value));
+            } else if (!entity->relationship(i).toMany) {
+                values.append(slot.value.toLongLong() ? slot.value : QVariant());
+            } else {
+                continue;
+            }
+            assignments.append(StoreSchema::columnName(entity->propertyName(i)) + " = ?");
+        }
+        if (assignments.isEmpty())
+            continue;
+        QSqlQuery &query = prepared(QStringLiteral("UPDATE %1 SET %2 WHERE Z_PK = ?")
+                                        .arg(StoreSchema::tableName(entity), assignments.join(", ")));
+        for (int i = 0; i < values.size(); ++i)
+            query.bindValue(i, values.at(i));
+        query.bindValue(int(values.size()), object->objectId().primaryKey());
+        if (!query.exec()) {
+            setError(error, storeError(StoreCoordinator::SaveFailed, "Update of " + entity->name() + " failed", query.lastError()));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Context::writeJoins(foundation::Error *error)
+{
+    for (auto it = m_joinChanges.begin(); it != m_joinChanges.end(); ++it) {
+        const QString &table = it.key();
+        if (!it->removed.isEmpty()) {
+            QSqlQuery &query = prepared(QStringLiteral("DELETE FROM %1 WHERE Z_SRC = ? AND Z_DST = ?").arg(table));
+            for (const auto &pair : std::as_const(it->removed)) {
+                query.bindValue(0, pair.first);
+                query.bindValue(1, pair.second);
+                if (!query.exec()) {
+                    setError(error, storeError(StoreCoordinator::SaveFailed, "Update of " + table + " failed", query.lastError()));
+                    return false;
+                }
+            }
+        }
+        if (!it->added.isEmpty()) {
+            QSqlQuery &query = prepared(QStringLiteral("INSERT OR IGNORE INTO %1 (Z_SRC, Z_DST) VALUES (?, ?)").arg(table));
+            for (const auto &pair : std::as_const(it->added)) {
+                query.bindValue(0, pair.first);
+                query.bindValue(1, pair.second);
+                if (!query.exec()) {
+                    setError(error, storeError(StoreCoordinator::SaveFailed, "Update of " + table + " failed", query.lastError()));
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+QStringList Context::cleanupStatements(const EntityDescription *root) const
+{
+    // Every link to a deleted row goes, also those no object in memory knew about.
+    QStringList statements{QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(StoreSchema::tableName(root))};
+    const StoreSchema &schema = m_coordinator->schema();
+    for (const auto &entity : model().entities()) {
+        for (const RelationshipDescription &relationship : entity->relationships()) {
+            QString statement;
+            if (StoreSchema::usesJoinTable(relationship)) {
+                const StoreSchema::JoinTable join = schema.joinTable(entity.get(), relationship);
+                if (entity->root() == root)
+                    statements.append(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(join.table, join.ownColumn));
+                if (relationship.destination->root() == root)
+                    statement = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(join.table, join.otherColumn);
+            } else if (!relationship.toMany && relationship.destination->root() == root) {
+                statement = QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %2 = ?")
+                                .arg(StoreSchema::tableName(entity.get()), StoreSchema::columnName(relationship.name));
+            }
+            if (!statement.isEmpty())
+                statements.append(statement);
+        }
+    }
+    statements.removeDuplicates();
+    return statements;
+}
+
+bool Context::writeDeletes(foundation::Error *error)
+{
+    QHash<const EntityDescription *, QStringList> statementsByRoot;
+    for (ManagedObject *object : std::as_const(m_deleted)) {
+        const EntityDescription *root = object->entity()->root();
+        if (!statementsByRoot.contains(root))
+            statementsByRoot.insert(root, cleanupStatements(root));
+        for (const QString &statement : statementsByRoot.value(root)) {
+            QSqlQuery &query = prepared(statement);
+            query.bindValue(0, object->objectId().primaryKey());
+            if (!query.exec()) {
+                setError(error, storeError(StoreCoordinator::SaveFailed, "Delete from " + root->name() + " failed", query.lastError()));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void Context::finishSave()
+{
+    for (ManagedObject *object : std::as_const(m_inserted))
+        object->m_inserted = false;
+    for (const QSet<ManagedObject *> *changed : {&m_inserted, &m_updated}) {
+        for (ManagedObject *object : *changed) {
+            for (ManagedObject::Slot &slot : object->m_slots)
+                slot.dirty = false;
+            object->m_dirtyCount = 0;
+        }
+    }
+    for (ManagedObject *object : std::as_const(m_deleted)) {
+        object->m_deletionSaved = true;
+        unregister(object);
+    }
+    m_inserted.clear();
+    m_updated.clear();
+    m_deleted.clear();
+    m_joinChanges.clear();
+}
+
+bool Context::save(foundation::Error *error)
+{
+    assertThread();
+    if (!hasChanges())
+        return true;
+    const QList<ManagedObject *> saving = (m_inserted + m_updated).values();
+    for (ManagedObject *object : saving)
+        object->willSave();
+
+    SaveNotification notification;
+    {
+        QMutexLocker writer(&m_coordinator->writeMutex());
+        QSqlQuery control(m_database);
+        if (!control.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            setError(error, storeError(StoreCoordinator::SaveFailed, "Cannot start a save", control.lastError()));
+            return false;
+        }
+        foundation::Error failure;
+        bool written = writeInserts(&failure) && writeUpdates(&failure) && writeJoins(&failure) && writeDeletes(&failure);
+        if (written && !control.exec(QStringLiteral("COMMIT"))) {
+            failure = storeError(StoreCoordinator::SaveFailed, "Cannot commit a save", control.lastError());
+            written = false;
+        }
+        if (!written) {
+            control.exec(QStringLiteral("ROLLBACK"));
+            setError(error, failure);
+            return false;
+        }
+    }
+
+    for (ManagedObject *object : std::as_const(m_inserted))
+        notification.inserted.append(object->objectId());
+    for (ManagedObject *object : std::as_const(m_updated))
+        notification.updated.insert(object->objectId(), object->changedKeys());
+    for (ManagedObject *object : std::as_const(m_deleted))
+        notification.deleted.append(object->objectId());
+    finishSave();
+    emit didSave(notification);
+    return true;
+}
+
+void Context::refreshObject(ManagedObject *object, bool mergeChanges)
+{
+    assertThread();
+    if (!object || object->m_inserted || object->m_deletionSaved)
+        return;
+    if (!mergeChanges) {
+        object->willTurnIntoFault();
+        if (object->m_dirtyCount > 0)
+            m_updated.remove(object);
+        object->m_dirtyCount = 0;
+    }
+    for (ManagedObject::Slot &slot : object->m_slots) {
+        if (mergeChanges && slot.dirty)
+            continue;
+        slot = ManagedObject::Slot();
+    }
+}
+
+void Context::mergeChangesFromSave(const SaveNotification &notification)
+{
+    assertThread();
+    const QString &store = m_coordinator->identifier();
+    for (const ObjectId &id : notification.deleted) {
+        if (id.storeIdentifier() != store)
+            continue;
+        if (ManagedObject *object = registeredObject(id)) {
+            object->m_deleted = true;
+            object->m_deletionSaved = true;
+            m_deleted.remove(object);
+            unregister(object);
+        }
+    }
+    QList<QPair<ManagedObject *, QStringList>> merged;
+    for (auto it = notification.updated.begin(); it != notification.updated.end(); ++it) {
+        ManagedObject *object = it.key().storeIdentifier() == store ? registeredObject(it.key()) : nullptr;
+        if (!object)
+            continue;
+        for (const QString &key : it.value()) {
+            const int index = object->entity()->propertyIndex(key);
+            if (index < 0)
+                continue;
+            ManagedObject::Slot &slot = object->m_slots[size_t(index)];
+            if (!slot.dirty)
+                slot = ManagedObject::Slot();
+        }
+        merged.append({object, it.value()});
+    }
+    for (const auto &[object, keys] : std::as_const(merged))
+        object->didMergeChanges(keys);
+}
+
+} // namespace store

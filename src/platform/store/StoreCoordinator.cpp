@@ -1,0 +1,222 @@
+#include "platform/store/StoreCoordinator.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/store/ManagedObjectModel.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace store {
+
+const QString StoreCoordinator::ErrorDomain = QStringLiteral("store");
+
+namespace {
+
+foundation::Error sqlError(int code, const QString &what, const QSqlError &sql)
+{
+    return foundation::Error(StoreCoordinator::ErrorDomain, code,
+                             sql.isValid() ? what + ": " + sql.text() : what);
+}
+
+void setError(foundation::Error *error, const foundation::Error &value)
+{
+    if (error)
+        *error = value;
+}
+
+bool exec(QSqlDatabase &database, const QString &statement)
+{
+    QSqlQuery query(database);
+    return query.exec(statement);
+}
+
+} // namespace
+
+StoreCoordinator::StoreCoordinator(std::shared_ptr<const ManagedObjectModel> model)
+    : m_model(std::move(model)), m_schema(*m_model)
+{
+}
+
+StoreCoordinator::~StoreCoordinator()
+{
+    removeStore();
+}
+
+QString StoreCoordinator::databaseName() const
+{
+    if (m_type == StoreType::InMemory)
+        return QStringLiteral("file:quillfeed-%1?mode=memory&cache=shared").arg(m_identifier);
+    return m_path;
+}
+
+QSqlDatabase StoreCoordinator::openConnection(const QString &name, foundation::Error *error) const
+{
+    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    database.setDatabaseName(databaseName());
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000");
+    if (m_type == StoreType::InMemory)
+        options += QStringLiteral(";QSQLITE_OPEN_URI");
+    database.setConnectOptions(options);
+    if (!database.open()) {
+        setError(error, sqlError(CannotOpen, "Cannot open " + m_path, database.lastError()));
+        return database;
+    }
+    // WAL keeps readers and the one writer apart; NORMAL keeps every commit whole after a crash.
+    if (m_type == StoreType::SQLite) {
+        exec(database, QStringLiteral("PRAGMA journal_mode=WAL"));
+        exec(database, QStringLiteral("PRAGMA synchronous=NORMAL"));
+    } else {
+        exec(database, QStringLiteral("PRAGMA read_uncommitted=1"));
+    }
+    return database;
+}
+
+bool StoreCoordinator::addStore(StoreType type, const QString &path, foundation::Error *error)
+{
+    removeStore();
+    m_type = type;
+    m_path = path;
+    m_identifier = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_anchorConnection = QStringLiteral("quillfeed-store-anchor-%1").arg(m_identifier);
+
+    bool ok = false;
+    {
+        QSqlDatabase database = openConnection(m_anchorConnection, error);
+        ok = database.isOpen() && prepareSchema(database, error);
+        if (ok)
+            loadPrimaryKeys(database);
+        if (!ok || type == StoreType::SQLite)
+            database.close();
+    }
+    if (!ok || type == StoreType::SQLite) {
+        QSqlDatabase::removeDatabase(m_anchorConnection);
+        m_anchorConnection.clear();
+    }
+    if (!ok)
+        m_identifier.clear();
+    return ok;
+}
+
+void StoreCoordinator::removeStore()
+{
+    if (!m_anchorConnection.isEmpty()) {
+        QSqlDatabase::database(m_anchorConnection, false).close();
+        QSqlDatabase::removeDatabase(m_anchorConnection);
+        m_anchorConnection.clear();
+    }
+    m_identifier.clear();
+    m_lastKeys.clear();
+}
+
+bool StoreCoordinator::prepareSchema(QSqlDatabase &database, foundation::Error *error)
+{
+    QSqlQuery query(database);
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
+        setError(error, sqlError(CannotOpen, "Cannot read " + m_path, query.lastError()));
+        return false;
+    }
+    const int version = query.value(0).toInt();
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !query.next()) {
+        setError(error, sqlError(CannotOpen, "Cannot read " + m_path, query.lastError()));
+        return false;
+    }
+    const bool empty = query.value(0).toInt() == 0;
+    query.finish();
+
+    if (empty && version == 0) {
+        database.transaction();
+        for (const QString &statement : m_schema.createStatements()) {
+            if (!query.exec(statement)) {
+                setError(error, sqlError(CannotOpen, "Cannot create the store", query.lastError()));
+                database.rollback();
+                return false;
+            }
+        }
+        query.exec(QStringLiteral("PRAGMA user_version=%1").arg(m_model->version()));
+        if (!database.commit()) {
+            setError(error, sqlError(CannotOpen, "Cannot create the store", database.lastError()));
+            return false;
+        }
+        return true;
+    }
+    if (version < m_model->version() && version > 0) {
+        if (!migrate(database, version, error))
+            return false;
+    } else if (version != m_model->version()) {
+        setError(error, foundation::Error(ErrorDomain, Incompatible,
+                                          QStringLiteral("The store has version %1, the model %2")
+                                              .arg(version)
+                                              .arg(m_model->version())));
+        return false;
+    }
+    if (!m_schema.matches(database)) {
+        setError(error, foundation::Error(ErrorDomain, Incompatible,
+                                          QStringLiteral("The store's tables do not match the model")));
+        return false;
+    }
+    return true;
+}
+
+bool StoreCoordinator::migrate(QSqlDatabase &database, int fromVersion, foundation::Error *error)
+{
+    int version = fromVersion;
+    for (const Migration &migration : m_model->migrations()) {
+        if (migration.fromVersion != version)
+            continue;
+        database.transaction();
+        const bool applied = migration.apply(database);
+        QSqlQuery query(database);
+        if (!applied || !query.exec(QStringLiteral("PRAGMA user_version=%1").arg(version + 1))
+            || !database.commit()) {
+            database.rollback();
+            setError(error, sqlError(MigrationFailed,
+                                     QStringLiteral("Migration from version %1 failed").arg(version),
+                                     database.lastError()));
+            return false;
+        }
+        ++version;
+    }
+    if (version != m_model->version()) {
+        setError(error, foundation::Error(ErrorDomain, Incompatible,
+                                          QStringLiteral("No migration from version %1").arg(version)));
+        return false;
+    }
+    return true;
+}
+
+void StoreCoordinator::loadPrimaryKeys(QSqlDatabase &database)
+{
+    m_lastKeys.clear();
+    for (const EntityDescription *root : m_model->rootEntities()) {
+        QSqlQuery query(database);
+        qint64 last = 0;
+        if (query.exec(QStringLiteral("SELECT max(Z_PK) FROM %1").arg(StoreSchema::tableName(root))) && query.next())
+            last = query.value(0).toLongLong();
+        m_lastKeys.insert(root, std::make_shared<std::atomic<qint64>>(last));
+    }
+}
+
+qint64 StoreCoordinator::allocatePrimaryKey(const EntityDescription *entity)
+{
+    return ++*m_lastKeys.value(entity->root());
+}
+
+QString StoreCoordinator::moveAside(const QString &path)
+{
+    if (!QFile::exists(path))
+        return {};
+    const QString aside = path + ".broken-" + QDateTime::currentDateTimeUtc().toString("yyyyMMdd-HHmmss-zzz");
+    if (!QFile::rename(path, aside))
+        return {};
+    for (const char *suffix : {"-wal", "-shm"}) {
+        if (QFile::exists(path + suffix))
+            QFile::rename(path + suffix, aside + suffix);
+    }
+    foundation::log(QStringLiteral("Moved the store %1 aside to %2").arg(path, aside));
+    return aside;
+}
+
+} // namespace store

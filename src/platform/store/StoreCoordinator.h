@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/foundation/Error.h"
+#include "platform/store/StoreSchema.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QSqlDatabase>
+#include <QString>
+#include <atomic>
+#include <memory>
+
+namespace store {
+
+class EntityDescription;
+class ManagedObjectModel;
+
+// One store (a SQLite file, or an in-memory database) over one model. It creates or migrates
+// the schema on opening, hands each context a connection of its own, numbers new rows and
+// serialises writes. Shared by every context over the store, on any thread.
+class StoreCoordinator {
+public:
+    enum class StoreType { SQLite, InMemory };
+
+    // Error codes in domain "store".
+    enum ErrorCode { CannotOpen = 1, Incompatible = 2, MigrationFailed = 3, SaveFailed = 4, FetchFailed = 5 };
+    static const QString ErrorDomain;
+
+    explicit StoreCoordinator(std::shared_ptr<const ManagedObjectModel> model);
+    ~StoreCoordinator();
+    StoreCoordinator(const StoreCoordinator &) = delete;
+    StoreCoordinator &operator=(const StoreCoordinator &) = delete;
+
+    // Opens the store: creates the schema in an empty store, runs the model's migrations on an
+    // older one, refuses one of another version or shape (Incompatible). For InMemory the path
+    // is only a name.
+    bool addStore(StoreType type, const QString &path, foundation::Error *error = nullptr);
+    // Closes the store; an in-memory store's data is gone once its last context is released.
+    void removeStore();
+    bool hasStore() const { return !m_identifier.isEmpty(); }
+
+    StoreType storeType() const { return m_type; }
+    const QString &path() const { return m_path; }
+    // Unique to this opening of the store; part of every ObjectId.
+    const QString &identifier() const { return m_identifier; }
+    const ManagedObjectModel &model() const { return *m_model; }
+    const StoreSchema &schema() const { return m_schema; }
+
+    // A new connection named name for the calling thread, set up like every other.
+    QSqlDatabase openConnection(const QString &name, foundation::Error *error) const;
+    qint64 allocatePrimaryKey(const EntityDescription *entity);
+    // Held for the whole of a save's transaction.
+    QMutex &writeMutex() { return m_writeMutex; }
+
+    // Renames a store file and its journals to "<path>.broken-<time>" so that a fresh store
+    // can be made in its place without losing what it held. Answers the new name, or empty.
+    static QString moveAside(const QString &path);
+
+private:
+    bool prepareSchema(QSqlDatabase &database, foundation::Error *error);
+    bool migrate(QSqlDatabase &database, int fromVersion, foundation::Error *error);
+    void loadPrimaryKeys(QSqlDatabase &database);
+    QString databaseName() const;
+
+    std::shared_ptr<const ManagedObjectModel> m_model;
+    StoreSchema m_schema;
+    StoreType m_type = StoreType::SQLite;
+    QString m_path;
+    QString m_identifier;
+    QString m_anchorConnection; // keeps an in-memory database alive; checks the file at opening
+    QHash<const EntityDescription *, std::shared_ptr<std::atomic<qint64>>> m_lastKeys;
+    QMutex m_writeMutex;
+};
+
+} // namespace store

@@ -1,0 +1,204 @@
+#include "TestModel.h"
+
+#include "platform/store/ManagedObject.h"
+#include "platform/store/SaveLock.h"
+
+#include <QCoreApplication>
+#include <QSemaphore>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace store;
+
+namespace {
+
+// Remembers the keys each merge announced.
+class RecordingFolder : public ManagedObject {
+public:
+    QList<QStringList> merges;
+
+protected:
+    void didMergeChanges(const QStringList &keys) override { merges.append(keys); }
+};
+
+std::shared_ptr<ManagedObjectModel> recordingModel()
+{
+    auto model = makeTestModel();
+    const_cast<EntityDescription *>(model->entity("Folder"))->setFactory([] { return new RecordingFolder; });
+    return model;
+}
+
+// Runs work on a thread of its own and waits for it.
+template <class Work>
+void onWorker(Work &&work)
+{
+    std::unique_ptr<QThread> thread(QThread::create(std::forward<Work>(work)));
+    thread->start();
+    thread->wait();
+}
+
+ManagedObject *fetchId(Context &context, const QString &entity, const QString &id)
+{
+    const QList<ManagedObject *> found = context.fetch({context.entity(entity), Predicate::equals("id", id)});
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+TEST(ContextThreadTest, AWorkersSaveIsMergedIntoTheMainContextOnTheMainThread)
+{
+    QTemporaryDir dir;
+    auto coordinator = openTestStore(dir.filePath("merge.sqlite"), recordingModel());
+    ASSERT_TRUE(coordinator);
+    Context main(coordinator);
+    ManagedObject *news = main.insertObject("Folder");
+    news->setValue("id", "news");
+    news->setValue("unread", 1);
+    ManagedObject *old = main.insertObject("Entry");
+    old->setValue("id", "old");
+    news->addObject("entries", old);
+    ASSERT_TRUE(main.save());
+    EXPECT_EQ(news->objects("entries").size(), 1);
+
+    const ObjectId newsId = news->objectId();
+    QList<SaveNotification> delivered;
+    Qt::HANDLE mergeThread = nullptr;
+    onWorker([&] {
+        Context worker(coordinator);
+        QObject::connect(&worker, &Context::didSave, &main, [&](const SaveNotification &note) {
+            mergeThread = QThread::currentThreadId();
+            delivered.append(note);
+            main.mergeChangesFromSave(note);
+        }, Qt::QueuedConnection);
+        ManagedObject *tag = worker.objectWithId(newsId);
+        tag->setValue("unread", 5);
+        for (int i = 0; i < 3; ++i) {
+            ManagedObject *item = worker.insertObject("Entry");
+            item->setValue("id", QString("new%1").arg(i));
+            tag->addObject("entries", item);
+        }
+        worker.deleteObject(fetchId(worker, "Entry", "old"));
+        ASSERT_TRUE(worker.save());
+    });
+    EXPECT_EQ(news->value("unread").toInt(), 1) << "nothing changes before the merge runs";
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(delivered.size(), 1);
+    EXPECT_EQ(mergeThread, QThread::currentThreadId());
+    EXPECT_EQ(delivered.first().inserted.size(), 3);
+    EXPECT_EQ(delivered.first().deleted.size(), 1);
+    EXPECT_TRUE(old->isDeleted());
+    EXPECT_EQ(news->value("unread").toInt(), 5);
+    QStringList ids;
+    for (const ManagedObject *item : news->objects("entries"))
+        ids.append(item->value("id").toString());
+    ids.sort();
+    EXPECT_EQ(ids, (QStringList{"new0", "new1", "new2"}));
+    auto *recorded = static_cast<RecordingFolder *>(news);
+    ASSERT_EQ(recorded->merges.size(), 1);
+    EXPECT_TRUE(recorded->merges.first().contains("unread"));
+    EXPECT_TRUE(recorded->merges.first().contains("entries"));
+}
+
+TEST(ContextThreadTest, LocalUnsavedChangesWinOverAMergedSave)
+{
+    QTemporaryDir dir;
+    auto coordinator = openTestStore(dir.filePath("conflict.sqlite"));
+    Context main(coordinator);
+    ManagedObject *news = main.insertObject("Folder");
+    news->setValue("id", "news");
+    ASSERT_TRUE(main.save());
+    news->setValue("title", "mine");
+
+    SaveNotification note;
+    const ObjectId id = news->objectId();
+    onWorker([&] {
+        Context worker(coordinator);
+        QObject::connect(&worker, &Context::didSave, [&note](const SaveNotification &saved) { note = saved; });
+        ManagedObject *tag = worker.objectWithId(id);
+        tag->setValue("title", "theirs");
+        tag->setValue("unread", 7);
+        worker.save();
+    });
+    main.mergeChangesFromSave(note);
+    EXPECT_EQ(news->value("title").toString(), "mine");
+    EXPECT_EQ(news->value("unread").toInt(), 7);
+    ASSERT_TRUE(main.save());
+}
+
+TEST(ContextThreadTest, TrySaveGivesUpWhileAnotherThreadSavesAndSafeSaveWaits)
+{
+    QTemporaryDir dir;
+    auto coordinator = openTestStore(dir.filePath("lock.sqlite"));
+    Context main(coordinator);
+    main.insertObject("Folder")->setValue("id", "pending");
+
+    QSemaphore holding;
+    QSemaphore release;
+    std::unique_ptr<QThread> saver(QThread::create([&] {
+        SaveLock::safeSave([&] {
+            holding.release();
+            release.acquire();
+        });
+    }));
+    saver->start();
+    holding.acquire();
+
+    bool ran = false;
+    EXPECT_FALSE(SaveLock::trySave([&] { ran = main.save(); }));
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(main.hasChanges());
+
+    release.release();
+    SaveLock::safeSave([&] { ran = main.save(); });
+    saver->wait();
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(main.hasChanges());
+    EXPECT_TRUE(SaveLock::trySave([] {}));
+}
+
+TEST(ContextThreadTest, ObjectIdsCrossThreadsAndNewRowsNeverShareKeys)
+{
+    QTemporaryDir dir;
+    auto coordinator = openTestStore(dir.filePath("ids.sqlite"));
+    QList<ObjectId> ids[2];
+    std::unique_ptr<QThread> threads[2];
+    for (int t = 0; t < 2; ++t) {
+        threads[t].reset(QThread::create([&, t] {
+            Context worker(coordinator);
+            for (int i = 0; i < 200; ++i) {
+                ManagedObject *entry = worker.insertObject("Entry");
+                entry->setValue("id", QString("%1-%2").arg(t).arg(i));
+                ids[t].append(entry->objectId());
+            }
+            EXPECT_TRUE(worker.save());
+        }));
+        threads[t]->start();
+    }
+    for (auto &thread : threads)
+        thread->wait();
+
+    Context main(coordinator);
+    EXPECT_EQ(main.count({main.entity("Entry")}), 400);
+    ManagedObject *entry = main.existingObjectWithId(ids[1].at(17));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->value("id").toString(), "1-17");
+    EXPECT_EQ(main.existingObjectWithId(ObjectId(coordinator->identifier(), main.entity("Entry"), 99999)), nullptr);
+}
+
+TEST(ContextThreadTest, TheInMemoryStoreRunsTheSameCodeAndIsSharedByItsContexts)
+{
+    auto coordinator = openTestStore({});
+    ASSERT_TRUE(coordinator);
+    Context first(coordinator);
+    Context second(coordinator);
+    first.insertObject("Feed")->setValue("id", "feed/x");
+    ASSERT_TRUE(first.save());
+    ManagedObject *seen = fetchId(second, "Folder", "feed/x");
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->entity()->name(), "Feed");
+
+    auto other = openTestStore({});
+    Context stranger(other);
+    EXPECT_EQ(stranger.count({stranger.entity("Folder")}), 0) << "each in-memory store is its own";
+}
+
+} // namespace

@@ -1,0 +1,251 @@
+#include "TestModel.h"
+
+#include "platform/store/ManagedObject.h"
+#include "platform/store/ValueTransformer.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+using namespace store;
+
+namespace {
+
+class ObjectGraphTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        coordinator = openTestStore(dir.filePath("graph.sqlite"));
+        ASSERT_TRUE(coordinator);
+        context = std::make_unique<Context>(coordinator);
+    }
+
+    ManagedObject *folder(const QString &id, const QString &entity = "Folder")
+    {
+        ManagedObject *object = context->insertObject(entity);
+        object->setValue("id", id);
+        return object;
+    }
+
+    ManagedObject *entry(const QString &id)
+    {
+        ManagedObject *object = context->insertObject("Entry");
+        object->setValue("id", id);
+        ManagedObject *body = context->insertObject("Body");
+        body->setValue("text", "text of " + id);
+        object->setObject("body", body);
+        return object;
+    }
+
+    // A second context over the same store sees only what was saved.
+    std::unique_ptr<Context> freshContext() { return std::make_unique<Context>(coordinator); }
+
+    ManagedObject *fetchOne(Context &in, const QString &entity, const QString &id)
+    {
+        FetchRequest request{in.entity(entity), Predicate::equals("id", id)};
+        const QList<ManagedObject *> found = in.fetch(request);
+        return found.size() == 1 ? found.first() : nullptr;
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<StoreCoordinator> coordinator;
+    std::unique_ptr<Context> context;
+};
+
+QStringList idsOf(const QSet<ManagedObject *> &objects)
+{
+    QStringList ids;
+    for (const ManagedObject *object : objects)
+        ids.append(object->value("id").toString());
+    ids.sort();
+    return ids;
+}
+
+TEST_F(ObjectGraphTest, InversesFollowEveryKindOfRelationshipAndSurviveASave)
+{
+    ManagedObject *news = folder("news");
+    ManagedObject *blog = folder("blog", "Feed");
+    ManagedObject *first = entry("e1");
+    ManagedObject *second = entry("e2");
+
+    news->addObject("entries", first);
+    blog->addObject("entries", first);
+    second->addObject("folders", blog); // from the other side
+    first->setObject("source", blog);   // to-one with a to-many inverse
+    news->addObject("children", blog);  // many-to-many within one table
+
+    EXPECT_EQ(idsOf(first->objects("folders")), (QStringList{"blog", "news"}));
+    EXPECT_EQ(idsOf(blog->objects("entries")), (QStringList{"e1", "e2"}));
+    EXPECT_EQ(idsOf(blog->objects("spare")), QStringList{"e1"});
+    EXPECT_EQ(idsOf(blog->objects("parents")), QStringList{"news"});
+    EXPECT_EQ(first->object("body")->object("entry"), first);
+
+    // Moving the to-one leaves the old owner's set.
+    first->setObject("source", news);
+    EXPECT_TRUE(blog->objects("spare").isEmpty());
+    EXPECT_EQ(idsOf(news->objects("spare")), QStringList{"e1"});
+
+    ASSERT_TRUE(context->save());
+    auto other = freshContext();
+    ManagedObject *storedBlog = fetchOne(*other, "Folder", "blog");
+    ASSERT_NE(storedBlog, nullptr);
+    EXPECT_EQ(storedBlog->entity()->name(), "Feed");
+    EXPECT_EQ(idsOf(storedBlog->objects("entries")), (QStringList{"e1", "e2"}));
+    EXPECT_EQ(idsOf(storedBlog->objects("parents")), QStringList{"news"});
+    ManagedObject *storedFirst = fetchOne(*other, "Entry", "e1");
+    EXPECT_EQ(storedFirst->object("source")->value("id").toString(), "news");
+    EXPECT_EQ(storedFirst->object("body")->value("text").toString(), "text of e1");
+    EXPECT_EQ(storedFirst->object("body")->object("entry"), storedFirst);
+}
+
+TEST_F(ObjectGraphTest, DeletingNullifiesInversesCascadesAndClearsRowsNobodyLoaded)
+{
+    ManagedObject *news = folder("news");
+    ManagedObject *blog = folder("blog", "Feed");
+    ManagedObject *kept = entry("kept");
+    ManagedObject *gone = entry("gone");
+    for (ManagedObject *tag : {news, blog}) {
+        tag->addObject("entries", kept);
+        tag->addObject("entries", gone);
+    }
+    gone->setObject("source", blog);
+    ASSERT_TRUE(context->save());
+
+    // Delete through a context that never loaded the folders' sets.
+    auto other = freshContext();
+    other->deleteObject(fetchOne(*other, "Entry", "gone"));
+    EXPECT_EQ(other->count({other->entity("Body")}), 1) << "the body goes with its entry before the save";
+    ASSERT_TRUE(other->save());
+
+    auto reader = freshContext();
+    EXPECT_EQ(reader->count({reader->entity("Entry")}), 1);
+    EXPECT_EQ(reader->count({reader->entity("Body")}), 1);
+    EXPECT_EQ(idsOf(fetchOne(*reader, "Folder", "news")->objects("entries")), QStringList{"kept"});
+    EXPECT_TRUE(fetchOne(*reader, "Folder", "blog")->objects("spare").isEmpty());
+
+    // Deleting a folder keeps the entries (nullify) and forgets it in their sets.
+    ManagedObject *readerKept = fetchOne(*reader, "Entry", "kept");
+    EXPECT_EQ(readerKept->objects("folders").size(), 2);
+    reader->deleteObject(fetchOne(*reader, "Folder", "blog"));
+    EXPECT_EQ(idsOf(readerKept->objects("folders")), QStringList{"news"});
+    ASSERT_TRUE(reader->save());
+    EXPECT_EQ(idsOf(fetchOne(*freshContext(), "Entry", "kept")->objects("folders")), QStringList{"news"});
+}
+
+TEST_F(ObjectGraphTest, AnObjectInsertedAndDeletedBeforeASaveLeavesNoTrace)
+{
+    ManagedObject *news = folder("news");
+    ManagedObject *draft = entry("draft");
+    news->addObject("entries", draft);
+    context->deleteObject(draft);
+    EXPECT_TRUE(news->objects("entries").isEmpty());
+    ASSERT_TRUE(context->save());
+    auto reader = freshContext();
+    EXPECT_EQ(reader->count({reader->entity("Entry")}), 0);
+    EXPECT_EQ(reader->count({reader->entity("Body")}), 0);
+    EXPECT_TRUE(fetchOne(*reader, "Folder", "news")->objects("entries").isEmpty());
+}
+
+TEST_F(ObjectGraphTest, ValuesOfEveryTypeComeBackAsTheyWereStored)
+{
+    ValueTransformer::registerTransformer(
+        "testIcon", [](const QVariant &value) { return value.toString().toUtf8(); },
+        [](const QByteArray &data) { return QVariant(QString::fromUtf8(data).toUpper()); });
+    const QDateTime when = QDateTime::fromMSecsSinceEpoch(1300000000123, Qt::UTC);
+    ManagedObject *feed = folder("feed", "Feed");
+    feed->setValue("title", QString::fromUtf8("Caf\u00e9 \U0001F600"));
+    feed->setValue("unread", qint64(1) << 40);
+    feed->setValue("open", true);
+    feed->setValue("updated", when);
+    feed->setValue("icon", "png");
+    ManagedObject *whole = entry("whole");
+    whole->setValue("published", 1300000000);
+    whole->setValue("labels", QVariant::fromValue(QStringList{"user/1/label/a", "user/1/state/read"}));
+    ManagedObject *fraction = entry("fraction");
+    fraction->setValue("published", 12.5);
+    ASSERT_TRUE(context->save());
+
+    auto reader = freshContext();
+    ManagedObject *stored = fetchOne(*reader, "Feed", "feed");
+    EXPECT_EQ(stored->value("title").toString(), QString::fromUtf8("Caf\u00e9 \U0001F600"));
+    EXPECT_EQ(stored->value("unread").toLongLong(), qint64(1) << 40);
+    EXPECT_EQ(stored->value("open").toBool(), true);
+    EXPECT_EQ(stored->value("updated").toDateTime(), when);
+    EXPECT_EQ(stored->value("icon").toString(), "PNG") << "read back through the named transformer";
+    EXPECT_TRUE(stored->value("link").isNull());
+    EXPECT_EQ(fetchOne(*reader, "Entry", "whole")->value("labels").toStringList(),
+              (QStringList{"user/1/label/a", "user/1/state/read"}));
+    EXPECT_EQ(fetchOne(*reader, "Entry", "whole")->value("published").toLongLong(), 1300000000);
+    EXPECT_DOUBLE_EQ(fetchOne(*reader, "Entry", "fraction")->value("published").toDouble(), 12.5);
+}
+
+TEST_F(ObjectGraphTest, OneObjectPerRowAndValuesLoadOnlyWhenUsed)
+{
+    ManagedObject *news = folder("news");
+    for (int i = 0; i < 20; ++i)
+        news->addObject("entries", entry(QString::number(i)));
+    ASSERT_TRUE(context->save());
+
+    auto reader = freshContext();
+    ManagedObject *stored = fetchOne(*reader, "Folder", "news");
+    EXPECT_EQ(stored, fetchOne(*reader, "Folder", "news"));
+    EXPECT_EQ(stored, reader->objectWithId(news->objectId()));
+    EXPECT_EQ(stored->objectId(), news->objectId());
+    EXPECT_EQ(reader->registeredObjectCount("Entry"), 0);
+    EXPECT_FALSE(stored->hasLoadedRelationship("entries"));
+
+    const QSet<ManagedObject *> entries = stored->objects("entries");
+    ASSERT_EQ(entries.size(), 20);
+    EXPECT_EQ(reader->registeredObjectCount("Entry"), 20);
+    EXPECT_EQ(reader->registeredObjectCount("Body"), 0) << "a body loads only when asked for";
+    ManagedObject *one = *entries.begin();
+    EXPECT_TRUE(one->isFault());
+    EXPECT_FALSE(one->value("id").toString().isEmpty());
+    EXPECT_FALSE(one->isFault());
+
+    reader->refreshObject(stored, false);
+    EXPECT_TRUE(stored->isFault());
+    EXPECT_FALSE(stored->hasLoadedRelationship("entries"));
+    EXPECT_EQ(stored->value("id").toString(), "news");
+}
+
+TEST_F(ObjectGraphTest, RefreshingWithoutMergeDropsUnsavedChangesAndWithMergeKeepsThem)
+{
+    folder("news")->setValue("title", "News");
+    ASSERT_TRUE(context->save());
+    auto reader = freshContext();
+    ManagedObject *stored = fetchOne(*reader, "Folder", "news");
+
+    stored->setValue("title", "Local");
+    reader->refreshObject(stored, true);
+    EXPECT_EQ(stored->value("title").toString(), "Local");
+    EXPECT_TRUE(reader->hasChanges());
+
+    reader->refreshObject(stored, false);
+    EXPECT_EQ(stored->value("title").toString(), "News");
+    EXPECT_FALSE(reader->hasChanges());
+}
+
+TEST_F(ObjectGraphTest, AFailedSaveWritesNothingAndKeepsTheChanges)
+{
+    ManagedObject *news = folder("news");
+    ASSERT_TRUE(context->save());
+    news->setValue("title", "changed");
+    entry("new");
+    {
+        QSqlDatabase saboteur = coordinator->openConnection("saboteur", nullptr);
+        QSqlQuery(saboteur).exec("DROP TABLE \"Body\"");
+    }
+    QSqlDatabase::removeDatabase("saboteur");
+
+    foundation::Error error;
+    EXPECT_FALSE(context->save(&error));
+    EXPECT_EQ(error.domain(), "store");
+    EXPECT_EQ(error.code(), StoreCoordinator::SaveFailed);
+    EXPECT_TRUE(context->hasChanges());
+    auto reader = freshContext();
+    EXPECT_EQ(reader->count({reader->entity("Entry")}), 0);
+    EXPECT_TRUE(fetchOne(*reader, "Folder", "news")->value("title").isNull());
+}
+
+} // namespace
