@@ -1,0 +1,878 @@
+#!/usr/bin/env python3
+"""Generates the two theme files and their artwork from one palette per theme.
+
+    scripts/make-theme.py            # writes resources/theme_*.plist and resources/images/*.svg
+    scripts/make-theme.py --check    # fails when the committed files differ from what it makes
+
+Every value comes from a palette, so the light ("default") and dark ("black") themes stay one design:
+the same type scale, the same geometry and the same roles, only the colours change. The keys and
+their kinds are read from src/appearance/GRThemeKeys.h, the one list the code uses too.
+
+It also writes the test theme (tests/fixtures/theme/): every colour key gets a colour of its own and
+every image key a flat picture of its own colour, so a screen test can tell which key painted a pixel.
+"""
+import math
+import os
+import re
+import sys
+from xml.sax.saxutils import escape
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+KEYS_HEADER = os.path.join(ROOT, 'src', 'appearance', 'GRThemeKeys.h')
+RESOURCES = os.path.join(ROOT, 'resources')
+IMAGES = os.path.join(RESOURCES, 'images')
+TEST_THEME = os.path.join(ROOT, 'tests', 'fixtures', 'theme')
+
+# ---------------------------------------------------------------------------------------------
+# Palettes. Colours are "#rrggbb" or ("#rrggbb", alpha).
+
+PALETTES = {
+    'default': dict(
+        style_word='default', bar_style='UIBarStyleDefault', status_bar_style='UIStatusBarStyleDefault',
+        window='#dfe3e8', surface='#f6f7f9', surface_alt='#eceff3', card='#ffffff',
+        bar_top='#eef1f4', bar_bottom='#cfd6dd', bar_edge='#aab3bc', bar_light='#ffffff',
+        rail_top='#3a4550', rail_bottom='#26303a', rail_edge='#151b21', rail_ink='#e8edf2',
+        ink='#1f2933', ink2='#52606d', ink3='#8a96a3', ink_disabled='#b3bcc5',
+        line='#cbd2d9', line_light='#ffffff', line_dark='#9aa5b1',
+        accent='#1f6fb2', accent_dark='#15558a', accent_light='#d6e6f5', on_accent='#ffffff',
+        warn='#c2412d', good='#2f9e5b', star='#e0a416',
+        text_shadow=('#ffffff', 0.8), text_shadow_offset='0,1',
+        on_accent_shadow=('#0b3a61', 0.5), on_accent_shadow_offset='0,-1',
+        overlay=('#10161c', 0.78), unread='#1f6fb2',
+    ),
+    'black': dict(
+        style_word='black', bar_style='UIBarStyleBlack', status_bar_style='UIStatusBarStyleBlackOpaque',
+        window='#101316', surface='#1b1f23', surface_alt='#22272c', card='#262b31',
+        bar_top='#343a41', bar_bottom='#1d2126', bar_edge='#0a0c0e', bar_light='#4a525b',
+        rail_top='#2a2f35', rail_bottom='#16191c', rail_edge='#000000', rail_ink='#d9dee3',
+        ink='#e4e7ea', ink2='#a9b1ba', ink3='#78828c', ink_disabled='#4d565f',
+        line='#0c0e10', line_light='#30363d', line_dark='#000000',
+        accent='#e89a2c', accent_dark='#b8741a', accent_light='#3a2f20', on_accent='#1a1206',
+        warn='#e0674f', good='#5cc486', star='#f0b429',
+        text_shadow=('#000000', 0.7), text_shadow_offset='0,-1',
+        on_accent_shadow=('#ffffff', 0.3), on_accent_shadow_offset='0,1',
+        overlay=('#000000', 0.8), unread='#e89a2c',
+    ),
+}
+
+# One type scale for both themes (points).
+TYPE = dict(caption=12, small=13, body=14, title=16)
+FACE = 'Helvetica'
+FACE_BOLD = 'Helvetica-Bold'
+
+
+def rgb(c):
+    c = c.lstrip('#')
+    return tuple(int(c[i:i + 2], 16) for i in (0, 2, 4))
+
+
+def unit(colour):
+    """Theme colour text: red, green, blue (and alpha) on the 0 to 1 scale."""
+    alpha = 1.0
+    if isinstance(colour, tuple):
+        colour, alpha = colour
+    parts = [f'{v / 255:.3f}'.rstrip('0').rstrip('.') or '0' for v in rgb(colour)]
+    if alpha != 1.0:
+        parts.append(f'{alpha:g}')
+    return ','.join(p if p else '0' for p in parts)
+
+
+def css_numbers(colour):
+    """Numbers for the page's rgb(): 0 to 255."""
+    if isinstance(colour, tuple):
+        colour = colour[0]
+    return ','.join(str(v) for v in rgb(colour))
+
+
+def css_colour(colour):
+    if isinstance(colour, tuple):
+        c, a = colour
+        r, g, b = rgb(c)
+        return f'rgba({r},{g},{b},{a:g})'
+    return colour
+
+
+def svg_fill(colour):
+    if isinstance(colour, tuple):
+        return f'fill="{colour[0]}" fill-opacity="{colour[1]:g}"'
+    return f'fill="{colour}"'
+
+
+def svg_stroke(colour):
+    if isinstance(colour, tuple):
+        return f'stroke="{colour[0]}" stroke-opacity="{colour[1]:g}"'
+    return f'stroke="{colour}"'
+
+
+def mix(a, b, t):
+    ra, rb = rgb(a), rgb(b)
+    return '#' + ''.join(f'{round(x + (y - x) * t):02x}' for x, y in zip(ra, rb))
+
+
+# ---------------------------------------------------------------------------------------------
+# Keys
+
+def read_keys():
+    text = open(KEYS_HEADER).read()
+    kinds = {}
+    for macro, body in re.findall(r'#define GR_THEME_(\w+)_KEYS\(X\)((?:.*\\\n)*.*\n)', text):
+        kinds[macro.lower()] = re.findall(r'X\((\w+), "([^"]+)"\)', body)
+    return kinds
+
+
+def words(key):
+    """Lower-case words of a key, whatever its spelling: camelCase, snake_case or both."""
+    key = re.sub(r'([a-z0-9])([A-Z])', r'\1_\2', key)
+    return [w.lower() for w in re.split(r'[_\W]+', key) if w]
+
+
+def has(ws, *names):
+    return any(n in ws for n in names)
+
+
+# ---------------------------------------------------------------------------------------------
+# Colours by role
+
+def colour_for(key, p):
+    ws = words(key)
+    selected = has(ws, 'select', 'selected', 'click', 'h', 'on', 'active', 'highlighted')
+    if has(ws, 'shadow'):
+        if selected or has(ws, 'bubble') and selected:
+            return p['on_accent_shadow']
+        return p['text_shadow']
+    if has(ws, 'disable'):
+        return p['ink_disabled']
+    if has(ws, 'line', 'lines', 'separoter', 'seperate', 'separate', 'separator', 'dividing', 'division',
+           'border', 'edge', 'upperline', 'bottomline', 'lrline'):
+        if has(ws, 'light', 'up', 'top', 'upper'):
+            return p['line_light']
+        if has(ws, 'dark', 'down', 'bottom', 'right'):
+            return p['line']
+        return p['line']
+    if has(ws, 'bg', 'background', 'backgroud'):
+        if selected:
+            return p['accent']
+        if has(ws, 'table', 'items', 'window', 'content', 'itemview'):
+            return p['surface']
+        if has(ws, 'time', 'double'):
+            return p['surface_alt']
+        return p['card']
+    if has(ws, 'bubble'):
+        return p['on_accent']
+    if has(ws, 'link', 'url'):
+        return p['on_accent'] if selected else p['accent']
+    if has(ws, 'red'):
+        return p['warn']
+    if selected:
+        return p['on_accent'] if has(ws, 'cell', 'item', 'search', 'service') else p['accent']
+    if has(ws, 'unread'):
+        return p['ink']
+    if has(ws, 'read', 'date', 'source', 'summary', 'content', 'description', 'footer', 'hint', 'prompt',
+           'detail', 'folder', 'place'):
+        return p['ink2'] if not has(ws, 'date', 'place', 'footer') else p['ink3']
+    if has(ws, 'button', 'bt'):
+        return p['accent']
+    if has(ws, 'color', 'colour') and has(ws, 'bar', 'segmented'):
+        return p['bar_bottom']
+    return p['ink']
+
+
+SPECIAL_COLOURS = {
+    'keyWindowBackgroundColor': 'window',
+    'itemsBackgroundColor': 'surface',
+    'itemlistTableBgColor': 'surface',
+    'itemlistTableBackgroundColor': 'surface',
+    'itemviewBackgroundColor': 'surface',
+    'itemview_bg_color': 'card',
+    'popover_bg_color': 'card',
+    'statusview_bg_color': 'bar_bottom',
+    'statusview_bg_edge_color': 'bar_edge',
+    'service_toolbar_bg_color': 'bar_bottom',
+    'splitview_dividing_line_left_color': 'line_dark',
+    'splitview_dividing_line_right_color': 'line_light',
+    'itemview_page_division_color': 'line_dark',
+    'itemview_page_division_color_right': 'line_light',
+    'statusview_text_color': 'ink2',
+    'taglist_cell_title_color': 'ink',
+    'taglist_cell_bubble_color': 'on_accent',
+    'taglist_cell_bubble_select_color': 'accent',
+    'itemlist_cell_title_unread_color': 'ink',
+    'itemlist_cell_title_read_color': 'ink3',
+    'itemlist_cell_title_normal_color': 'ink2',
+    'items_cell_title_color2': 'ink2',
+    'item_list_thumb_circle_color': 'line',
+    'itemlist_cell_thumb_circle_color': 'line',
+    'bar_color': 'bar_bottom',
+    'segmented_control_color': 'bar_bottom',
+    'itemlist_pulldown_background_color': 'surface_alt',
+    'search_cell_single_bg_color': 'card',
+    'search_cell_double_bg_color': 'surface_alt',
+    'setting_cell_bg_color': 'card',
+    'loveApplicationViewBackgroundColor': 'surface',
+    'searchContentBGColor': 'surface',
+    'feedInfoCellBGColor': 'card',
+    'feedInfoCellBGSelectColor': 'accent',
+    'service_cell_select_color': 'accent_light',
+    'font_style_cell_select_bg_color': 'accent_light',
+    'itemlist_flag_cell_background_color': 'surface_alt',
+    'itemlist_flag_cell_selected_background_color': 'accent',
+    'twitterDescriptionLabelRedColor': 'warn',
+}
+
+
+def theme_colour(key, p):
+    if key in SPECIAL_COLOURS:
+        return p[SPECIAL_COLOURS[key]]
+    return colour_for(key, p)
+
+
+# ---------------------------------------------------------------------------------------------
+# Fonts and sizes
+
+def font_for(key):
+    ws = words(key)
+    if has(ws, 'bubble'):
+        return f'{FACE_BOLD},{TYPE["small"]}'
+    if has(ws, 'sectionview'):
+        return f'{FACE_BOLD},{TYPE["caption"]}'
+    if has(ws, 'date', 'source'):
+        return f'{FACE},{TYPE["caption"]}'
+    if has(ws, 'summary'):
+        return f'{FACE},{TYPE["small"]}'
+    if has(ws, 'folder'):
+        return f'{FACE_BOLD},{TYPE["body"]}'
+    if has(ws, 'title'):
+        read = not has(ws, 'unread', 'select')
+        return f'{FACE if read and has(ws, "itemlist") else FACE_BOLD},{TYPE["title"] if has(ws, "taglist", "items") else TYPE["body"]}'
+    return f'{FACE},{TYPE["body"]}'
+
+
+def size_for(key, p):
+    ws = words(key)
+    if has(ws, 'select', 'selected', 'click'):
+        return p['on_accent_shadow_offset']
+    return p['text_shadow_offset']
+
+
+# ---------------------------------------------------------------------------------------------
+# Strings read by the item page and the popover (pictures by name, CSS colours).
+
+def strings_for(p, image_name):
+    return {
+        # numbers for rgb()
+        'itemview_content_text_color_html': css_numbers(p['ink']),
+        'itemview_link_color_html': css_numbers(p['accent']),
+        'itemview_content_img_circle_color': css_numbers(p['line']),
+        'itemview_content_img_bg_color': css_numbers(p['card']),
+        'itemview_date_shadow_color_html': css_numbers(p['text_shadow']),
+        'fullpost_downloading_text_color': css_numbers(p['ink2']),
+        # whole CSS colours
+        'itemview_date_color_html': css_colour(p['ink3']),
+        'itemview_date_bg_color_html': css_colour(p['surface_alt']),
+        'itemview_divider_color_html': css_colour(p['line']),
+        'itemview_divider_shadow_color_html': css_colour(p['line_light']),
+        'itemview_title_color_html': css_colour(p['ink']),
+        'itemview_title_shadow_color_html': css_colour(p['text_shadow']),
+        'itemview_title_separator_top_color_html': css_colour(p['line']),
+        'itemview_title_separator_bottom_color_html': css_colour(p['line_light']),
+        'itemview_content_bg_color_html': css_colour(p['card']),
+        'itemview_title_a_block_border_bottom_color': css_colour(p['line']),
+        'itemview_title_a_block_box_shadow_color': css_colour(p['line_light']),
+        'itemview_title_a_active_text_fill_color': css_colour(p['on_accent']),
+        'itemview_title_a_active_bg_color': css_colour(p['accent']),
+        'itemview_title_a_active_border_bottom_color': css_colour(p['accent_dark']),
+        'itemview_title_a_active_box_shadow_color': css_colour(p['line_light']),
+        'itemview_title_span_color': css_colour(p['ink3']),
+        'itemview_title_span_shadow_color': css_colour(p['text_shadow']),
+        'itemview_title_line_color': css_colour(p['line']),
+        'itemview_title_h1_color': css_colour(p['ink']),
+        'itemview_title_h1_shadow_color': css_colour(p['text_shadow']),
+        # pictures by bundle name
+        'itemview_content_bg_img_html': image_name('itemview_content_bg_img'),
+        'itemview_arrow_bg_image_html': image_name('itemview_arrow_bg_image'),
+        'itemview_arrow_selected_bg_image_html': image_name('itemview_arrow_selected_bg_image'),
+        'fullpost_left_button_image': image_name('fullpost_left_button_image'),
+        'fullpost_left_button_selected_image': image_name('fullpost_left_button_selected_image'),
+        'fullpost_left_button_highlighted_image': image_name('fullpost_left_button_highlighted_image'),
+        'fullpost_right_button_image': image_name('fullpost_right_button_image'),
+        'fullpost_right_button_selected_image': image_name('fullpost_right_button_selected_image'),
+        'fullpost_right_button_highlighted_image': image_name('fullpost_right_button_highlighted_image'),
+        'fullpost_download_button_name': image_name('fullpost_download_button'),
+        'fullpost_download_button_selected_name': image_name('fullpost_download_button_selected'),
+        'fullpost_downloading_img_name': image_name('fullpost_downloading_img'),
+        'itemview_top_bg_image_name': image_name('itemview_top_bg_image'),
+        'itemview_top_button_image_name': image_name('itemview_top_button_image'),
+        'itemview_top_button_image_name2x': image_name('itemview_top_button_image'),
+        'pulldownview_bg_image_name': image_name('pulldownview_bg_image'),
+        'popover_topleft_string': image_name('popover_topleft'),
+        'popover_topright_string': image_name('popover_topright'),
+        'popover_bottomleft_string': image_name('popover_bottomleft'),
+        'popover_bottomright_string': image_name('popover_bottomright'),
+        'popover_top_line_string': image_name('popover_top_line'),
+        'popover_bottom_line_string': image_name('popover_bottom_line'),
+        'popover_left_line_string': image_name('popover_left_line'),
+        'popover_right_line_string': image_name('popover_right_line'),
+        'popover_up_arrow_string': image_name('popover_up_arrow'),
+        'popover_down_arrow_string': image_name('popover_down_arrow'),
+        'popover_left_arrow_string': image_name('popover_left_arrow'),
+        'popover_right_arrow_string': image_name('popover_right_arrow'),
+        'itemlist_head_bg_image': image_name('itemlist_head_bg_image'),
+        # the share menu's picture of a service is "<service><tail>"
+        'sharemenu_button_tail_string': '.png',
+    }
+
+
+ENUMS = lambda p: {
+    'bar_style': p['bar_style'],
+    'status_bar_style': p['status_bar_style'],
+    'cell_selection_style': 'UITableViewCellSelectionStyleNone',
+    'items_cell_bubble_position': 'center',
+    'pullDownView_indicatorView_style': '2' if p['style_word'] == 'default' else '1',
+}
+
+# ---------------------------------------------------------------------------------------------
+# Artwork: small SVG builders. Every picture is drawn in points at the size its users assume.
+
+
+class Svg:
+    def __init__(self, w, h):
+        self.w, self.h, self.defs, self.body = w, h, [], []
+        self.ids = 0
+
+    def gradient(self, stops, vertical=True):
+        self.ids += 1
+        gid = f'g{self.ids}'
+        x2, y2 = ('0', '1') if vertical else ('1', '0')
+        s = ''.join(f'<stop offset="{o:g}" stop-color="{c[0] if isinstance(c, tuple) else c}"'
+                    f' stop-opacity="{c[1] if isinstance(c, tuple) else 1:g}"/>' for o, c in stops)
+        self.defs.append(f'<linearGradient id="{gid}" x1="0" y1="0" x2="{x2}" y2="{y2}">{s}</linearGradient>')
+        return f'fill="url(#{gid})"'
+
+    def add(self, element):
+        self.body.append(element)
+        return self
+
+    def rect(self, x, y, w, h, fill, r=0, extra=''):
+        return self.add(f'<rect x="{x:g}" y="{y:g}" width="{w:g}" height="{h:g}" rx="{r:g}" {fill} {extra}/>')
+
+    def path(self, d, fill='', stroke=None, width=0, extra=''):
+        st = f' {svg_stroke(stroke)} stroke-width="{width:g}" stroke-linecap="round" stroke-linejoin="round"' if stroke else ''
+        fill = fill or 'fill="none"'
+        return self.add(f'<path d="{d}" {fill}{st} {extra}/>')
+
+    def text(self, x, y, s, size, colour, bold=True, anchor='middle'):
+        weight = 'bold' if bold else 'normal'
+        return self.add(f'<text x="{x:g}" y="{y:g}" font-family="Helvetica, Nimbus Sans, Arial, sans-serif"'
+                        f' font-size="{size:g}" font-weight="{weight}" text-anchor="{anchor}" {svg_fill(colour)}>'
+                        f'{escape(s)}</text>')
+
+    def render(self):
+        defs = f'<defs>{"".join(self.defs)}</defs>' if self.defs else ''
+        return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{self.w:g}" height="{self.h:g}"'
+                f' viewBox="0 0 {self.w:g} {self.h:g}">{defs}{"".join(self.body)}</svg>\n')
+
+
+# Glyphs on a 24-point grid, scaled into any box.
+GLYPHS = {
+    'star': 'M12 2.8l2.7 5.9 6.4.7-4.8 4.3 1.4 6.3L12 16.8 6.3 20l1.4-6.3L2.9 9.4l6.4-.7z',
+    'heart': 'M12 20.5S3.5 15 3.5 9.1A4.6 4.6 0 0 1 12 6.6a4.6 4.6 0 0 1 8.5 2.5C20.5 15 12 20.5 12 20.5z',
+    'share': 'M18 8a3 3 0 1 0-2.9-3.7L8.6 8A3 3 0 1 0 8.6 16l6.5 3.7A3 3 0 1 0 16 17.6L9.5 14a3 3 0 0 0 0-4L16 6.4A3 3 0 0 0 18 8z',
+    'dot': 'M12 7a5 5 0 1 1 0 10a5 5 0 1 1 0-10z',
+    'ring': 'M12 5a7 7 0 1 1 0 14a7 7 0 1 1 0-14zm0 3a4 4 0 1 0 0 8a4 4 0 1 0 0-8z',
+    'check': 'M4.5 12.5l5 5 10-11',
+    'cross': 'M6 6l12 12M18 6L6 18',
+    'plus': 'M12 5v14M5 12h14',
+    'up': 'M5 15l7-7 7 7',
+    'down': 'M5 9l7 7 7-7',
+    'left': 'M15 5l-7 7 7 7',
+    'right': 'M9 5l7 7-7 7',
+    'refresh': 'M19 12a7 7 0 1 1-2.1-5M19 4v4h-4',
+    'gear': 'M12 8.5a3.5 3.5 0 1 0 0 7a3.5 3.5 0 1 0 0-7zM12 2.5v3M12 18.5v3M2.5 12h3M18.5 12h3M5.3 5.3l2.1 2.1M16.6 16.6l2.1 2.1M5.3 18.7l2.1-2.1M16.6 7.4l2.1-2.1',
+    'list': 'M4 6h16M4 12h16M4 18h16',
+    'feed': 'M5 19a1.5 1.5 0 1 0 0-.01M5 12a7 7 0 0 1 7 7M5 5a14 14 0 0 1 14 14',
+    'person': 'M12 4a4 4 0 1 1 0 8a4 4 0 1 1 0-8zM4 21a8 8 0 0 1 16 0',
+    'people': 'M9 5a3.5 3.5 0 1 1 0 7a3.5 3.5 0 1 1 0-7zM2.5 20a6.5 6.5 0 0 1 13 0M16 5.5a3 3 0 0 1 0 6M17.5 14.5a6 6 0 0 1 4 5.5',
+    'tag': 'M3 12V4h8l10 10-8 8z M7.5 7.5h.01',
+    'folder': 'M3 6h7l2 2h9v11H3z',
+    'folder_open': 'M3 6h7l2 2h7v3H7l-4 8zM3 19l4-8h15l-4 8z',
+    'note': 'M6 3h9l4 4v14H6zM9 11h7M9 15h7',
+    'comment': 'M4 5h16v11H10l-5 4v-4H4z',
+    'keep': 'M7 3h10v18l-5-4-5 4z',
+    'eye': 'M2.5 12S6 5.5 12 5.5 21.5 12 21.5 12 18 18.5 12 18.5 2.5 12 2.5 12zM12 9a3 3 0 1 0 0 6a3 3 0 1 0 0-6z',
+    'thumb': 'M7 10v10H4V10zM7 10l4-7c2 0 2.5 1.5 2 3l-1 4h6.5c1.2 0 2 1 1.8 2.2l-1.4 6.5c-.3 1-1 1.3-2 1.3H7',
+    'font': 'M5 19L11 5h2l6 14M8 14h8',
+    'action': 'M12 3v12M7.5 7.5L12 3l4.5 4.5M5 12v8h14v-8',
+    'info': 'M12 10.5v7M12 6.5v.01',
+    'search': 'M10.5 4a6.5 6.5 0 1 1 0 13a6.5 6.5 0 1 1 0-13zM15.5 15.5L21 21',
+    'picture': 'M3 5h18v14H3zM3 16l5-5 4 4 3-3 6 6M15.5 8.5h.01',
+    'mail': 'M3 6h18v12H3zM3 6l9 7 9-7',
+    'bird': 'M21 6c-.7.3-1.4.5-2.1.6A3.7 3.7 0 0 0 12.6 10 10.5 10.5 0 0 1 5 6.1s-3.3 7.4 4.1 10.7A11.3 11.3 0 0 1 3 18.6c9.3 5.2 18 0 18-10.4z',
+    'pencil': 'M4 20l1-5L16 4l4 4L9 19zM14 6l4 4',
+    'lock': 'M6 11h12v10H6zM8.5 11V7.5a3.5 3.5 0 0 1 7 0V11',
+    'logo': 'M12 3a9 9 0 1 1 0 18a9 9 0 1 1 0-18zM8 16V8l8 4z',
+    'wifi_off': 'M3 3l18 18M8.5 16.5a5 5 0 0 1 7 0M12 20h.01M5 12.5a10 10 0 0 1 4-2.3M19 12.5a10 10 0 0 0-3.4-2.1M2 9a15 15 0 0 1 5-2.8',
+    'stop': 'M6 6h12v12H6z',
+    'scale': 'M4 10V4h6M20 14v6h-6M4 4l6 6M20 20l-6-6',
+    'scale_normal': 'M10 4v6H4M14 20v-6h6M10 10L4 4M14 14l6 6',
+    'dash': 'M6 12h12',
+    'grip': 'M6 9h12M6 12h12M6 15h12',
+    'tangle': 'M9 6l7 6-7 6z',
+}
+FILLED = {'star', 'heart', 'dot', 'ring', 'share', 'bird', 'logo', 'tangle'}
+
+
+def glyph(svg, name, x, y, size, colour, weight=2.2):
+    d = GLYPHS[name]
+    s = size / 24
+    transform = f'transform="translate({x:g},{y:g}) scale({s:g})"'
+    if name in FILLED:
+        svg.add(f'<path d="{d}" {svg_fill(colour)} fill-rule="evenodd" {transform}/>')
+    else:
+        svg.add(f'<path d="{d}" fill="none" {svg_stroke(colour)} stroke-width="{weight:g}"'
+                f' stroke-linecap="round" stroke-linejoin="round" {transform}/>')
+
+
+def panel(p, w, h, top, bottom, edge=None, light=None, r=0, vertical=True):
+    """A gradient band with a one-point light line on top and a dark line at the bottom: it
+    stretches in either direction without showing seams."""
+    svg = Svg(w, h)
+    svg.rect(0, 0, w, h, svg.gradient([(0, top), (1, bottom)], vertical), r)
+    if light and vertical:
+        svg.rect(r, 0, w - 2 * r, 1, svg_fill(light))
+    if edge and vertical:
+        svg.rect(r, h - 1, w - 2 * r, 1, svg_fill(edge))
+    if edge and not vertical:
+        svg.rect(w - 1, 0, 1, h, svg_fill(edge))
+    if light and not vertical:
+        svg.rect(0, 0, 1, h, svg_fill(light))
+    return svg
+
+
+def button(p, w, h, state, r=6):
+    if state == 'selected':
+        top, bottom, edge = p['accent'], p['accent_dark'], p['accent_dark']
+    elif state == 'disabled':
+        top, bottom, edge = p['surface_alt'], p['surface_alt'], p['line']
+    else:
+        top, bottom, edge = p['bar_top'], p['bar_bottom'], p['bar_edge']
+    svg = Svg(w, h)
+    svg.rect(0.5, 0.5, w - 1, h - 1, svg.gradient([(0, top), (1, bottom)]), r, f'{svg_stroke(edge)} stroke-width="1"')
+    if state != 'selected':
+        svg.rect(r, 1.5, w - 2 * r, 1, svg_fill((p['bar_light'], 0.7)))
+    return svg
+
+
+def icon(p, name, size, colour, badge=None):
+    svg = Svg(size, size)
+    if badge:
+        svg.rect(0, 0, size, size, svg_fill(badge), size * 0.22)
+    pad = size * 0.14 if badge else 0
+    glyph(svg, name, pad, pad, size - 2 * pad, colour)
+    return svg
+
+
+def back_button(p, w, h, pressed):
+    """A back button with its point on the left: stretchable with a left cap of 14."""
+    top, bottom = (p['accent'], p['accent_dark']) if pressed else (p['bar_top'], p['bar_bottom'])
+    edge = p['accent_dark'] if pressed else p['bar_edge']
+    svg = Svg(w, h)
+    d = f'M0.5 {h / 2:g} L12 0.5 H{w - 5.5:g} Q{w - 0.5:g} 0.5 {w - 0.5:g} 5.5 V{h - 5.5:g} Q{w - 0.5:g} {h - 0.5:g} {w - 5.5:g} {h - 0.5:g} H12 Z'
+    svg.add(f'<path d="{d}" {svg.gradient([(0, top), (1, bottom)])} {svg_stroke(edge)} stroke-width="1"/>')
+    return svg
+
+
+def shadow(w, h, vertical=True, reverse=False, strength=0.35):
+    svg = Svg(w, h)
+    stops = [(0, ('#000000', strength)), (1, ('#000000', 0))]
+    if reverse:
+        stops = [(0, ('#000000', 0)), (1, ('#000000', strength))]
+    svg.rect(0, 0, w, h, svg.gradient(stops, vertical))
+    return svg
+
+
+def line_image(w, h, colours):
+    svg = Svg(w, h)
+    for i, c in enumerate(colours):
+        svg.rect(0, i, w, 1, svg_fill(c))
+    return svg
+
+
+def pattern(p, w, h, base, fleck):
+    svg = Svg(w, h)
+    svg.rect(0, 0, w, h, svg_fill(base))
+    # a faint, regular weave: visible texture, no seams when tiled
+    for y in range(0, h, 4):
+        svg.rect(0, y, w, 1, svg_fill((fleck, 0.35)))
+    return svg
+
+
+def bubble(p, w, h, colour, edge):
+    svg = Svg(w, h)
+    svg.rect(0.5, 0.5, w - 1, h - 1, svg_fill(colour), (h - 1) / 2, f'{svg_stroke(edge)} stroke-width="1"')
+    return svg
+
+
+GLYPH_WORDS = [
+    (('star', 'starred'), 'star'), (('like', 'love'), 'heart'), (('share', 'shared', 'sharing'), 'share'),
+    (('kept', 'keptunread', 'keep'), 'keep'), (('unread',), 'dot'), (('read',), 'ring'),
+    (('notes', 'note'), 'note'), (('comment', 'comments'), 'comment'), (('followers', 'friend', 'people'), 'people'),
+    (('feed', 'subscriptions'), 'feed'), (('label',), 'folder'), (('tag',), 'tag'), (('all', 'states', 'recommended'), 'list'),
+    (('refresh',), 'refresh'), (('cancel', 'close', 'quit', 'stop'), 'cross'), (('setting', 'gear'), 'gear'),
+    (('add', 'subscribe', 'subscription'), 'plus'), (('pageup', 'pullup', 'up'), 'up'),
+    (('pagedown', 'pulldown', 'down'), 'down'), (('backward', 'back'), 'left'), (('forward',), 'right'),
+    (('checkmark', 'check'), 'check'), (('search',), 'search'), (('fonts', 'font', 'fontsize'), 'font'),
+    (('action',), 'action'), (('info', 'accessor', 'accessory', 'detail'), 'right'),
+    (('pictures', 'picture', 'image'), 'picture'), (('email', 'mail'), 'mail'), (('twitter', 'sina'), 'bird'),
+    (('password',), 'lock'), (('username',), 'person'), (('logo',), 'logo'), (('markasread',), 'check'),
+    (('edit',), 'pencil'), (('tangle',), 'tangle'), (('scale',), 'scale'), (('internet',), 'wifi_off'),
+]
+
+
+def glyph_for(ws):
+    for names, g in GLYPH_WORDS:
+        if has(ws, *names):
+            return g
+    return 'dot'
+
+
+def state_of(ws):
+    if has(ws, 'disable', 'disabled'):
+        return 'disabled'
+    if has(ws, 'select', 'selected', 'click', 'highlighted', 'highlight', 'h', 'on', 'open', 'pressed'):
+        return 'selected'
+    return 'normal'
+
+
+def artwork_for(key, p):
+    """The picture of an image key, by what its name says it is."""
+    ws = words(key)
+    state = state_of(ws)
+    ink = {'selected': p['accent'], 'disabled': p['ink_disabled'], 'normal': p['ink2']}[state]
+    # the main screen's 44-point vertical rail and what sits on it
+    if key in ('gToolbarPortraitBGImage', 'gToolbarLandscapeBGImage'):
+        return panel(p, 44, 748, p['rail_top'], p['rail_bottom'], p['rail_edge'], None, vertical=False)
+    if key.startswith('gtoolbar_switch'):
+        return switch_part(key, p)
+    if key.startswith('gtoolbar_'):
+        g = glyph_for(ws)
+        colour = p['accent'] if state == 'selected' else p['rail_ink']
+        svg = Svg(44, 44)
+        glyph(svg, g, 11, 11, 22, colour)
+        return svg
+    if has(ws, 'navigation') and has(ws, 'back'):
+        if has(ws, 'mid'):
+            return panel(p, 8, 29, p['bar_top'], p['bar_bottom'], p['bar_edge'], p['bar_light'])
+        if has(ws, 'right'):
+            return button(p, 10, 29, state, 5)
+        return back_button(p, 60, 29, state == 'selected')
+    if has(ws, 'bubble'):
+        colour = p['accent'] if not has(ws, 'highlight', 'h') else p['on_accent']
+        edge = p['accent_dark'] if not has(ws, 'highlight', 'h') else p['accent']
+        return bubble(p, 30, 20, colour, edge)
+    if has(ws, 'shadow') or has(ws, 'mask', 'edge'):
+        if has(ws, 'toolbar', 'topbar', 'time', 'tableview'):
+            return shadow(8, 6)
+        return shadow(8, 8, vertical=False)
+    if has(ws, 'line', 'separator', 'dividingline', 'dividing'):
+        return line_image(8, 2, [p['line'], p['line_light']])
+    if has(ws, 'dot'):
+        svg = Svg(12, 12)
+        glyph(svg, 'dot', 0, 0, 12, p['accent'] if state == 'selected' else p['ink3'])
+        return svg
+    if has(ws, 'baskerville', 'cochin', 'georgia', 'helvetica', 'palatino', 'times', 'verdana'):
+        family = {'baskerville': 'Baskerville', 'cochin': 'Cochin', 'georgia': 'Georgia', 'helvetica': 'Helvetica',
+                  'palatino': 'Palatino', 'times': 'Times New Roman', 'verdana': 'Verdana'}
+        name = next(v for k, v in family.items() if k in ws)
+        svg = Svg(160, 30)
+        svg.text(80, 20, name, 15, p['ink'], bold=False)
+        return svg
+    if has(ws, 'large', 'small') and has(ws, 'fontsize', 'font'):
+        large = has(ws, 'large')
+        if has(ws, 'bt'):
+            svg = button(p, 44, 34, state)
+        else:
+            svg = Svg(30, 30)
+        svg.text(svg.w / 2, svg.h / 2 + (6 if large else 4), 'A', 18 if large else 12, p['ink'])
+        return svg
+    if has(ws, 'checkmark', 'check') and not has(ws, 'bg', 'background'):
+        return icon(p, 'check', 20, p['accent'])
+    if has(ws, 'group'):
+        # a tall section tab of the subscription list: portrait and landscape share a look
+        svg = panel(p, 44, 140, p['surface_alt'], p['surface'], p['line'], p['line_light'], vertical=False)
+        if state == 'selected':
+            svg.rect(0, 0, 3, 140, svg_fill(p['accent']))
+        g = 'share' if has(ws, 'sharing') else 'list' if has(ws, 'states') else 'feed'
+        glyph(svg, g, 11, 58, 22, ink)
+        return svg
+    if has(ws, 'bg', 'background', 'bar', 'toolbar', 'deep', 'head', 'menu', 'content', 'prompt', 'input',
+           'textview', 'texfield', 'skool', 'gap') or key in ('setBarBG', 'searchBarImage', 'loveApplicationButtonBG'):
+        return background_for(key, ws, state, p)
+    if has(ws, 'button', 'bt'):
+        return button(p, 60, 32, state)
+    size = 16 if has(ws, 'itemlist', 'items', 'cell') else 24 if has(ws, 'service', 'item', 'web') else 20
+    return icon(p, glyph_for(ws), size, ink)
+
+
+def background_for(key, ws, state, p):
+    if has(ws, 'taglist', 'tableview', 'setting', 'login', 'love', 'itemview') and has(ws, 'bg', 'background') \
+            and not has(ws, 'cell', 'button', 'input', 'prompt', 'gap', 'arrow'):
+        return pattern(p, 16, 16, p['window'] if has(ws, 'taglist') else p['surface'], p['line'])
+    if has(ws, 'button', 'bt'):
+        return button(p, 60, 32, state)
+    if has(ws, 'input', 'textview', 'texfield', 'textfield', 'skool', 'search') and not has(ws, 'bar', 'navigation'):
+        svg = Svg(60, 32)
+        svg.rect(0.5, 0.5, 59, 31, svg_fill(p['card']), 6, f'{svg_stroke(p["line_dark"])} stroke-width="1"')
+        return svg
+    if state == 'selected' or has(ws, 'select', 'selected'):
+        return panel(p, 16, 44, p['accent'], p['accent_dark'], p['accent_dark'], None)
+    if has(ws, 'cell', 'time', 'head', 'flag', 'date'):
+        return panel(p, 16, 44, p['card'], p['surface_alt'], p['line'], p['line_light'])
+    return panel(p, 16, 44, p['bar_top'], p['bar_bottom'], p['bar_edge'], p['bar_light'])
+
+
+def switch_part(key, p):
+    """The show-new switch of the rail, 44 by 151: a track, a knob covering one half, and the
+    two labels that sit on the knob's two resting places."""
+    w, h, kh = 44, 151, 75
+    if key == 'gtoolbar_switch_bg_image':
+        svg = Svg(w, h)
+        svg.rect(4.5, 0.5, w - 9, h - 1, svg_fill(p['rail_bottom']), 8, f'{svg_stroke(p["rail_edge"])} stroke-width="1"')
+        return svg
+    if key.startswith('gtoolbar_switch_switcher'):
+        disabled = key.endswith('disabled')
+        top = p['ink_disabled'] if disabled else p['accent']
+        bottom = p['ink_disabled'] if disabled else p['accent_dark']
+        svg = Svg(w, kh)
+        svg.rect(4.5, 0.5, w - 9, kh - 1, svg.gradient([(0, top), (1, bottom)]), 8,
+                 f'{svg_stroke(p["rail_edge"])} stroke-width="1"')
+        return svg
+    label = 'NEW' if '_new_' in key else 'ALL'
+    on = key.endswith('_on')
+    svg = Svg(34, 20)
+    svg.text(17, 14, label, 11, p['on_accent'] if on else p['rail_ink'])
+    return svg
+
+
+# Pictures that the code names itself (not through a theme key). One look for both themes,
+# drawn on the dark overlay or on their own.
+def named_artwork(p):
+    white = '#ffffff'
+    art = {}
+    loading = Svg(160, 160)
+    loading.rect(0, 0, 160, 160, svg_fill(p['overlay']), 16)
+    art['loading'] = loading
+    check = Svg(56, 56)
+    glyph(check, 'check', 0, 0, 56, white, 2.6)
+    art['loading_check'] = check
+    art['green_hook'] = icon(p, 'check', 20, p['good'])
+    for name, g, on in [('star', 'star', True), ('staroff', 'star', False), ('share', 'share', True),
+                        ('shareoff', 'share', False), ('likeOn', 'heart', True), ('likeOff', 'heart', False),
+                        ('keepReadOn', 'keep', True), ('keepReadOff', 'keep', False),
+                        ('show_new_hint', 'dot', True), ('show_all_hint', 'list', True)]:
+        svg = Svg(36, 36)
+        glyph(svg, g, 2, 2, 32, white if on else (white, 0.45))
+        art[name] = svg
+    art['search_addFeed'] = icon(p, 'plus', 24, p['accent'])
+    art['search_feedAdded'] = icon(p, 'check', 24, p['good'])
+    art['empty'] = Svg(1, 1)
+    for name, g in [('tag_all_items', 'list'), ('tag_comments', 'comment'), ('tag_feed', 'feed'),
+                    ('tag_followers', 'people'), ('tag_kept_unread', 'keep'), ('tag_label_open', 'folder_open'),
+                    ('tag_notes', 'note'), ('tag_shared', 'share'), ('tag_starred', 'star')]:
+        art[name] = icon(p, g, 20, p['ink2'])
+    # the full-text question panel: a bordered callout with its arrow, and its two buttons
+    for direction in ('up', 'down'):
+        svg = Svg(400, 200)
+        top = 12 if direction == 'up' else 0
+        svg.rect(0.5, top + 0.5, 399, 187, svg_fill(p['overlay']), 10,
+                 f'{svg_stroke(("#ffffff", 0.25))} stroke-width="1"')
+        if direction == 'up':
+            svg.path('M40 12.5L52 0.5 64 12.5z', svg_fill(p['overlay']))
+        else:
+            svg.path('M40 187.5L52 199.5 64 187.5z', svg_fill(p['overlay']))
+        art[f'full_text_select_border_img_{direction}'] = svg
+    for choice, label in (('yes', 'Yes'), ('no', 'No')):
+        for state in ('normal', 'highlighted'):
+            svg = button(p, 110, 36, 'selected' if (choice == 'yes') != (state == 'highlighted') else 'normal')
+            art[f'full_text_select{choice}_{state}'] = svg
+    # the pull-to-go-back indicator: a ring and the arrow that crosses it
+    for suffix, colour in (('', p['warn']), ('_tag', p['accent'])):
+        svg = Svg(60, 24)
+        svg.rect(1, 1, 58, 22, svg_fill(('#000000', 0)), 11, f'{svg_stroke(colour)} stroke-width="2"')
+        art[f'pullBackCircle{suffix}'] = svg
+        svg = Svg(16, 16)
+        glyph(svg, 'left', 0, 0, 16, colour, 3)
+        art[f'pullBackArrow{suffix}'] = svg
+    # group corners and buttons of the subscription list's section headers
+    for corner in ('lt', 'rt', 'lb', 'rb'):
+        svg = Svg(6, 6)
+        cx = 6 if corner[0] == 'l' else 0
+        cy = 6 if corner[1] == 't' else 0
+        svg.add(f'<circle cx="{cx}" cy="{cy}" r="5.5" fill="{p["surface_alt"]}" stroke="#050505" stroke-width="1"/>')
+        art[f'black_home_group_{corner}_bg'] = svg
+    art['black_taglist_group_info_button_image'] = icon(p, 'info', 22, p['ink2'], badge=('#ffffff', 0.12))
+    art['taglist_group_detail_button_image_default'] = icon(p, 'info', 22, p['ink2'], badge=(p['line'], 0.6))
+    art['taglist_group_shadow-line_default'] = shadow(320, 6)
+    return art
+
+
+# Pictures named by theme strings (the item page and the popover).
+def string_artwork(p, theme):
+    art = {}
+    art['itemview_content_bg_img'] = pattern(p, 16, 16, p['card'], p['surface_alt'])
+    for name, pressed in (('itemview_arrow_bg_image', False), ('itemview_arrow_selected_bg_image', True)):
+        svg = Svg(30, 30)
+        glyph(svg, 'right', 7, 7, 16, p['on_accent'] if pressed else p['ink3'])
+        art[name] = svg
+    for side in ('left', 'right'):
+        for state in ('', '_selected', '_highlighted'):
+            st = 'selected' if state == '_selected' else 'normal'
+            svg = button(p, 80, 30, st, 6)
+            label = 'Full text' if side == 'left' else 'Summary'
+            colour = p['on_accent'] if st == 'selected' else p['ink']
+            if state == '_highlighted':
+                svg.rect(1, 1, 78, 28, svg_fill((p['accent'], 0.25)), 6)
+            svg.text(40, 19.5, label, 12, colour)
+            art[f'fullpost_{side}_button{state}_image'] = svg
+    for name, state in (('fullpost_download_button', 'normal'), ('fullpost_download_button_selected', 'selected')):
+        svg = button(p, 164, 36, state, 8)
+        svg.text(82, 23, 'Download full text', 13, p['on_accent'] if state == 'selected' else p['ink'])
+        art[name] = svg
+    art['fullpost_downloading_img'] = icon(p, 'refresh', 16, p['ink2'])
+    art['itemview_top_bg_image'] = panel(p, 16, 44, p['bar_top'], p['bar_bottom'], p['bar_edge'], p['bar_light'])
+    art['itemview_top_button_image'] = icon(p, 'up', 24, p['ink2'])
+    art['pulldownview_bg_image'] = panel(p, 16, 60, p['surface_alt'], p['surface'], p['line'], None)
+    # popover frame: 20-point corners and edges around a card, arrows 30 by 15 (15 by 30 sideways)
+    edge, fill = p['bar_edge'], p['card']
+    frame = p['bar_bottom']
+    for corner in ('topleft', 'topright', 'bottomleft', 'bottomright'):
+        svg = Svg(20, 20)
+        cx = 20 if 'left' in corner else 0
+        cy = 20 if 'top' in corner else 0
+        svg.add(f'<circle cx="{cx}" cy="{cy}" r="19.5" {svg_fill(frame)} {svg_stroke(edge)} stroke-width="1"/>')
+        art[f'popover_{corner}'] = svg
+    for side in ('top', 'bottom', 'left', 'right'):
+        svg = Svg(20, 20)
+        svg.rect(0, 0, 20, 20, svg_fill(frame))
+        if side == 'top':
+            svg.rect(0, 0, 20, 1, svg_fill(edge))
+        elif side == 'bottom':
+            svg.rect(0, 19, 20, 1, svg_fill(edge))
+        elif side == 'left':
+            svg.rect(0, 0, 1, 20, svg_fill(edge))
+        else:
+            svg.rect(19, 0, 1, 20, svg_fill(edge))
+        art[f'popover_{side}_line'] = svg
+    arrows = {'up': (30, 15, 'M0 15L15 0.5 30 15z'), 'down': (30, 15, 'M0 0L15 14.5 30 0z'),
+              'left': (15, 30, 'M15 0L0.5 15 15 30z'), 'right': (15, 30, 'M0 0L14.5 15 0 30z')}
+    for side, (w, h, d) in arrows.items():
+        svg = Svg(w, h)
+        svg.path(d, svg_fill(frame), edge, 1)
+        art[f'popover_{side}_arrow'] = svg
+    art['itemlist_head_bg_image'] = panel(p, 16, 44, p['bar_top'], p['bar_bottom'], p['bar_edge'], p['bar_light'])
+    return art
+
+
+# ---------------------------------------------------------------------------------------------
+# Writing
+
+def plist(entries):
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<plist version="1.0">', '<dict>']
+    for key in sorted(entries):
+        lines.append(f'\t<key>{escape(key)}</key>')
+        lines.append(f'\t<string>{escape(entries[key])}</string>')
+    lines += ['</dict>', '</plist>', '']
+    return '\n'.join(lines)
+
+
+def build():
+    """Every file this script owns: path -> text."""
+    keys = read_keys()
+    files = {}
+    for theme, p in PALETTES.items():
+        prefix = theme
+        image_name = lambda base: f'{prefix}_{base}.png'
+        entries = {}
+        for _, key in keys['image']:
+            entries[key] = image_name(key)
+            files[os.path.join(IMAGES, f'{prefix}_{key}.svg')] = artwork_for(key, p).render()
+        for _, key in keys['color']:
+            entries[key] = unit(theme_colour(key, p))
+        for _, key in keys['font']:
+            entries[key] = font_for(key)
+        for _, key in keys['size']:
+            entries[key] = size_for(key, p)
+        strings = strings_for(p, image_name)
+        for accessor, key in keys['string']:
+            if key not in strings:
+                raise SystemExit(f'no value for the string key {key} ({accessor})')
+            entries.setdefault(key, strings[key])
+        entries.update(ENUMS(p))
+        for name, svg in string_artwork(p, theme).items():
+            files[os.path.join(IMAGES, f'{prefix}_{name}.svg')] = svg.render()
+        files[os.path.join(RESOURCES, f'theme_{theme}.plist')] = plist(entries)
+    # pictures named by the code are drawn in the light palette: they sit on the dark overlay
+    for name, svg in named_artwork(PALETTES['default']).items():
+        files[os.path.join(IMAGES, f'{name}.svg')] = svg.render()
+    files.update(test_theme(keys))
+    return files
+
+
+def test_theme(keys):
+    """Both test themes: each colour key a colour of its own (red and green count the key, blue
+    tells the theme: 200 default, 100 black), each image key a flat 8 by 8 picture of its own colour."""
+    files = {}
+    images = os.path.join(TEST_THEME, 'images')
+    for theme, blue in (('default', 200), ('black', 100)):
+        entries = {}
+        for i, key in enumerate(sorted(set(k for _, k in keys['color']))):
+            entries[key] = f'{(i % 16 + 1) * 15 / 255:.6f},{(i // 16 + 1) * 15 / 255:.6f},{blue / 255:.6f}'
+        for i, key in enumerate(sorted(set(k for _, k in keys['image']))):
+            name = f'test_{theme}_{key}'
+            entries[key] = f'{name}.png'
+            r, g = (i % 16 + 1) * 15, (i // 16 + 1) * 15
+            svg = Svg(8, 8)
+            svg.rect(0, 0, 8, 8, f'fill="#{r:02x}{g:02x}{blue - 1:02x}"')
+            files[os.path.join(images, f'{name}.svg')] = svg.render()
+        for _, key in keys['font']:
+            entries[key] = f'{FACE},{TYPE["body"]}'
+        for i, (_, key) in enumerate(keys['size']):
+            entries[key] = f'{i + 1},{-(i + 1)}'
+        for accessor, key in keys['string']:
+            entries.setdefault(key, f'{theme}:{key}')
+        entries.update(ENUMS(PALETTES[theme]))
+        files[os.path.join(TEST_THEME, f'theme_{theme}.plist')] = plist(entries)
+    return files
+
+
+def main():
+    files = build()
+    check = '--check' in sys.argv
+    stale = []
+    for path, text in sorted(files.items()):
+        old = open(path).read() if os.path.exists(path) else None
+        if old == text:
+            continue
+        stale.append(os.path.relpath(path, ROOT))
+        if not check:
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, 'w') as f:
+                f.write(text)
+    # generated pictures that no longer belong to any key
+    for folder in (IMAGES, os.path.join(TEST_THEME, 'images')):
+        if os.path.isdir(folder):
+            for name in os.listdir(folder):
+                path = os.path.join(folder, name)
+                if name.endswith('.svg') and path not in files:
+                    stale.append(os.path.relpath(path, ROOT))
+                    if not check:
+                        os.remove(path)
+    if check and stale:
+        print('out of date:', *stale[:20], sep='\n  ')
+        return 1
+    print(f'{len(files)} files, {len(stale)} {"stale" if check else "written"}')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
