@@ -122,6 +122,7 @@ def read_keys():
 
 def words(key):
     """Lower-case words of a key, whatever its spelling: camelCase, snake_case or both."""
+    key = re.sub(r'([A-Z]+)([A-Z][a-z])', r'\1_\2', key)
     key = re.sub(r'([a-z0-9])([A-Z])', r'\1_\2', key)
     return [w.lower() for w in re.split(r'[_\W]+', key) if w]
 
@@ -164,7 +165,7 @@ def colour_for(key, p):
     if has(ws, 'red'):
         return p['warn']
     if selected:
-        return p['on_accent'] if has(ws, 'cell', 'item', 'search', 'service') else p['accent']
+        return p['on_accent'] if has(ws, 'cell', 'item', 'search', 'service', 'button', 'signin') else p['accent']
     if has(ws, 'unread'):
         return p['ink']
     if has(ws, 'read', 'date', 'source', 'summary', 'content', 'description', 'footer', 'hint', 'prompt',
@@ -200,7 +201,6 @@ SPECIAL_COLOURS = {
     'itemlist_cell_title_read_color': 'ink3',
     'itemlist_cell_title_normal_color': 'ink2',
     'items_cell_title_color2': 'ink2',
-    'item_list_thumb_circle_color': 'line',
     'itemlist_cell_thumb_circle_color': 'line',
     'bar_color': 'bar_bottom',
     'segmented_control_color': 'bar_bottom',
@@ -217,12 +217,18 @@ SPECIAL_COLOURS = {
     'itemlist_flag_cell_background_color': 'surface_alt',
     'itemlist_flag_cell_selected_background_color': 'accent',
     'twitterDescriptionLabelRedColor': 'warn',
+    'serviceToolbarBGShadowColor': 'line_dark',
+    'feedInfoCellBGLRLineSelectColor': 'accent_dark',
+    'subscribeButtonTextOffsetColor': 'text_shadow',
+    'taglist_cell_bubble_shadow_color': 'on_accent_shadow',
+    'subscribeButtonTextOnOffsetColor': 'on_accent_shadow',
 }
 
 
-def theme_colour(key, p):
-    if key in SPECIAL_COLOURS:
-        return p[SPECIAL_COLOURS[key]]
+def theme_colour(accessor, key, p):
+    for name in (accessor, key):
+        if name in SPECIAL_COLOURS:
+            return p[SPECIAL_COLOURS[name]]
     return colour_for(key, p)
 
 
@@ -249,7 +255,7 @@ def font_for(key):
 
 def size_for(key, p):
     ws = words(key)
-    if has(ws, 'select', 'selected', 'click'):
+    if has(ws, 'select', 'selected', 'click', 'bubble'):
         return p['on_accent_shadow_offset']
     return p['text_shadow_offset']
 
@@ -796,8 +802,8 @@ def build():
         for _, key in keys['image']:
             entries[key] = image_name(key)
             files[os.path.join(IMAGES, f'{prefix}_{key}.svg')] = artwork_for(key, p).render()
-        for _, key in keys['color']:
-            entries[key] = unit(theme_colour(key, p))
+        for accessor, key in keys['color']:
+            entries[key] = unit(theme_colour(accessor, key, p))
         for _, key in keys['font']:
             entries[key] = font_for(key)
         for _, key in keys['size']:
@@ -826,11 +832,11 @@ def test_theme(keys):
     for theme, blue in (('default', 200), ('black', 100)):
         entries = {}
         for i, key in enumerate(sorted(set(k for _, k in keys['color']))):
-            entries[key] = f'{(i % 16 + 1) * 15 / 255:.6f},{(i // 16 + 1) * 15 / 255:.6f},{blue / 255:.6f}'
+            entries[key] = f'{(i % 16 + 1) * 14 / 255:.6f},{(i // 16 + 1) * 14 / 255:.6f},{blue / 255:.6f}'
         for i, key in enumerate(sorted(set(k for _, k in keys['image']))):
             name = f'test_{theme}_{key}'
             entries[key] = f'{name}.png'
-            r, g = (i % 16 + 1) * 15, (i // 16 + 1) * 15
+            r, g = (i % 16 + 1) * 14, (i // 16 + 1) * 14
             svg = Svg(8, 8)
             svg.rect(0, 0, 8, 8, f'fill="#{r:02x}{g:02x}{blue - 1:02x}"')
             files[os.path.join(images, f'{name}.svg')] = svg.render()

@@ -1,0 +1,187 @@
+// The shipped theme files and the test theme: every key has a value of its kind, every
+// picture they name exists, and the test theme tells its keys apart.
+#include "appearance/GRThemeKeys.h"
+#include "appearance/GRThemeManager.h"
+#include "platform/foundation/PropertyList.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+
+enum class Kind { Image, Colour, Font, Size, String, Enum };
+struct Key {
+    const char *accessor;
+    QString key;
+    Kind kind;
+};
+
+QList<Key> allKeys()
+{
+    QList<Key> keys;
+#define ADD_KEY(kind) [&](const char *accessor, const char *key) { keys.append({accessor, QString::fromLatin1(key), kind}); }
+    const auto image = ADD_KEY(Kind::Image);
+    const auto colour = ADD_KEY(Kind::Colour);
+    const auto font = ADD_KEY(Kind::Font);
+    const auto size = ADD_KEY(Kind::Size);
+    const auto string = ADD_KEY(Kind::String);
+    const auto enumeration = ADD_KEY(Kind::Enum);
+#undef ADD_KEY
+#define IMAGE(name, key) image(#name, key);
+#define COLOUR(name, key) colour(#name, key);
+#define FONT(name, key) font(#name, key);
+#define SIZE(name, key) size(#name, key);
+#define STRING(name, key) string(#name, key);
+#define ENUMERATION(name, key) enumeration(#name, key);
+    GR_THEME_IMAGE_KEYS(IMAGE)
+    GR_THEME_COLOR_KEYS(COLOUR)
+    GR_THEME_FONT_KEYS(FONT)
+    GR_THEME_SIZE_KEYS(SIZE)
+    GR_THEME_STRING_KEYS(STRING)
+    GR_THEME_ENUM_KEYS(ENUMERATION)
+#undef IMAGE
+#undef COLOUR
+#undef FONT
+#undef SIZE
+#undef STRING
+#undef ENUMERATION
+    return keys;
+}
+
+QString bundlePath()
+{
+    return qEnvironmentVariable("QUILLFEED_BUNDLE");
+}
+
+QString testThemePath()
+{
+    return qEnvironmentVariable("QUILLFEED_FIXTURES") + QStringLiteral("/theme");
+}
+
+QVariantMap readTheme(const QString &folder, const QString &file)
+{
+    foundation::Error error;
+    const QVariant theme = foundation::PropertyList::readFile(QDir(folder).filePath(file), &error);
+    EXPECT_EQ(theme.typeId(), QMetaType::QVariantMap) << qPrintable(file) << ": " << qPrintable(error.description());
+    return theme.toMap();
+}
+
+// Artwork is committed as SVG; the theme names the picture as the platform looks it up.
+bool pictureExists(const QString &folder, const QString &name)
+{
+    if (!name.endsWith(QStringLiteral(".png")))
+        return false;
+    const QString base = name.chopped(4);
+    return QFileInfo::exists(QDir(folder).filePath(QStringLiteral("images/") + base + QStringLiteral(".svg")));
+}
+
+bool isUnitNumber(const QString &part)
+{
+    bool ok = false;
+    const double value = part.toDouble(&ok);
+    return ok && value >= 0 && value <= 1;
+}
+
+const QStringList kThemeFiles = {QStringLiteral("theme_default.plist"), QStringLiteral("theme_black.plist")};
+
+} // namespace
+
+TEST(ThemeFiles, EveryKeyHasAValueOfItsKindInBothThemes)
+{
+    const QRegularExpression cssNumbers(QStringLiteral("^\\d{1,3},\\d{1,3},\\d{1,3}$"));
+    const QRegularExpression cssColour(QStringLiteral("^(#[0-9a-f]{6}|rgba\\(\\d+,\\d+,\\d+,[0-9.]+\\))$"));
+    const QSet<QString> enumWords = {QStringLiteral("UIBarStyleDefault"), QStringLiteral("UIBarStyleBlack"),
+                                     QStringLiteral("UIStatusBarStyleDefault"),
+                                     QStringLiteral("UIStatusBarStyleBlackOpaque"),
+                                     QStringLiteral("UITableViewCellSelectionStyleNone"), QStringLiteral("center")};
+    for (const QString &file : kThemeFiles) {
+        const QVariantMap theme = readTheme(bundlePath(), file);
+        for (const Key &key : allKeys()) {
+            SCOPED_TRACE(qPrintable(file + QLatin1Char(' ') + key.key));
+            ASSERT_TRUE(theme.contains(key.key)) << key.accessor;
+            const QString value = theme.value(key.key).toString();
+            const QStringList parts = value.split(QLatin1Char(','));
+            switch (key.kind) {
+            case Kind::Image:
+                EXPECT_TRUE(pictureExists(bundlePath(), value)) << qPrintable(value);
+                break;
+            case Kind::Colour:
+                EXPECT_TRUE(parts.size() == 3 || parts.size() == 4) << qPrintable(value);
+                EXPECT_TRUE(std::all_of(parts.begin(), parts.end(), isUnitNumber)) << qPrintable(value);
+                break;
+            case Kind::Font:
+                ASSERT_EQ(parts.size(), 2) << qPrintable(value);
+                EXPECT_TRUE(parts[0] == QStringLiteral("Helvetica") || parts[0] == QStringLiteral("Helvetica-Bold"));
+                EXPECT_GE(parts[1].toDouble(), 12);
+                break;
+            case Kind::Size:
+                EXPECT_FALSE(GRThemeManager::sizeWithString(value).isNull()) << qPrintable(value);
+                break;
+            case Kind::String:
+                EXPECT_TRUE(pictureExists(bundlePath(), value) || cssNumbers.match(value).hasMatch() ||
+                            cssColour.match(value).hasMatch() || value == QStringLiteral(".png"))
+                    << qPrintable(value);
+                break;
+            case Kind::Enum:
+                EXPECT_TRUE(enumWords.contains(value) || value == QStringLiteral("1") || value == QStringLiteral("2"))
+                    << qPrintable(value);
+                break;
+            }
+        }
+    }
+}
+
+TEST(ThemeFiles, ThePageReadsNumbersForItsRgbColours)
+{
+    const QStringList rgbKeys = {QStringLiteral("itemview_content_text_color_html"),
+                                 QStringLiteral("itemview_link_color_html"),
+                                 QStringLiteral("itemview_content_img_circle_color"),
+                                 QStringLiteral("itemview_content_img_bg_color"),
+                                 QStringLiteral("itemview_date_shadow_color_html"),
+                                 QStringLiteral("fullpost_downloading_text_color")};
+    for (const QString &file : kThemeFiles) {
+        const QVariantMap theme = readTheme(bundlePath(), file);
+        for (const QString &key : rgbKeys) {
+            const QStringList parts = theme.value(key).toString().split(QLatin1Char(','));
+            ASSERT_EQ(parts.size(), 3) << qPrintable(file + QLatin1Char(' ') + key);
+            for (const QString &part : parts)
+                EXPECT_TRUE(part.toInt() >= 0 && part.toInt() <= 255) << qPrintable(key);
+        }
+    }
+}
+
+TEST(ThemeFiles, TheTwoThemesLookDifferent)
+{
+    const QVariantMap light = readTheme(bundlePath(), kThemeFiles[0]);
+    const QVariantMap dark = readTheme(bundlePath(), kThemeFiles[1]);
+    EXPECT_LT(GRThemeManager::colorWithString(dark.value(QStringLiteral("key_window_background_color")).toString())
+                  .lightnessF(),
+              GRThemeManager::colorWithString(light.value(QStringLiteral("key_window_background_color")).toString())
+                  .lightnessF());
+    EXPECT_EQ(light.value(QStringLiteral("bar_style")), QStringLiteral("UIBarStyleDefault"));
+    EXPECT_EQ(dark.value(QStringLiteral("bar_style")), QStringLiteral("UIBarStyleBlack"));
+}
+
+TEST(ThemeFiles, TheTestThemeGivesEveryColourAndPictureKeyItsOwnColour)
+{
+    QSet<QString> seen;
+    for (const QString &file : kThemeFiles) {
+        const QVariantMap theme = readTheme(testThemePath(), file);
+        QSet<QString> colourKeys;
+        for (const Key &key : allKeys()) {
+            ASSERT_TRUE(theme.contains(key.key)) << qPrintable(file + QLatin1Char(' ') + key.key);
+            if (key.kind == Kind::Colour && !colourKeys.contains(key.key)) {
+                colourKeys.insert(key.key);
+                const QString value = theme.value(key.key).toString();
+                EXPECT_FALSE(seen.contains(value)) << qPrintable(key.key) << " shares " << qPrintable(value);
+                seen.insert(value);
+            }
+            if (key.kind == Kind::Image) {
+                EXPECT_TRUE(pictureExists(testThemePath(), theme.value(key.key).toString())) << qPrintable(key.key);
+            }
+        }
+    }
+}
