@@ -1,0 +1,19 @@
+#include "platform/system/UrlResponse.h"
+
+namespace sys {
+
+UrlResponse::UrlResponse(QUrl url, int statusCode, HeaderFields headers)
+    : m_url(std::move(url)), m_statusCode(statusCode), m_headers(std::move(headers))
+{
+}
+
+QByteArray UrlResponse::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : m_headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+} // namespace sys
