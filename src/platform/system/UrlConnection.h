@@ -37,6 +37,7 @@ public:
     // Stops the exchange; the delegate hears nothing more.
     void cancel();
     bool isRunning() const { return m_state == State::Running; }
+    void setDelegate(UrlConnectionDelegate *delegate) { m_delegate = delegate; }
     const UrlRequest &currentRequest() const { return m_request; }
 
 private:
