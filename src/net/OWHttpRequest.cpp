@@ -6,6 +6,8 @@
 #include "platform/foundation/Assert.h"
 #include "platform/system/NetworkActivityIndicator.h"
 
+#include <cctype>
+
 namespace {
 
 std::chrono::milliseconds s_requestTimeout = OWHttpRequest::DefaultRequestTimeout;
@@ -20,7 +22,20 @@ std::function<OAConsumer()> &twitterConsumerProvider()
 // The characters a URL may hold stay, and so does "%", so escapes already present survive.
 QByteArray escapedLikeURL(const QString &text)
 {
-    return text.toUtf8().toPercentEncoding("!#$&'()*+,/:;=?@[]%");
+    static const QByteArray kept = "-._~!#$&'()*+,/:;=?@[]%";
+    static const char hex[] = "0123456789ABCDEF";
+    QByteArray escaped;
+    for (const char c : text.toUtf8()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || kept.contains(c)) {
+            escaped += c;
+        } else {
+            escaped += '%';
+            escaped += hex[byte >> 4];
+            escaped += hex[byte & 0xF];
+        }
+    }
+    return escaped;
 }
 
 const QByteArray kFormContentType = "application/x-www-form-urlencoded";
@@ -113,13 +128,14 @@ QByteArray OWHttpRequest::makeMultiFormBody(const QVariantMap &parameters, const
         const QByteArray disposition =
             "Content-Disposition: form-data; name=\"" + GRUtility::webParamEncode(it.key()).toUtf8() + '"';
         const QVariant &value = it.value();
+        // Only text and data make parts; anything else is left out whole, since a lone
+        // line break would be taken into the previous part's content.
         if (value.typeId() == QMetaType::QString) {
-            body += delimiter + disposition + "\r\n\r\n" + value.toString().toUtf8();
+            body += delimiter + disposition + "\r\n\r\n" + value.toString().toUtf8() + "\r\n";
         } else if (value.typeId() == QMetaType::QByteArray) {
             body += delimiter + disposition + "; filename=\"" + dataFileName.toUtf8() + "\"\r\n"
-                + "Content-Type: " + dataContentType.toUtf8() + "\r\n\r\n" + value.toByteArray();
+                + "Content-Type: " + dataContentType.toUtf8() + "\r\n\r\n" + value.toByteArray() + "\r\n";
         }
-        body += "\r\n";
     }
     body += "--" + MultipartBoundary + "--\r\n\r\n";
     return body;
@@ -174,14 +190,15 @@ void OWHttpRequest::requestGET(const QString &url, const QVariantMap &parameters
     start(makeRequest(makeURL(url, parameters), headerFields), Indicator::Shown, Watchdog::WhenUsingTimeout);
 }
 
-void OWHttpRequest::requestGET(const QString &url, const QString &username, const QString &password)
+void OWHttpRequest::requestGETUsernamePassword(const QString &url, const QString &username,
+                                              const QString &password)
 {
     start(makeRequest(url, username, password), Indicator::Hidden, Watchdog::Off);
 }
 
 void OWHttpRequest::requestPOST(const QString &url, const QString &body)
 {
-    requestPOST(url, body, QString(), QString());
+    requestPOSTBodyUsernamePassword(url, body, QString(), QString());
 }
 
 void OWHttpRequest::requestPOST(const QString &url, const QVariantMap &parameters)
@@ -189,8 +206,8 @@ void OWHttpRequest::requestPOST(const QString &url, const QVariantMap &parameter
     requestPOST(url, makeParamtersString(parameters));
 }
 
-void OWHttpRequest::requestPOST(const QString &url, const QString &body, const QString &username,
-                                const QString &password)
+void OWHttpRequest::requestPOSTBodyUsernamePassword(const QString &url, const QString &body,
+                                                   const QString &username, const QString &password)
 {
     sys::UrlRequest request =
         username.isEmpty() && password.isEmpty() ? makeRequest(url) : makeRequest(url, username, password);
@@ -269,7 +286,7 @@ void OWHttpRequest::start(const sys::UrlRequest &request, Indicator indicator, W
         sys::NetworkActivityIndicator::sharedInstance()->begin();
         m_indicatorShown = true;
     }
-    m_connection = std::make_unique<sys::UrlConnection>(request, this);
+    m_connection = std::make_unique<sys::UrlConnection>(request, static_cast<sys::UrlConnectionDelegate *>(this));
     m_connection->start();
     if (watchdog == Watchdog::WhenUsingTimeout && m_usingTimeout)
         m_timeoutTimer.start(s_watchdogInterval);

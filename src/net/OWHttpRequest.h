@@ -66,10 +66,12 @@ public:
     void requestGET(const QString &url);
     void requestGET(const QString &url, const QVariantMap &parameters);
     void requestGET(const QString &url, const QVariantMap &parameters, const HeaderFields &headerFields);
-    void requestGET(const QString &url, const QString &username, const QString &password);
+    // Basic credentials; the keywords join the name so the overloads never collide.
+    void requestGETUsernamePassword(const QString &url, const QString &username, const QString &password);
     void requestPOST(const QString &url, const QString &body);
     void requestPOST(const QString &url, const QVariantMap &parameters);
-    void requestPOST(const QString &url, const QString &body, const QString &username, const QString &password);
+    void requestPOSTBodyUsernamePassword(const QString &url, const QString &body, const QString &username,
+                                         const QString &password);
     // The parameter text is escaped once more like a URL; the caller escapes each value first.
     void requestPOST(const QString &url, const QVariantMap &parameters, const HeaderFields &headerFields);
     void requestPOST(const QString &url, const QByteArray &multiFormBody, const QString &username,

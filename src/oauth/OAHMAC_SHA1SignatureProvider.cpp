@@ -4,7 +4,10 @@
 
 QString OAHMAC_SHA1SignatureProvider::signClearText(const QString &text, const QString &secret) const
 {
-    const QByteArray digest =
-        QMessageAuthenticationCode::hash(text.toUtf8(), secret.toUtf8(), QCryptographicHash::Sha1);
-    return QString::fromLatin1(digest.toBase64());
+    return QString::fromLatin1(hmacSha1(secret.toUtf8(), text.toUtf8()).toBase64());
+}
+
+QByteArray OAHMAC_SHA1SignatureProvider::hmacSha1(const QByteArray &key, const QByteArray &data)
+{
+    return QMessageAuthenticationCode::hash(data, key, QCryptographicHash::Sha1);
 }

@@ -8,4 +8,6 @@ class OAHMAC_SHA1SignatureProvider : public OASignatureProviding {
 public:
     QString name() const override { return QStringLiteral("HMAC-SHA1"); }
     QString signClearText(const QString &text, const QString &secret) const override;
+    // The raw 20-byte digest.
+    static QByteArray hmacSha1(const QByteArray &key, const QByteArray &data);
 };

@@ -106,6 +106,10 @@ QNetworkRequest networkRequestFor(const UrlRequest &request)
     if (request.cachePolicy() != UrlRequest::CachePolicy::UseProtocolCachePolicy)
         networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     networkRequest.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    // A body-less POST still says so, or a server may wait for a body that never comes.
+    if (request.body().isEmpty() && request.method() != "GET" && request.method() != "HEAD"
+        && request.header("Content-Length").isNull())
+        networkRequest.setRawHeader("Content-Length", "0");
     if (!request.shouldHandleCookies()) {
         networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
         networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
