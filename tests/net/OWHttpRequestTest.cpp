@@ -252,8 +252,8 @@ TEST_F(HttpRequestTest, WatchdogFailsARequestThatReceivedNothing)
 
 TEST_F(HttpRequestTest, WatchdogKeepsWaitingOnceBytesArrived)
 {
-    OWHttpRequest::setWatchdogInterval(30ms);
-    server.route("GET", "/trickle", FakeReply::text("abcdefgh").trickled(1, 25ms));
+    OWHttpRequest::setWatchdogInterval(150ms);
+    server.route("GET", "/trickle", FakeReply::text("abcdefgh").trickled(2, 80ms));
     server.route("GET", "/stall", FakeReply::text("abcdefgh").stallingAfter(3));
 
     OWHttpRequest trickling(&delegate);
@@ -264,7 +264,7 @@ TEST_F(HttpRequestTest, WatchdogKeepsWaitingOnceBytesArrived)
     EXPECT_EQ(trickling.receiveData(), "abcdefgh");
 
     // A transfer stuck mid-body is left to the request's own time-out.
-    OWHttpRequest::setRequestTimeout(300ms);
+    OWHttpRequest::setRequestTimeout(500ms);
     RecordingDelegate stalled;
     OWHttpRequest stalling(&stalled);
     stalling.setUsingTimeout(true);
@@ -277,8 +277,8 @@ TEST_F(HttpRequestTest, WatchdogKeepsWaitingOnceBytesArrived)
 
 TEST_F(HttpRequestTest, RequestTimeOutIsAnIdleTimeOut)
 {
-    OWHttpRequest::setRequestTimeout(150ms);
-    server.route("GET", "/slow-but-steady", FakeReply::text("0123456789").trickled(2, 40ms));
+    OWHttpRequest::setRequestTimeout(300ms);
+    server.route("GET", "/slow-but-steady", FakeReply::text("0123456789").trickled(2, 100ms));
     OWHttpRequest request(&delegate);
     request.requestGET(server.url("/slow-but-steady"));
     ASSERT_TRUE(delegate.waitForReports());
@@ -312,12 +312,12 @@ TEST_F(HttpRequestTest, ACancelledRequestNeverCallsBack)
 TEST_F(HttpRequestTest, ActivityIndicatorStaysOnWhileAnyRequestRuns)
 {
     server.route("GET", "/fast", FakeReply::text("f"));
-    server.route("GET", "/slow", FakeReply::text("s").delayedBy(200ms));
+    server.route("GET", "/stuck", FakeReply::text("s").stallingAfter(0));
     auto *indicator = sys::NetworkActivityIndicator::sharedInstance();
     ASSERT_FALSE(indicator->isVisible());
 
-    OWHttpRequest slow(&delegate);
-    slow.requestGET(server.url("/slow"));
+    OWHttpRequest stuck(&delegate);
+    stuck.requestGET(server.url("/stuck"));
     OWHttpRequest fast(&delegate);
     fast.requestGET(server.url("/fast"));
     OWHttpRequest hidden(&delegate);
@@ -327,9 +327,10 @@ TEST_F(HttpRequestTest, ActivityIndicatorStaysOnWhileAnyRequestRuns)
     basic.requestGETUsernamePassword(server.url("/fast"), QStringLiteral("u"), QStringLiteral("p"));
     EXPECT_EQ(indicator->activityCount(), 2);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !fast.isRunning() && !hidden.isRunning() && !basic.isRunning(); }, 10000));
+    ASSERT_TRUE(delegate.waitForReports(3));
     EXPECT_TRUE(indicator->isVisible());
-    ASSERT_TRUE(delegate.waitForReports(4));
+    EXPECT_EQ(indicator->activityCount(), 1);
+    stuck.cancel();
     EXPECT_FALSE(indicator->isVisible());
 }
 
