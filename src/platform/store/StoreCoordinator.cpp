@@ -1,6 +1,6 @@
 #include "platform/store/StoreCoordinator.h"
 
-#include "platform/foundation/Log.h"
+#include "platform/foundation/DamagedFile.h"
 #include "platform/store/ManagedObjectModel.h"
 
 #include <QDateTime>
@@ -82,6 +82,9 @@ bool StoreCoordinator::addStore(StoreType type, const QString &path, foundation:
     m_identifier = QUuid::createUuid().toString(QUuid::WithoutBraces);
     m_anchorConnection = QStringLiteral("quillfeed-store-anchor-%1").arg(m_identifier);
 
+    if (type == StoreType::SQLite && !protectFile(error))
+        return false;
+
     bool ok = false;
     {
         QSqlDatabase database = openConnection(m_anchorConnection, error);
@@ -98,6 +101,21 @@ bool StoreCoordinator::addStore(StoreType type, const QString &path, foundation:
     if (!ok)
         m_identifier.clear();
     return ok;
+}
+
+bool StoreCoordinator::protectFile(foundation::Error *error)
+{
+    // The store holds the account's password: only its owner may read it. SQLite gives its
+    // journals the mode of the store file.
+    QFile file(m_path);
+    if (!file.exists() && !file.open(QIODevice::WriteOnly)) {
+        setError(error, foundation::Error(ErrorDomain, CannotOpen, "Cannot create " + m_path + ": " + file.errorString()));
+        m_identifier.clear();
+        return false;
+    }
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
 }
 
 void StoreCoordinator::removeStore()
@@ -204,18 +222,18 @@ qint64 StoreCoordinator::allocatePrimaryKey(const EntityDescription *entity)
     return ++*m_lastKeys.value(entity->root());
 }
 
-QString StoreCoordinator::moveAside(const QString &path)
+QString StoreCoordinator::moveAside(const QString &path, const QString &reason)
 {
     if (!QFile::exists(path))
         return {};
-    const QString aside = path + ".broken-" + QDateTime::currentDateTimeUtc().toString("yyyyMMdd-HHmmss-zzz");
-    if (!QFile::rename(path, aside))
+    const QString aside = foundation::DamagedFile::moveAside(path, reason);
+    if (aside.isEmpty())
         return {};
+    // The journals belong to the file: moved with it, they still make a readable copy.
     for (const char *suffix : {"-wal", "-shm"}) {
         if (QFile::exists(path + suffix))
             QFile::rename(path + suffix, aside + suffix);
     }
-    foundation::log(QStringLiteral("Moved the store %1 aside to %2").arg(path, aside));
     return aside;
 }
 

@@ -31,7 +31,7 @@ public:
     StoreCoordinator(const StoreCoordinator &) = delete;
     StoreCoordinator &operator=(const StoreCoordinator &) = delete;
 
-    // Opens the store: creates the schema in an empty store, runs the model's migrations on an
+    // Opens the store: a new store file is readable by its owner only; creates the schema in an empty store, runs the model's migrations on an
     // older one, refuses one of another version or shape (Incompatible). For InMemory the path
     // is only a name.
     bool addStore(StoreType type, const QString &path, foundation::Error *error = nullptr);
@@ -52,11 +52,13 @@ public:
     // Held for the whole of a save's transaction.
     QMutex &writeMutex() { return m_writeMutex; }
 
-    // Renames a store file and its journals to "<path>.broken-<time>" so that a fresh store
-    // can be made in its place without losing what it held. Answers the new name, or empty.
-    static QString moveAside(const QString &path);
+    // Renames a store file and its journals aside ("<path>.damaged-<time>", logged with the
+    // reason) so that a fresh store can be made in its place without losing what it held.
+    // Answers the new name, or empty when there was nothing to move or it could not be moved.
+    static QString moveAside(const QString &path, const QString &reason);
 
 private:
+    bool protectFile(foundation::Error *error);
     bool prepareSchema(QSqlDatabase &database, foundation::Error *error);
     bool migrate(QSqlDatabase &database, int fromVersion, foundation::Error *error);
     void loadPrimaryKeys(QSqlDatabase &database);

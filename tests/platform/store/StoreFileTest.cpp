@@ -44,6 +44,15 @@ TEST(StoreFileTest, AReopenedStoreHoldsWhatWasSavedAndNumbersNewRowsAfterIt)
     addEntries(coordinator, 2, "second");
     EXPECT_EQ(countEntries(coordinator), 5);
 
+    Context open(coordinator); // keeps the journal in place
+    open.insertObject("Entry");
+    ASSERT_TRUE(open.save());
+    for (const QString &file : {path, path + "-wal"}) {
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        EXPECT_TRUE(QFile::exists(file));
+        EXPECT_EQ(QFile(file).permissions() & others, QFileDevice::Permissions()) << file.toStdString() << " holds a password";
+    }
+
     QSqlDatabase check = coordinator->openConnection("journal-check", nullptr);
     QSqlQuery query(check);
     ASSERT_TRUE(query.exec("PRAGMA journal_mode") && query.next());
@@ -113,7 +122,7 @@ TEST(StoreFileTest, AStoreOfAnotherShapeOrNoStoreAtAllIsRefusedAndCanBeMovedAsid
     EXPECT_EQ(openTestStore(garbage, makeTestModel(), &error), nullptr);
     EXPECT_EQ(error.code(), StoreCoordinator::CannotOpen);
 
-    const QString aside = StoreCoordinator::moveAside(garbage);
+    const QString aside = StoreCoordinator::moveAside(garbage, "test");
     ASSERT_FALSE(aside.isEmpty());
     EXPECT_FALSE(QFile::exists(garbage));
     EXPECT_EQ(QFile(aside).size(), 8192) << "moved, not deleted";
