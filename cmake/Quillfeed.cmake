@@ -1,7 +1,13 @@
 # Build helpers shared by every folder: one static library per folder of src/,
 # one GoogleTest binary per folder of tests/.
 
-set(QUILLFEED_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+set(QUILLFEED_WARNINGS -Wall -Wextra -Wpedantic -Wnon-virtual-dtor)
+# The fuzz targets build with clang, which spells the local-shadowing warning differently.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND QUILLFEED_WARNINGS -Wshadow=local)
+else()
+  list(APPEND QUILLFEED_WARNINGS -Wshadow-uncaptured-local)
+endif()
 if(QUILLFEED_WERROR)
   list(APPEND QUILLFEED_WARNINGS -Werror)
 endif()
