@@ -1,6 +1,11 @@
 #include "core/GRUtility.h"
 
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/StandardPaths.h"
+
 #include <QCryptographicHash>
+#include <QSet>
 #include <QStringList>
 
 namespace {
@@ -71,6 +76,29 @@ int hexValue(QChar c)
     if (u >= 'A' && u <= 'F')
         return u - 'A' + 10;
     return -1;
+}
+
+void collectDefaults(const QString &name, const foundation::Bundle &bundle, QSet<QString> &visited,
+                     QVariantMap &defaults)
+{
+    // A pane that names itself, directly or through its children, is read once.
+    if (visited.contains(name))
+        return;
+    visited.insert(name);
+    const QString path = bundle.pathForResource(name, QStringLiteral("plist"));
+    if (path.isEmpty())
+        return;
+    const QVariantList specifiers =
+        foundation::PropertyList::readFile(path).toMap().value(QStringLiteral("PreferenceSpecifiers")).toList();
+    for (const QVariant &entry : specifiers) {
+        const QVariantMap specifier = entry.toMap();
+        const QVariant key = specifier.value(QStringLiteral("Key"));
+        const QVariant value = specifier.value(QStringLiteral("DefaultValue"));
+        if (key.isValid() && value.isValid())
+            defaults.insert(key.toString(), value);
+        else if (specifier.contains(QStringLiteral("File")))
+            collectDefaults(specifier.value(QStringLiteral("File")).toString(), bundle, visited, defaults);
+    }
 }
 
 } // namespace
@@ -159,4 +187,27 @@ QString GRUtility::md5(const QString &string)
 {
     return QString::fromLatin1(
         QCryptographicHash::hash(string.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
+}
+
+QString GRUtility::documentPath()
+{
+    return foundation::StandardPaths::documentsPath();
+}
+
+QString GRUtility::cachesPath()
+{
+    return foundation::StandardPaths::cachesPath();
+}
+
+QVariantMap GRUtility::defaultsWithPlistFile(const QString &name)
+{
+    return defaultsWithPlistFile(name, foundation::Bundle::mainBundle());
+}
+
+QVariantMap GRUtility::defaultsWithPlistFile(const QString &name, const foundation::Bundle &bundle)
+{
+    QVariantMap defaults;
+    QSet<QString> visited;
+    collectDefaults(name, bundle, visited, defaults);
+    return defaults;
 }

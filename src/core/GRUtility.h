@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
+
+namespace foundation {
+class Bundle;
+}
 
 // Shared helpers of the reader: escaping, hashing and text utilities. A class without
 // instances; every function is pure and may run on any thread.
@@ -25,4 +30,14 @@ public:
 
     // MD5 of the UTF-8 bytes as 32 upper-case hexadecimal digits (file names).
     static QString md5(const QString &string);
+
+    // The user's documents and caches folders.
+    static QString documentPath();
+    static QString cachesPath();
+
+    // Key → default value of a settings schema plist of the bundle ("<name>.plist"): the
+    // "DefaultValue" of each "PreferenceSpecifiers" entry with a "Key", merged with the
+    // defaults of each child pane named by "File"; later entries win. Empty when missing.
+    static QVariantMap defaultsWithPlistFile(const QString &name);
+    static QVariantMap defaultsWithPlistFile(const QString &name, const foundation::Bundle &bundle);
 };
