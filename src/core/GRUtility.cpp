@@ -1,10 +1,17 @@
 #include "core/GRUtility.h"
 
+#include "core/AdFilter.h"
+#include "core/HtmlEntityDecoder.h"
+#include "core/LinkExtractor.h"
+#include "platform/foundation/Assert.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/StandardPaths.h"
 
 #include <QCryptographicHash>
+#include <QLocale>
+#include <QPainter>
 #include <QSet>
 #include <QStringList>
 
@@ -99,6 +106,71 @@ void collectDefaults(const QString &name, const foundation::Bundle &bundle, QSet
         else if (specifier.contains(QStringLiteral("File")))
             collectDefaults(specifier.value(QStringLiteral("File")).toString(), bundle, visited, defaults);
     }
+}
+
+// Host-bound values of the services the helpers recognise.
+const QString kGoogleMailDomain = QStringLiteral("gmail.com");
+const QString kAppStoreHost = QStringLiteral("itunes.apple.com");
+
+// Turns a Unicode date pattern into Qt's format: the letters both share keep their
+// meaning, weekday names ("E") and the day period ("a") are renamed, quoted text stays.
+QString qtDateFormat(const QString &pattern)
+{
+    QString format;
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar c = pattern.at(i);
+        qsizetype run = 1;
+        while (i + run < pattern.size() && pattern.at(i + run) == c)
+            ++run;
+        if (c == u'\'') {
+            // Quoted literal text (or '' for a quote) is written the same way in both.
+            const qsizetype close = pattern.indexOf(u'\'', i + 1);
+            const qsizetype end = close < 0 ? pattern.size() : close + 1;
+            format += QStringView(pattern).mid(i, end - i);
+            i = end;
+            continue;
+        }
+        switch (c.unicode()) {
+        case 'E':
+            format += run >= 4 ? QStringLiteral("dddd") : QStringLiteral("ddd");
+            break;
+        case 'a':
+            format += QStringLiteral("AP");
+            break;
+        case 'y':
+            format += run == 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
+            break;
+        case 'M':
+        case 'd':
+        case 'H':
+        case 'h':
+        case 'm':
+        case 's':
+            format += QString(run, c);
+            break;
+        default:
+            if (c.isLetter())
+                format += u'\'' + QString(run, c) + u'\'';
+            else
+                format += QString(run, c);
+        }
+        i += run;
+    }
+    return format;
+}
+
+// A cleared premultiplied bitmap ready to draw into; null (and logged) when too large.
+QImage makeBitmap(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return {};
+    QImage bitmap(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (bitmap.isNull()) {
+        foundation::log(QStringLiteral("Memory not allocated!"));
+        return {};
+    }
+    bitmap.fill(Qt::transparent);
+    return bitmap;
 }
 
 } // namespace
@@ -210,4 +282,146 @@ QVariantMap GRUtility::defaultsWithPlistFile(const QString &name, const foundati
     QSet<QString> visited;
     collectDefaults(name, bundle, visited, defaults);
     return defaults;
+}
+
+bool GRUtility::isiTunesLink(const QString &urlString)
+{
+    return urlString.contains(QLatin1String("WebObjects/MZStore.woa/wa"))
+        || urlString.contains(kAppStoreHost);
+}
+
+QString GRUtility::emailAddress(const QString &name, const QString &domain)
+{
+    if (name.isEmpty() || name.contains(u'@'))
+        return name;
+    return name + u'@' + domain;
+}
+
+QString GRUtility::emailAddressAddendsGoogle(const QString &name)
+{
+    return emailAddress(name, kGoogleMailDomain);
+}
+
+QString GRUtility::shrinkString(const QString &string, qsizetype maxCount)
+{
+    return string.size() > maxCount ? string.left(maxCount) : string;
+}
+
+QString GRUtility::stringWithDate(const QDateTime &date, const QString &format)
+{
+    return QLocale().toString(date.toLocalTime(), qtDateFormat(format));
+}
+
+QString GRUtility::decodeSpecialCharactersEx(const QString &string)
+{
+    return HtmlEntityDecoder::decodeAll(string);
+}
+
+QString GRUtility::decodeSpecialEntity(const QString &reference)
+{
+    return HtmlEntityDecoder::decodeEntity(reference);
+}
+
+QString GRUtility::textFromString(const QString &html, qsizetype maxCount)
+{
+    if (html.isNull())
+        return {};
+    QString text;
+    int depth = 0;
+    for (const QChar c : html) {
+        if (text.size() >= maxCount)
+            break;
+        if (c == u'<')
+            ++depth;
+        else if (c == u'>')
+            --depth; // a stray ">" leaves the depth negative, as the markup says
+        else if (depth == 0)
+            text += c;
+    }
+    qsizetype leading = 0;
+    while (leading < text.size() && (text.at(leading) == u' ' || text.at(leading) == u'\n'))
+        ++leading;
+    return text.mid(leading);
+}
+
+QString GRUtility::stringByRemovePairCharacters(const QString &pairCharacters, const QString &string)
+{
+    QF_ASSERT(2 == pairCharacters.length());
+    if (string.isNull())
+        return {};
+    // Works on characters, so no multi-byte character can be split.
+    const QChar open = pairCharacters.at(0);
+    const QChar close = pairCharacters.at(1);
+    QString out;
+    out.reserve(string.size());
+    int count = 0;
+    for (const QChar c : string) {
+        if (c == open)
+            ++count;
+        else if (c == close)
+            --count;
+        else if (count == 0)
+            out += c;
+    }
+    return out;
+}
+
+QString GRUtility::filterAdsInHtml(const QString &html)
+{
+    return AdFilter::filterAdsInHtml(html);
+}
+
+QString GRUtility::filterAdsOffeedburnerInHTML(const QString &html)
+{
+    return AdFilter::filterAdsOffeedburnerInHTML(html);
+}
+
+QStringList GRUtility::getUrlsFromString(const QString &text)
+{
+    return LinkExtractor::linksInText(text);
+}
+
+QImage GRUtility::createImage(const QImage &image, int width, int height)
+{
+    QImage bitmap = makeBitmap(width, height);
+    if (bitmap.isNull() || image.isNull())
+        return bitmap;
+    QPainter painter(&bitmap);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(0, 0, width, height), image);
+    return bitmap;
+}
+
+QImage GRUtility::thumbImageWithImage(const QImage &image, QSize size, bool clip)
+{
+    if (image.isNull() || size.isEmpty())
+        return {};
+    const double W = image.width();
+    const double H = image.height();
+    const double w = size.width();
+    const double h = size.height();
+    const bool portrait = W < H;
+    QRectF target;
+    QSize bitmapSize;
+    if (clip) {
+        bitmapSize = size;
+        if (portrait) {
+            const double drawnHeight = H * w / W;
+            target = QRectF(0, std::trunc(-(drawnHeight - h) / 2), w, drawnHeight);
+        } else {
+            const double drawnWidth = W * h / H;
+            target = QRectF(std::trunc(-(drawnWidth - w) / 2), 0, drawnWidth, h);
+        }
+    } else {
+        target = portrait ? QRectF(0, 0, W * h / H, h) : QRectF(0, 0, w, H * w / W);
+        bitmapSize = QSize(int(target.width()), int(target.height()));
+    }
+    QImage bitmap = makeBitmap(bitmapSize.width(), bitmapSize.height());
+    if (bitmap.isNull())
+        return {};
+    QPainter painter(&bitmap);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(target, image);
+    return bitmap;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QDateTime>
+#include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 namespace foundation {
@@ -27,6 +30,33 @@ public:
 
     // YES when the text after the last "." is a picture extension (ignoring case).
     static bool hasImageSuffix(const QString &urlString);
+    // Links into the application store, which open outside the reader.
+    static bool isiTunesLink(const QString &urlString);
+
+    // A bare account name completed with "@" and the domain; names with "@" and empty
+    // names are returned unchanged.
+    static QString emailAddress(const QString &name, const QString &domain);
+    static QString emailAddressAddendsGoogle(const QString &name);
+    // The first maxCount characters of a longer string.
+    static QString shrinkString(const QString &string, qsizetype maxCount);
+
+    // The date in a Unicode date pattern ("MMMM dd, yyyy HH:mm"), in the device's locale
+    // and time zone.
+    static QString stringWithDate(const QDateTime &date, const QString &format);
+
+    // Feed text: HTML character references decoded (one, or all in a string).
+    static QString decodeSpecialCharactersEx(const QString &string);
+    static QString decodeSpecialEntity(const QString &reference);
+    // The text outside tags, at most maxCount characters, leading spaces and line feeds
+    // removed; entities stay as they are.
+    static QString textFromString(const QString &html, qsizetype maxCount);
+    // The string without every stretch enclosed by the two characters of pairCharacters
+    // (nesting counted), the pair characters themselves dropped.
+    static QString stringByRemovePairCharacters(const QString &pairCharacters, const QString &string);
+    static QString filterAdsInHtml(const QString &html);
+    static QString filterAdsOffeedburnerInHTML(const QString &html);
+    // The web links in a text, in order; empty when none.
+    static QStringList getUrlsFromString(const QString &text);
 
     // MD5 of the UTF-8 bytes as 32 upper-case hexadecimal digits (file names).
     static QString md5(const QString &string);
@@ -40,4 +70,14 @@ public:
     // defaults of each child pane named by "File"; later entries win. Empty when missing.
     static QVariantMap defaultsWithPlistFile(const QString &name);
     static QVariantMap defaultsWithPlistFile(const QString &name, const foundation::Bundle &bundle);
+
+    // The window stands in for the tablet, so the tablet code paths always apply.
+    static bool isIPadDevice() { return true; }
+
+    // Pictures; safe on any thread. The image stretched into a new cleared
+    // premultiplied-alpha bitmap of that size; a null image when it cannot be made.
+    static QImage createImage(const QImage &image, int width, int height);
+    // A thumbnail: with clip exactly the size, the middle of the picture filling it;
+    // without, the picture scaled to fit the size in one dimension.
+    static QImage thumbImageWithImage(const QImage &image, QSize size, bool clip);
 };
