@@ -1,6 +1,21 @@
 #include "oauth/OAToken.h"
 
 #include "oauth/OAURLEncoding.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace {
+
+QString keyName(const QString &serviceProviderName, const QString &prefix)
+{
+    return QStringLiteral("OAUTH_%1_%2_KEY").arg(prefix, serviceProviderName);
+}
+
+QString secretName(const QString &serviceProviderName, const QString &prefix)
+{
+    return QStringLiteral("OAUTH_%1_%2_SECRET").arg(prefix, serviceProviderName);
+}
+
+} // namespace
 
 OAToken::OAToken() : m_key(QLatin1String("")), m_secret(QLatin1String("")) {}
 
@@ -23,4 +38,30 @@ OAToken OAToken::createWithHTTPResponseBody(const QString &body)
             token.m_pin = value;
     }
     return token;
+}
+
+std::optional<OAToken> OAToken::createWithUserDefaults(const QString &serviceProviderName, const QString &prefix)
+{
+    const foundation::UserDefaults &defaults = foundation::UserDefaults::standardUserDefaults();
+    const QVariant key = defaults.objectForKey(keyName(serviceProviderName, prefix));
+    const QVariant secret = defaults.objectForKey(secretName(serviceProviderName, prefix));
+    if (!key.isValid() || !secret.isValid())
+        return std::nullopt;
+    return OAToken(key.toString(), secret.toString());
+}
+
+int OAToken::storeInUserDefaults(const QString &serviceProviderName, const QString &prefix) const
+{
+    foundation::UserDefaults &defaults = foundation::UserDefaults::standardUserDefaults();
+    defaults.setObject(m_key.isNull() ? QVariant() : QVariant(m_key), keyName(serviceProviderName, prefix));
+    defaults.setObject(m_secret.isNull() ? QVariant() : QVariant(m_secret), secretName(serviceProviderName, prefix));
+    defaults.synchronize();
+    return 0;
+}
+
+void OAToken::removeFromUserDefaults(const QString &serviceProviderName, const QString &prefix)
+{
+    foundation::UserDefaults &defaults = foundation::UserDefaults::standardUserDefaults();
+    defaults.removeObject(keyName(serviceProviderName, prefix));
+    defaults.removeObject(secretName(serviceProviderName, prefix));
 }
