@@ -2,6 +2,7 @@
 #include "platform/system/NetworkActivityIndicator.h"
 #include "platform/system/UrlConnection.h"
 #include "support/FakeHttpServer.h"
+#include "support/FakeNetworkReachability.h"
 #include "net/RecordingDelegate.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 
 using namespace std::chrono_literals;
 using testsupport::FakeHttpServer;
+using testsupport::FakeNetworkReachability;
 using testsupport::FakeReply;
 
 namespace {
@@ -30,6 +32,7 @@ protected:
         }
     }
 
+    FakeNetworkReachability network{FakeNetworkReachability::Network::WiFi};
     FakeHttpServer server;
     RecordingDelegate delegate;
 };
@@ -200,6 +203,52 @@ TEST_F(HttpRequestTest, FollowsRedirectsUnlessTheDelegateStopsThem)
     EXPECT_EQ(stopped.statusCode(), 302);
     EXPECT_EQ(stopped.urlResponse().header("Location"), "/new");
     EXPECT_EQ(server.requestCount(), 3);
+}
+
+TEST_F(HttpRequestTest, CredentialsNeverFollowARedirectToAnotherServer)
+{
+    FakeHttpServer elsewhere;
+    elsewhere.route("GET", "/landing", FakeReply::text("there"));
+    server.route("GET", "/away", FakeReply::redirect(elsewhere.url("/landing").toUtf8()));
+    server.route("GET", "/here", FakeReply::redirect("/landing"));
+    server.route("GET", "/landing", FakeReply::text("here"));
+    server.route("GET", "/loop", FakeReply::redirect("/loop"));
+    const OWHttpRequest::HeaderFields credentials{{"Authorization", "GoogleLogin auth=secret"}};
+
+    OWHttpRequest away(&delegate);
+    away.requestGET(server.url("/away"), {}, credentials);
+    OWHttpRequest here(&delegate);
+    here.requestGET(server.url("/here"), {}, credentials);
+    OWHttpRequest loop(&delegate);
+    loop.requestGET(server.url("/loop"));
+    ASSERT_TRUE(delegate.waitForReports(3));
+    EXPECT_EQ(away.receiveData(), "there");
+    EXPECT_FALSE(elsewhere.lastRequest().hasHeader("Authorization"));
+    EXPECT_EQ(here.receiveData(), "here");
+    for (const auto &received : server.requests()) {
+        if (received.path == "/landing") {
+            EXPECT_EQ(received.header("Authorization"), "GoogleLogin auth=secret");
+        }
+    }
+    for (const auto &report : delegate.reports) {
+        if (report.request == &loop) {
+            EXPECT_EQ(report.error.code(), sys::UrlConnection::TooManyRedirects);
+        }
+    }
+}
+
+TEST_F(HttpRequestTest, AServerOutOfReachWhileOfflineIsReportedAsOffline)
+{
+    int closedPort = 0;
+    {
+        FakeHttpServer gone;
+        closedPort = gone.port();
+    }
+    network.setNetwork(FakeNetworkReachability::Network::Offline);
+    OWHttpRequest request(&delegate);
+    request.requestGET(QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort));
+    ASSERT_TRUE(delegate.waitForReports());
+    EXPECT_EQ(delegate.reports[0].error.code(), foundation::Error::NotConnectedToInternet);
 }
 
 TEST_F(HttpRequestTest, TransportFailuresArriveOnceWithTheSystemCodes)

@@ -2,6 +2,7 @@
 #include "oauth/OAToken.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/FakeHttpServer.h"
+#include "support/FakeNetworkReachability.h"
 
 #include <QPointer>
 #include <QTest>
@@ -71,6 +72,7 @@ TEST(OAAsynchronousDataFetcher, SignsSendsAndReportsEveryCompletedExchange)
 
 TEST(OAAsynchronousDataFetcher, TransportFailuresFailAndCancelledFetchesSayNothing)
 {
+    const testsupport::FakeNetworkReachability network;
     int closedPort = 0;
     {
         FakeHttpServer gone;

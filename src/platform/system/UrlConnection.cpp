@@ -1,6 +1,7 @@
 #include "platform/system/UrlConnection.h"
 
 #include "platform/foundation/Assert.h"
+#include "platform/system/NetworkReachability.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -117,6 +118,18 @@ QNetworkRequest networkRequestFor(const UrlRequest &request)
     return networkRequest;
 }
 
+// A server that cannot be found or reached while no network is up: the device is offline.
+int offlineOr(int code)
+{
+    const bool connectionFailure = code == foundation::Error::CannotFindHost
+        || code == foundation::Error::CannotConnectToHost || code == UrlConnection::NetworkConnectionLost;
+    if (!connectionFailure)
+        return code;
+    const std::optional<ReachabilityFlags> route = NetworkReachability::shared()->flagsForAddress(0);
+    const bool online = route && route->testFlag(ReachabilityFlag::Reachable);
+    return online ? code : int(foundation::Error::NotConnectedToInternet);
+}
+
 UrlResponse responseOf(QNetworkReply *reply)
 {
     UrlResponse::HeaderFields headers;
@@ -125,11 +138,22 @@ UrlResponse responseOf(QNetworkReply *reply)
     return UrlResponse(reply->url(), reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), headers);
 }
 
+bool isSameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(-1) == b.port(-1);
+}
+
 // The request a redirect leads to: a 303, or a 301/302 after a POST, turns into a body-less GET.
+// Credentials never follow a redirect to another server.
 UrlRequest redirectedRequest(const UrlRequest &request, const QUrl &target, int status)
 {
     UrlRequest next = request;
     next.setUrl(target);
+    if (!isSameOrigin(request.url(), target)) {
+        next.removeHeader("Authorization");
+        next.removeHeader("Cookie");
+    }
     if (status == 303 || ((status == 301 || status == 302) && request.method() == "POST")) {
         next.setMethod("GET");
         next.setBody({});
@@ -278,7 +302,7 @@ void UrlConnection::onFinished()
     QNetworkReply *finished = m_reply;
     const QNetworkReply::NetworkError error = finished->error();
     if (error != QNetworkReply::NoError && !isHttpStatusError(error)) {
-        fail(errorWithCode(codeFor(error)));
+        fail(errorWithCode(offlineOr(codeFor(error))));
         return;
     }
     // Deliver what is still pending; the delegate may follow a redirect or let go of us meanwhile.
