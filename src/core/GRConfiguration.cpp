@@ -2,6 +2,7 @@
 
 #include "core/CurrentAccountHooks.h"
 #include "core/GRPrivateUserDefaults.h"
+#include "core/GRUtility.h"
 #include "platform/foundation/Assert.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -91,7 +92,8 @@ GRConfiguration::~GRConfiguration() = default;
 
 std::unique_ptr<GRPrivateUserDefaults> GRConfiguration::openAccountSettings(const QString &email)
 {
-    return std::make_unique<GRPrivateUserDefaults>(email, QVariantMap());
+    // A new account starts from the settings schema's defaults.
+    return std::make_unique<GRPrivateUserDefaults>(email, GRUtility::defaultsWithPlistFile("Root"));
 }
 
 // Generic access
