@@ -3,6 +3,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "reader/GRParser.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QTest>
 
@@ -53,4 +54,11 @@ QByteArray fixture(const QString &name)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+void PrintTo(const QVariant &value, std::ostream *stream)
+{
+    QString text;
+    QDebug(&text).noquote() << value;
+    *stream << text.toStdString();
 }

@@ -8,6 +8,7 @@
 #include <QVariantList>
 #include <memory>
 #include <optional>
+#include <ostream>
 
 class GRParser;
 
@@ -34,6 +35,9 @@ public:
 private:
     void note(GRParser *parser, const QString &event);
 };
+
+// Readable values in test failures.
+void PrintTo(const QVariant &value, std::ostream *stream);
 
 // The bytes of a file in tests/fixtures.
 QByteArray fixture(const QString &name);
