@@ -27,6 +27,7 @@ namespace testsupport {
 //     request.requestGET(server.url("/feed"));
 //
 // A path ending in "*" matches every path that begins with the rest. Unrouted requests get 404.
+// Handlers run on the server's own threads: guard whatever they share with the test.
 class FakeHttpServer {
 public:
     using Handler = std::function<FakeReply(const ReceivedRequest &)>;
