@@ -358,6 +358,21 @@ TEST_F(HttpRequestTest, ACancelledRequestNeverCallsBack)
     EXPECT_TRUE(delegate.reports.isEmpty());
 }
 
+TEST_F(HttpRequestTest, AReplyToACancelledExchangeNeverReachesTheNextOne)
+{
+    server.route("GET", "/old", FakeReply::status(500, "stale").delayedBy(100ms));
+    server.route("GET", "/new", FakeReply::text("fresh").delayedBy(300ms));
+    OWHttpRequest request(&delegate);
+    request.requestGET(server.url("/old"));
+    request.cancel();
+    request.requestGET(server.url("/new"));
+    ASSERT_TRUE(delegate.waitForReports());
+    settle();
+    ASSERT_EQ(delegate.reports.size(), 1);
+    EXPECT_EQ(request.statusCode(), 200);
+    EXPECT_EQ(request.receiveData(), "fresh");
+}
+
 TEST_F(HttpRequestTest, ActivityIndicatorStaysOnWhileAnyRequestRuns)
 {
     server.route("GET", "/fast", FakeReply::text("f"));
