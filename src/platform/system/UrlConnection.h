@@ -38,7 +38,6 @@ public:
     void cancel();
     bool isRunning() const { return m_state == State::Running; }
     void setDelegate(UrlConnectionDelegate *delegate) { m_delegate = delegate; }
-    const UrlRequest &currentRequest() const { return m_request; }
 
 private:
     enum class State { Idle, Running, Finished, Cancelled };
