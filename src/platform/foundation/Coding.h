@@ -21,6 +21,12 @@ public:
 
 using CodingPtr = std::shared_ptr<Coding>;
 
+} // namespace foundation
+
+Q_DECLARE_METATYPE(foundation::CodingPtr)
+
+namespace foundation {
+
 // Archivable objects travel inside values as a CodingPtr.
 template <typename T>
 QVariant codingValue(std::shared_ptr<T> object)
@@ -38,5 +44,3 @@ std::shared_ptr<T> codingObject(const QVariant &value)
 }
 
 } // namespace foundation
-
-Q_DECLARE_METATYPE(foundation::CodingPtr)

@@ -1,5 +1,6 @@
 #include "platform/foundation/PropertyList.h"
 
+#include "platform/foundation/BinaryPropertyListGuard.h"
 #include "platform/foundation/Uid.h"
 #include "platform/foundation/Value.h"
 
@@ -256,6 +257,11 @@ QVariant PropertyList::read(const QByteArray &bytes, Error *error)
     }
     if (bytes.size() > std::numeric_limits<uint32_t>::max()) {
         setError(error, ReadCorrupt, QStringLiteral("The property list is too large."));
+        return {};
+    }
+    if (bytes.startsWith("bplist") && !BinaryPropertyListGuard::isSafeToParse(bytes)) {
+        setError(error, ReadCorrupt,
+                 QStringLiteral("The data is not a property list (malformed binary object table)."));
         return {};
     }
     plist_t raw = nullptr;

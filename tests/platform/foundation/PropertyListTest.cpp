@@ -107,6 +107,14 @@ TEST(PropertyList, MalformedOrTruncatedInputIsAnErrorNotACrash)
         QByteArray("<?xml version=\"1.0\"?><plist><dict><key>a</key><string>b"),
         xml.left(xml.indexOf("<key>nested</key>")),
     };
+    // A dictionary key holding a NUL makes the library abort unless it is turned away first.
+    QByteArray nulKey = PropertyList::write(QVariantMap{{"aXb", 1}}, PropertyList::Format::Binary);
+    nulKey.replace("aXb", QByteArray("a\0b", 3));
+    inputs << nulKey;
+    QByteArray nulUtf16Key = PropertyList::write(QVariantMap{{QString::fromUtf8("\u00e9X"), 1}},
+                                                 PropertyList::Format::Binary);
+    nulUtf16Key.replace(QByteArray("\0X", 2), QByteArray("\0\0", 2));
+    inputs << nulUtf16Key;
     // Every cut of a binary list before its trailer.
     for (int length = 1; length < binary.size(); ++length)
         inputs << binary.left(length);
