@@ -72,25 +72,29 @@ QString HtmlEntityDecoder::decodeAll(const QString &text)
 {
     if (text.isNull())
         return {};
-    QString out = text;
+    // Replacements are written to a new string as the scan goes, so it stays linear.
+    QString out;
+    out.reserve(text.size());
+    qsizetype copied = 0;
     qsizetype from = 0;
     for (;;) {
-        const qsizetype amp = out.indexOf(u'&', from);
+        const qsizetype amp = text.indexOf(u'&', from);
         if (amp < 0)
             break;
-        const qsizetype semicolon = QStringView(out).mid(amp + 1, 7).indexOf(u';');
+        const qsizetype semicolon = QStringView(text).mid(amp + 1, 7).indexOf(u';');
         if (semicolon < 0) {
             from = amp + 1;
             continue;
         }
         const qsizetype length = semicolon + 2;
-        const QString decoded = decodeEntity(QStringView(out).mid(amp, length));
-        if (decoded.isNull()) {
-            from = amp + length;
-        } else {
-            out.replace(amp, length, decoded);
-            from = amp + decoded.size();
+        const QString decoded = decodeEntity(QStringView(text).mid(amp, length));
+        if (!decoded.isNull()) {
+            out += QStringView(text).mid(copied, amp - copied);
+            out += decoded;
+            copied = amp + length;
         }
+        from = amp + length;
     }
+    out += QStringView(text).mid(copied);
     return out;
 }

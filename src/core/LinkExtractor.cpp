@@ -26,22 +26,28 @@ QStringList LinkExtractor::linksInText(const QString &text)
         if (c == u'\r' || c == u'\n' || c == u'\t')
             c = u' ';
 
-    // A link glued to the word before it starts a word of its own.
+    // A link glued to the word before it starts a word of its own. Spaces never create
+    // or split an occurrence, so every place is found in one pass over the text.
+    QList<bool> spaceBefore(spaced.size() + 1, false);
     for (const QString &prefix : prefixes()) {
-        qsizetype at = spaced.lastIndexOf(prefix, -1, Qt::CaseInsensitive);
-        while (at >= 0) {
+        for (qsizetype at = spaced.indexOf(prefix, 0, Qt::CaseInsensitive); at >= 0;
+             at = spaced.indexOf(prefix, at + 1, Qt::CaseInsensitive)) {
             const bool inScheme = prefix == QLatin1String("www.") && at >= 3
                 && QStringView(spaced).mid(at - 3, 3) == QLatin1String("://");
             if (!inScheme)
-                spaced.insert(at, u' ');
-            if (at == 0)
-                break;
-            at = spaced.lastIndexOf(prefix, at - 1, Qt::CaseInsensitive);
+                spaceBefore[at] = true;
         }
+    }
+    QString separated;
+    separated.reserve(spaced.size() * 2);
+    for (qsizetype i = 0; i < spaced.size(); ++i) {
+        if (spaceBefore[i])
+            separated += u' ';
+        separated += spaced.at(i);
     }
 
     QStringList links;
-    for (const QString &word : spaced.split(u' ', Qt::SkipEmptyParts)) {
+    for (const QString &word : separated.split(u' ', Qt::SkipEmptyParts)) {
         const bool isLink = std::any_of(prefixes().cbegin(), prefixes().cend(), [&](const QString &prefix) {
             return word.startsWith(prefix, Qt::CaseInsensitive);
         });
