@@ -2,6 +2,7 @@
 
 #include "core/AdFilter.h"
 #include "core/BitmapDrawing.h"
+#include "core/GRConfiguration.h"
 #include "core/HtmlEntityDecoder.h"
 #include "core/LinkExtractor.h"
 #include "core/UnicodeDatePattern.h"
@@ -135,6 +136,15 @@ QString GRUtility::emailAddress(const QString &name, const QString &domain)
 QString GRUtility::emailAddressAddendsGoogle(const QString &name)
 {
     return emailAddress(name, kGoogleMailDomain);
+}
+
+QString GRUtility::promotionEmailWithMessage(const QString &message)
+{
+    return message
+        + QStringLiteral("<br/><div style=\"color:rgb(60%,60%,60%);\">Sent with "
+                         "<a style=\"color:rgb(60%,60%,60%);text-decoration:underline;\" href=\"%1\">%2</a></div>")
+              .arg(GRConfiguration::applicationiTunesURL().toHtmlEscaped(),
+                   GRConfiguration::applicationName().toHtmlEscaped());
 }
 
 QString GRUtility::shrinkString(const QString &string, qsizetype maxCount)

@@ -37,6 +37,8 @@ public:
     // names are returned unchanged.
     static QString emailAddress(const QString &name, const QString &domain);
     static QString emailAddressAddendsGoogle(const QString &name);
+    // The HTML message followed by the grey "Sent with" footer linking to the store page.
+    static QString promotionEmailWithMessage(const QString &message);
     // The first maxCount characters of a longer string.
     static QString shrinkString(const QString &string, qsizetype maxCount);
 
