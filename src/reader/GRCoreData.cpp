@@ -7,6 +7,7 @@
 #include "platform/store/ManagedObject.h"
 #include "platform/store/SaveLock.h"
 #include "platform/store/StoreCoordinator.h"
+#include "core/GRPrivateUserDefaults.h"
 #include "reader/GRStoreModel.h"
 
 #include <QDir>
@@ -37,12 +38,6 @@ QString describe(const foundation::Error &error)
     for (auto it = error.userInfo().begin(); it != error.userInfo().end(); ++it)
         info.append(it.key() + " = " + it.value().toString());
     return QStringLiteral("%1 \n{%2}").arg(error.toString(), info.join(", "));
-}
-
-bool isPlainFileNameCharacter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '@' || c == '.'
-        || c == '_' || c == '+' || c == '-';
 }
 
 } // namespace
@@ -164,16 +159,10 @@ void GRCoreData::deleteObjects(const QList<store::ManagedObject *> &objects)
 
 QString GRCoreData::storeNameForEmail(const QString &email)
 {
-    QString name;
-    const QByteArray bytes = email.toUtf8();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes.at(i);
-        // A leading "." would hide the file; "/" and every other special character are escaped.
-        if (isPlainFileNameCharacter(c) && !(i == 0 && c == '.'))
-            name += QLatin1Char(c);
-        else
-            name += QStringLiteral("%%1").arg(uchar(c), 2, 16, QLatin1Char('0')).toUpper();
-    }
+    // Both files of an account escape its e-mail the same way.
+    static const QString settingSuffix = QStringLiteral(".setting");
+    QString name = GRPrivateUserDefaults::fileNameForEmail(email);
+    name.chop(settingSuffix.size());
     return name + QStringLiteral(".sqlite");
 }
 

@@ -874,9 +874,13 @@ void Context::mergeChangesFromSave(const SaveNotification &notification)
     QList<QPair<ManagedObject *, QStringList>> merged;
     for (auto it = notification.updated.begin(); it != notification.updated.end(); ++it) {
         ManagedObject *object = it.key().storeIdentifier() == store ? registeredObject(it.key()) : nullptr;
-        if (!object)
-            continue;
-        for (const QString &key : it.value()) {
+        if (object)
+            merged.append({object, it.value()});
+    }
+    for (const auto &[object, keys] : std::as_const(merged))
+        object->willMergeChanges(keys);
+    for (const auto &[object, keys] : std::as_const(merged)) {
+        for (const QString &key : keys) {
             const int index = object->entity()->propertyIndex(key);
             if (index < 0)
                 continue;
@@ -884,7 +888,6 @@ void Context::mergeChangesFromSave(const SaveNotification &notification)
             if (!slot.dirty)
                 slot = ManagedObject::Slot();
         }
-        merged.append({object, it.value()});
     }
     for (const auto &[object, keys] : std::as_const(merged))
         object->didMergeChanges(keys);

@@ -63,7 +63,9 @@ protected:
     virtual void prepareForDeletion() {}
     // Before its values are unloaded by refreshObject(object, false).
     virtual void willTurnIntoFault() {}
-    // After a merged save changed these keys of the object (their values reload on next use).
+    // Around a merged save's change of these keys: before, the old values are still loaded;
+    // after, they reload on next use.
+    virtual void willMergeChanges(const QStringList &keys) { Q_UNUSED(keys) }
     virtual void didMergeChanges(const QStringList &keys) { Q_UNUSED(keys) }
 
 private:

@@ -1,6 +1,8 @@
 #include "TestModel.h"
 
+#include "platform/foundation/KeyValueObserver.h"
 #include "platform/store/ManagedObject.h"
+#include "platform/store/ObservableObject.h"
 #include "platform/store/SaveLock.h"
 
 #include <QCoreApplication>
@@ -12,19 +14,27 @@ using namespace store;
 
 namespace {
 
-// Remembers the keys each merge announced.
-class RecordingFolder : public ManagedObject {
+// Records every change it is told about.
+class ChangeRecorder : public foundation::KeyValueObserver {
 public:
-    QList<QStringList> merges;
+    struct Seen {
+        QString key;
+        QVariant oldValue;
+        QVariant newValue;
+    };
+    QList<Seen> changes;
 
-protected:
-    void didMergeChanges(const QStringList &keys) override { merges.append(keys); }
+    void observeValueForKeyPath(const QString &keyPath, foundation::Observable *, const foundation::KeyValueChange &change,
+                                void *) override
+    {
+        changes.append({keyPath, change.oldValue, change.newValue});
+    }
 };
 
-std::shared_ptr<ManagedObjectModel> recordingModel()
+std::shared_ptr<ManagedObjectModel> observableModel()
 {
     auto model = makeTestModel();
-    const_cast<EntityDescription *>(model->entity("Folder"))->setFactory([] { return new RecordingFolder; });
+    const_cast<EntityDescription *>(model->entity("Folder"))->setFactory([] { return new ObservableObject; });
     return model;
 }
 
@@ -46,7 +56,7 @@ ManagedObject *fetchId(Context &context, const QString &entity, const QString &i
 TEST(ContextThreadTest, AWorkersSaveIsMergedIntoTheMainContextOnTheMainThread)
 {
     QTemporaryDir dir;
-    auto coordinator = openTestStore(dir.filePath("merge.sqlite"), recordingModel());
+    auto coordinator = openTestStore(dir.filePath("merge.sqlite"), observableModel());
     ASSERT_TRUE(coordinator);
     Context main(coordinator);
     ManagedObject *news = main.insertObject("Folder");
@@ -59,6 +69,12 @@ TEST(ContextThreadTest, AWorkersSaveIsMergedIntoTheMainContextOnTheMainThread)
     EXPECT_EQ(news->objects("entries").size(), 1);
 
     const ObjectId newsId = news->objectId();
+    ChangeRecorder recorder;
+    auto *observed = dynamic_cast<ObservableObject *>(news);
+    ASSERT_NE(observed, nullptr);
+    const auto both = foundation::KeyValueObservingOption::Old | foundation::KeyValueObservingOption::New;
+    observed->addObserver(&recorder, "unread", both);
+    observed->addObserver(&recorder, "entries");
     QList<SaveNotification> delivered;
     Qt::HANDLE mergeThread = nullptr;
     onWorker([&] {
@@ -92,10 +108,13 @@ TEST(ContextThreadTest, AWorkersSaveIsMergedIntoTheMainContextOnTheMainThread)
         ids.append(item->value("id").toString());
     ids.sort();
     EXPECT_EQ(ids, (QStringList{"new0", "new1", "new2"}));
-    auto *recorded = static_cast<RecordingFolder *>(news);
-    ASSERT_EQ(recorded->merges.size(), 1);
-    EXPECT_TRUE(recorded->merges.first().contains("unread"));
-    EXPECT_TRUE(recorded->merges.first().contains("entries"));
+    ASSERT_EQ(recorder.changes.size(), 2) << "one announcement per observed key that the save changed";
+    EXPECT_EQ(recorder.changes.at(0).key, "unread");
+    EXPECT_EQ(recorder.changes.at(0).oldValue.toInt(), 1);
+    EXPECT_EQ(recorder.changes.at(0).newValue.toInt(), 5);
+    EXPECT_EQ(recorder.changes.at(1).key, "entries");
+    observed->removeObserver(&recorder, "unread");
+    observed->removeObserver(&recorder, "entries");
 }
 
 TEST(ContextThreadTest, LocalUnsavedChangesWinOverAMergedSave)
