@@ -10,8 +10,9 @@ namespace foundation {
 class Bundle;
 }
 
-// Shared helpers of the reader: escaping, hashing and text utilities. A class without
-// instances; every function is pure and may run on any thread.
+// Shared helpers: URL escaping, addresses, dates, feed text, hashes, folders, settings
+// defaults and pictures. A class without instances; every function depends only on its
+// arguments (and the bundle or configuration where said) and may run on any thread.
 class GRUtility {
 public:
     GRUtility() = delete;
