@@ -1,5 +1,7 @@
 #include "core/GRPrivateUserDefaults.h"
 
+#include "core/GRUtility.h"
+
 #include "platform/foundation/Assert.h"
 #include "platform/foundation/DamagedFile.h"
 #include "platform/foundation/Log.h"
@@ -34,11 +36,6 @@ bool isStorable(const QVariant &value, const QString &key)
     return false;
 }
 
-bool isPlainFileNameCharacter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '@'
-        || c == '.' || c == '_' || c == '+' || c == '-';
-}
 } // namespace
 
 GRPrivateUserDefaults::GRPrivateUserDefaults(const QString &email, const QVariantMap &schemaDefaults)
@@ -134,17 +131,7 @@ QVariantMap GRPrivateUserDefaults::otherDefaults()
 
 QString GRPrivateUserDefaults::fileNameForEmail(const QString &email)
 {
-    QString name;
-    const QByteArray bytes = email.toUtf8();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes.at(i);
-        // A leading "." would hide the file (and "." or ".." would name a folder).
-        if (isPlainFileNameCharacter(c) && !(i == 0 && c == '.'))
-            name += QLatin1Char(c);
-        else
-            name += QStringLiteral("%%1").arg(uchar(c), 2, 16, QLatin1Char('0')).toUpper();
-    }
-    return name + QStringLiteral(".setting");
+    return GRUtility::fileNameForAccount(email) + QStringLiteral(".setting");
 }
 
 QString GRPrivateUserDefaults::path() const

@@ -235,3 +235,21 @@ QImage GRUtility::thumbImageWithImage(const QImage &image, QSize size, bool clip
 {
     return BitmapDrawing::thumbImageWithImage(image, size, clip);
 }
+
+QString GRUtility::fileNameForAccount(const QString &email)
+{
+    const auto isPlain = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '@'
+            || c == '.' || c == '_' || c == '+' || c == '-';
+    };
+    QString name;
+    const QByteArray bytes = email.toUtf8();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (isPlain(c) && !(i == 0 && c == '.'))
+            name += QLatin1Char(c);
+        else
+            name += QStringLiteral("%%1").arg(uchar(c), 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return name;
+}

@@ -63,6 +63,10 @@ public:
 
     // MD5 of the UTF-8 bytes as 32 upper-case hexadecimal digits (file names).
     static QString md5(const QString &string);
+    // The account e-mail as one safe path component: letters, digits and "@._+-" stay,
+    // every other byte (and a leading ".") becomes a %XX escape, so "/" and ".." never
+    // reach the file system.
+    static QString fileNameForAccount(const QString &email);
 
     // The user's documents and caches folders.
     static QString documentPath();

@@ -1,5 +1,7 @@
 #include "reader/GRCoreData.h"
 
+#include "core/GRUtility.h"
+
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/StandardPaths.h"
@@ -7,7 +9,6 @@
 #include "platform/store/ManagedObject.h"
 #include "platform/store/SaveLock.h"
 #include "platform/store/StoreCoordinator.h"
-#include "core/GRPrivateUserDefaults.h"
 #include "reader/GRStoreModel.h"
 
 #include <QDir>
@@ -159,11 +160,7 @@ void GRCoreData::deleteObjects(const QList<store::ManagedObject *> &objects)
 
 QString GRCoreData::storeNameForEmail(const QString &email)
 {
-    // Both files of an account escape its e-mail the same way.
-    static const QString settingSuffix = QStringLiteral(".setting");
-    QString name = GRPrivateUserDefaults::fileNameForEmail(email);
-    name.chop(settingSuffix.size());
-    return name + QStringLiteral(".sqlite");
+    return GRUtility::fileNameForAccount(email) + QStringLiteral(".sqlite");
 }
 
 // One stack
