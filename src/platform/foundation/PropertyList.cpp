@@ -1,6 +1,6 @@
 #include "platform/foundation/PropertyList.h"
 
-#include "platform/foundation/BinaryPropertyListGuard.h"
+#include "platform/foundation/PropertyListGuard.h"
 #include "platform/foundation/Uid.h"
 #include "platform/foundation/Value.h"
 
@@ -19,7 +19,7 @@ namespace {
 // Property list dates count seconds from 2001-01-01 00:00:00 UTC.
 constexpr qint64 kReferenceDateMSecs = 978307200000;
 // Deeper nesting than this is refused rather than risking the stack.
-constexpr int kMaxDepth = 512;
+constexpr int kMaxDepth = PropertyListGuard::MaxDepth;
 
 struct NodeDeleter {
     void operator()(plist_t node) const { plist_free(node); }
@@ -259,9 +259,10 @@ QVariant PropertyList::read(const QByteArray &bytes, Error *error)
         setError(error, ReadCorrupt, QStringLiteral("The property list is too large."));
         return {};
     }
-    if (bytes.startsWith("bplist") && !BinaryPropertyListGuard::isSafeToParse(bytes)) {
+    const bool binary = bytes.startsWith("bplist00");
+    if (binary ? !PropertyListGuard::isSafeBinary(bytes) : !PropertyListGuard::isSafeXml(bytes)) {
         setError(error, ReadCorrupt,
-                 QStringLiteral("The data is not a property list (malformed binary object table)."));
+                 QStringLiteral("The data is not a property list (malformed, or nested too deeply)."));
         return {};
     }
     plist_t raw = nullptr;

@@ -46,6 +46,50 @@ QString fixture(const QString &name)
     return qEnvironmentVariable("QUILLFEED_FIXTURES") + "/plist/" + name;
 }
 
+// A binary list of `depth` arrays, each holding the next `fanout` times (one object shared);
+// with `cycle` the innermost holds the first.
+QByteArray nestedBinaryArrays(int depth, bool cycle = false, int fanout = 1)
+{
+    QByteArray data("bplist00");
+    QList<quint32> offsets;
+    for (int i = 0; i < depth; ++i) {
+        offsets.append(quint32(data.size()));
+        const bool last = i == depth - 1;
+        if (last && !cycle) {
+            data.append(char(0xA0));
+            continue;
+        }
+        data.append(char(0xA0 | fanout));
+        const quint32 next = last ? 0 : quint32(i + 1);
+        for (int copy = 0; copy < fanout; ++copy)
+            for (int shift = 24; shift >= 0; shift -= 8)
+                data.append(char((next >> shift) & 0xFF));
+    }
+    const quint64 tableOffset = quint64(data.size());
+    for (quint32 offset : offsets)
+        for (int shift = 24; shift >= 0; shift -= 8)
+            data.append(char((offset >> shift) & 0xFF));
+    data.append(QByteArray(6, '\0'));
+    data.append(char(4)).append(char(4)); // offset and reference sizes
+    for (quint64 value : {quint64(depth), quint64(0), tableOffset})
+        for (int shift = 56; shift >= 0; shift -= 8)
+            data.append(char((value >> shift) & 0xFF));
+    return data;
+}
+
+QByteArray nestedXmlArrays(int depth)
+{
+    return "<plist>" + QByteArray("<array>").repeated(depth) + QByteArray("</array>").repeated(depth) + "</plist>";
+}
+
+int nesting(QVariant value)
+{
+    int depth = 0;
+    for (; value.typeId() == QMetaType::QVariantList; ++depth)
+        value = value.toList().value(0);
+    return depth;
+}
+
 } // namespace
 
 TEST(PropertyList, RoundTripsEveryTypeInBothFormats)
@@ -115,6 +159,10 @@ TEST(PropertyList, MalformedOrTruncatedInputIsAnErrorNotACrash)
                                                  PropertyList::Format::Binary);
     nulUtf16Key.replace(QByteArray("\0X", 2), QByteArray("\0\0", 2));
     inputs << nulUtf16Key;
+    // Nesting that would exhaust the stack inside the library, and a list that holds itself.
+    inputs << nestedBinaryArrays(100000) << nestedXmlArrays(200000) << nestedBinaryArrays(3, true);
+    // Forty arrays each holding the next one twice: a trillion nodes once copied out.
+    inputs << nestedBinaryArrays(40, false, 2);
     // Every cut of a binary list before its trailer.
     for (int length = 1; length < binary.size(); ++length)
         inputs << binary.left(length);
@@ -205,4 +253,17 @@ TEST(PropertyList, FileErrorsAreReported)
     EXPECT_FALSE(PropertyList::readFile(bad.fileName(), &error).isValid());
     EXPECT_EQ(error.code(), PropertyList::ReadCorrupt);
     EXPECT_TRUE(error.description().contains("bad.plist"));
+}
+
+TEST(PropertyList, ReadsNestingUpToItsLimit)
+{
+    EXPECT_EQ(nesting(PropertyList::read(nestedBinaryArrays(500))), 500);
+    EXPECT_EQ(nesting(PropertyList::read(nestedXmlArrays(500))), 500);
+    // Self-closing containers open nothing.
+    const QByteArray flat = "<plist><array>" + QByteArray("<array/>").repeated(600) + "</array></plist>";
+    EXPECT_EQ(PropertyList::read(flat).toList().size(), 600);
+    // Shared members within the node budget are read, copied out.
+    const QVariantList shared = PropertyList::read(nestedBinaryArrays(12, false, 2)).toList();
+    ASSERT_EQ(shared.size(), 2);
+    EXPECT_EQ(nesting(shared), 12);
 }
