@@ -11,7 +11,6 @@
 namespace {
 
 std::chrono::milliseconds s_requestTimeout = OWHttpRequest::DefaultRequestTimeout;
-std::chrono::milliseconds s_watchdogInterval = OWHttpRequest::DefaultWatchdogInterval;
 
 std::function<OAConsumer()> &twitterConsumerProvider()
 {
@@ -50,11 +49,6 @@ void OWHttpRequest::setRequestTimeout(std::chrono::milliseconds timeout)
     s_requestTimeout = timeout;
 }
 
-void OWHttpRequest::setWatchdogInterval(std::chrono::milliseconds interval)
-{
-    s_watchdogInterval = interval;
-}
-
 void OWHttpRequest::setTwitterConsumerProvider(std::function<OAConsumer()> provider)
 {
     twitterConsumerProvider() = std::move(provider);
@@ -64,8 +58,6 @@ OWHttpRequest::OWHttpRequest(OWHttpRequestDelegate *delegate, QVariant extraData
     : QObject(parent), m_extraData(std::move(extraData))
 {
     setDelegate(delegate);
-    m_timeoutTimer.setSingleShot(true);
-    connect(&m_timeoutTimer, &QTimer::timeout, this, &OWHttpRequest::onWatchdogFired);
 }
 
 OWHttpRequest::~OWHttpRequest()
@@ -91,7 +83,7 @@ void OWHttpRequest::cancel()
     switchIndicatorOff();
     dropConnection();
     m_urlRequest = sys::UrlRequest();
-    m_timeoutTimer.stop();
+    m_watchdog.cancel();
 }
 
 // MARK: building requests
@@ -289,13 +281,13 @@ void OWHttpRequest::start(const sys::UrlRequest &request, Indicator indicator, W
     m_connection = std::make_unique<sys::UrlConnection>(request, static_cast<sys::UrlConnectionDelegate *>(this));
     m_connection->start();
     if (watchdog == Watchdog::WhenUsingTimeout && m_usingTimeout)
-        m_timeoutTimer.start(s_watchdogInterval);
+        armWatchdog();
 }
 
 void OWHttpRequest::finish()
 {
     switchIndicatorOff();
-    m_timeoutTimer.stop();
+    m_watchdog.cancel();
     dropConnection();
 }
 
@@ -318,11 +310,16 @@ void OWHttpRequest::switchIndicatorOff()
     sys::NetworkActivityIndicator::sharedInstance()->end();
 }
 
+void OWHttpRequest::armWatchdog()
+{
+    m_watchdog = foundation::Timer::singleShot(WatchdogInterval, [this] { onWatchdogFired(); });
+}
+
 void OWHttpRequest::onWatchdogFired()
 {
     // A transfer that has begun is never cut here; the request time-out still watches it.
     if (!m_receiveData.isEmpty() && m_connection) {
-        m_timeoutTimer.start(s_watchdogInterval);
+        armWatchdog();
         return;
     }
     finish();

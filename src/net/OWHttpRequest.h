@@ -3,13 +3,13 @@
 #include "net/OWHttpRequestDelegate.h"
 #include "oauth/OAConsumer.h"
 #include "oauth/OAToken.h"
+#include "platform/foundation/Timer.h"
 #include "platform/system/UrlConnection.h"
 #include "platform/system/UrlRequest.h"
 #include "platform/system/UrlResponse.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <QVariant>
 #include <chrono>
 #include <functional>
@@ -28,12 +28,11 @@ public:
     using HeaderFields = sys::UrlRequest::HeaderFields;
 
     static constexpr std::chrono::milliseconds DefaultRequestTimeout = std::chrono::seconds(15);
-    static constexpr std::chrono::milliseconds DefaultWatchdogInterval = std::chrono::seconds(25);
+    static constexpr std::chrono::milliseconds WatchdogInterval = std::chrono::seconds(25);
     static const QString WatchdogErrorDomain; // "errorTimeOut"
 
-    // Process-wide intervals, shortened by tests; the defaults are 15 and 25 seconds.
+    // The process-wide request time-out; tests lengthen it to watch the watchdog alone.
     static void setRequestTimeout(std::chrono::milliseconds timeout);
-    static void setWatchdogInterval(std::chrono::milliseconds interval);
 
     // The consumer the signed Twitter requests sign with; the Twitter client installs it.
     static void setTwitterConsumerProvider(std::function<OAConsumer()> provider);
@@ -57,7 +56,7 @@ public:
     const sys::UrlRequest &URLRequest() const { return m_urlRequest; }
     const sys::UrlResponse &urlResponse() const { return m_urlResponse; }
     bool isRunning() const { return m_connection != nullptr; }
-    bool isWatchdogArmed() const { return m_timeoutTimer.isActive(); }
+    bool isWatchdogArmed() const { return m_watchdog.isActive(); }
 
     // Stops the exchange; no callback follows.
     void cancel();
@@ -106,6 +105,7 @@ private:
     void startSigned(const QString &url, const QString *body, const OAToken &token);
     void finish();
     void dropConnection();
+    void armWatchdog();
     void onWatchdogFired();
     void switchIndicatorOff();
 
@@ -130,5 +130,5 @@ private:
     QByteArray m_receiveData;
     int m_statusCode = 0;
     int m_contentType = ContentTypeUnrecognised;
-    QTimer m_timeoutTimer;
+    foundation::Timer m_watchdog;
 };

@@ -3,6 +3,7 @@
 #include "platform/system/UrlConnection.h"
 #include "support/FakeHttpServer.h"
 #include "support/FakeNetworkReachability.h"
+#include "support/ManualClock.h"
 #include "net/RecordingDelegate.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,6 @@ protected:
     void TearDown() override
     {
         OWHttpRequest::setRequestTimeout(OWHttpRequest::DefaultRequestTimeout);
-        OWHttpRequest::setWatchdogInterval(OWHttpRequest::DefaultWatchdogInterval);
     }
 
     // Lets queued calls and deferred deletions run, so a second report would show.
@@ -285,12 +285,18 @@ TEST_F(HttpRequestTest, TransportFailuresArriveOnceWithTheSystemCodes)
 
 TEST_F(HttpRequestTest, WatchdogFailsARequestThatReceivedNothing)
 {
-    OWHttpRequest::setWatchdogInterval(50ms);
-    server.route("GET", "/silent", FakeReply::text("late").delayedBy(5s));
+    testsupport::ManualClock clock;
+    OWHttpRequest::setRequestTimeout(10min); // only the watchdog may end this one
+    server.route("GET", "/silent", FakeReply::text("late").stallingAfter(0));
     OWHttpRequest request(&delegate);
     request.setUsingTimeout(true);
     request.requestGET(server.url("/silent"));
     EXPECT_TRUE(request.isWatchdogArmed());
+
+    clock.advance(OWHttpRequest::WatchdogInterval - 1ms);
+    settle();
+    EXPECT_TRUE(delegate.reports.isEmpty());
+    clock.advance(1ms);
     ASSERT_TRUE(delegate.waitForReports());
     settle();
     ASSERT_EQ(delegate.reports.size(), 1);
@@ -301,36 +307,44 @@ TEST_F(HttpRequestTest, WatchdogFailsARequestThatReceivedNothing)
 
 TEST_F(HttpRequestTest, WatchdogKeepsWaitingOnceBytesArrived)
 {
-    OWHttpRequest::setWatchdogInterval(150ms);
-    server.route("GET", "/trickle", FakeReply::text("abcdefgh").trickled(2, 80ms));
+    testsupport::ManualClock clock;
+    OWHttpRequest::setRequestTimeout(10min);
     server.route("GET", "/stall", FakeReply::text("abcdefgh").stallingAfter(3));
-
-    OWHttpRequest trickling(&delegate);
-    trickling.setUsingTimeout(true);
-    trickling.requestGET(server.url("/trickle"));
-    ASSERT_TRUE(delegate.waitForReports());
-    EXPECT_TRUE(delegate.reports[0].succeeded);
-    EXPECT_EQ(trickling.receiveData(), "abcdefgh");
-
-    // A transfer stuck mid-body is left to the request's own time-out.
-    OWHttpRequest::setRequestTimeout(500ms);
-    RecordingDelegate stalled;
-    OWHttpRequest stalling(&stalled);
+    OWHttpRequest stalling(&delegate);
     stalling.setUsingTimeout(true);
     stalling.requestGET(server.url("/stall"));
-    ASSERT_TRUE(stalled.waitForReports());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stalling.receiveData() == "abc"; }, 10000));
+
+    clock.advance(OWHttpRequest::WatchdogInterval * 3);
+    settle();
+    EXPECT_TRUE(delegate.reports.isEmpty());
+    EXPECT_TRUE(stalling.isRunning());
+    EXPECT_TRUE(stalling.isWatchdogArmed());
+
+    // A transfer stuck mid-body is left to the request's own time-out.
+    clock.advance(10min);
+    ASSERT_TRUE(delegate.waitForReports());
     EXPECT_EQ(stalling.receiveData(), "abc");
-    EXPECT_EQ(stalled.reports[0].error.domain(), sys::UrlConnection::ErrorDomain);
-    EXPECT_EQ(stalled.reports[0].error.code(), foundation::Error::TimedOut);
+    EXPECT_EQ(delegate.reports[0].error.domain(), sys::UrlConnection::ErrorDomain);
+    EXPECT_EQ(delegate.reports[0].error.code(), foundation::Error::TimedOut);
 }
 
 TEST_F(HttpRequestTest, RequestTimeOutIsAnIdleTimeOut)
 {
-    OWHttpRequest::setRequestTimeout(300ms);
-    server.route("GET", "/slow-but-steady", FakeReply::text("0123456789").trickled(2, 100ms));
+    testsupport::ManualClock clock;
+    server.route("GET", "/slow-but-steady", FakeReply::text("0123456789").trickled(2, 20ms));
     OWHttpRequest request(&delegate);
     request.requestGET(server.url("/slow-but-steady"));
-    ASSERT_TRUE(delegate.waitForReports());
+
+    // Most of a time-out passes after every chunk: far more than one time-out in all.
+    qsizetype seen = 0;
+    while (delegate.reports.isEmpty()) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return request.receiveData().size() > seen || !delegate.reports.isEmpty(); },
+                                    10000));
+        seen = request.receiveData().size();
+        clock.advance(OWHttpRequest::DefaultRequestTimeout - 1s);
+    }
+    ASSERT_EQ(delegate.reports.size(), 1);
     EXPECT_TRUE(delegate.reports[0].succeeded);
     EXPECT_EQ(request.receiveData(), "0123456789");
 }

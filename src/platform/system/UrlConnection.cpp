@@ -173,8 +173,6 @@ foundation::Error UrlConnection::errorWithCode(int code)
 UrlConnection::UrlConnection(UrlRequest request, UrlConnectionDelegate *delegate, QObject *parent)
     : QObject(parent), m_request(std::move(request)), m_delegate(delegate)
 {
-    m_idleTimer.setSingleShot(true);
-    connect(&m_idleTimer, &QTimer::timeout, this, &UrlConnection::onTimeout);
 }
 
 UrlConnection::~UrlConnection()
@@ -200,7 +198,7 @@ void UrlConnection::cancel()
     if (m_state == State::Finished)
         return;
     m_state = State::Cancelled;
-    m_idleTimer.stop();
+    m_idleTimer.cancel();
     releaseReply();
 }
 
@@ -223,11 +221,14 @@ void UrlConnection::send(const UrlRequest &request)
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &UrlConnection::onMetaDataChanged);
     connect(m_reply, &QNetworkReply::readyRead, this, &UrlConnection::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &UrlConnection::onFinished);
-    auto rearm = [this] { m_idleTimer.start(); };
-    connect(m_reply, &QNetworkReply::uploadProgress, this, rearm);
-    connect(m_reply, &QNetworkReply::downloadProgress, this, rearm);
-    m_idleTimer.setInterval(request.timeout());
-    m_idleTimer.start();
+    connect(m_reply, &QNetworkReply::uploadProgress, this, &UrlConnection::restartIdleTimer);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, &UrlConnection::restartIdleTimer);
+    restartIdleTimer();
+}
+
+void UrlConnection::restartIdleTimer()
+{
+    m_idleTimer = foundation::Timer::singleShot(m_request.timeout(), [this] { onTimeout(); });
 }
 
 void UrlConnection::releaseReply()
@@ -279,7 +280,7 @@ void UrlConnection::onMetaDataChanged()
     if (followRedirectIfAsked())
         return;
     m_responseDelivered = true;
-    m_idleTimer.start();
+    restartIdleTimer();
     if (m_delegate)
         m_delegate->connectionDidReceiveResponse(this, responseOf(m_reply));
 }
@@ -291,7 +292,7 @@ void UrlConnection::onReadyRead()
     if (!m_reply || !m_responseDelivered)
         return;
     const QByteArray data = m_reply->readAll();
-    m_idleTimer.start();
+    restartIdleTimer();
     if (!data.isEmpty() && m_delegate)
         m_delegate->connectionDidReceiveData(this, data);
 }
@@ -314,7 +315,7 @@ void UrlConnection::onFinished()
     if (!self || m_reply != finished)
         return;
 
-    m_idleTimer.stop();
+    m_idleTimer.cancel();
     m_state = State::Finished;
     m_reply = nullptr;
     finished->disconnect(this);
@@ -334,7 +335,7 @@ void UrlConnection::fail(const foundation::Error &error)
     if (m_state != State::Running)
         return;
     m_state = State::Finished;
-    m_idleTimer.stop();
+    m_idleTimer.cancel();
     releaseReply();
     if (m_delegate)
         m_delegate->connectionDidFailWithError(this, error);

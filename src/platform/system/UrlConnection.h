@@ -1,12 +1,12 @@
 #pragma once
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Timer.h"
 #include "platform/system/UrlConnectionDelegate.h"
 #include "platform/system/UrlRequest.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 
 class QNetworkReply;
 
@@ -47,6 +47,8 @@ private:
     void onMetaDataChanged();
     void onReadyRead();
     void onFinished();
+    // The idle time-out starts again whenever anything moves; it runs on the current clock.
+    void restartIdleTimer();
     void onTimeout();
     // Returns true when the reply was replaced by the request of a followed redirect.
     bool followRedirectIfAsked();
@@ -55,7 +57,7 @@ private:
     UrlRequest m_request;
     UrlConnectionDelegate *m_delegate = nullptr;
     QPointer<QNetworkReply> m_reply;
-    QTimer m_idleTimer;
+    foundation::Timer m_idleTimer;
     State m_state = State::Idle;
     bool m_responseDelivered = false;
     int m_redirects = 0;
