@@ -85,6 +85,8 @@ void GRLibXMLItemParser::parseInThread(const QByteArray &data)
     }
     xmlCtxtUseOptions(m_context, XML_PARSE_NONET);
     xmlParseChunk(m_context, data.constData(), int(data.size()), 1);
+    // libxml2 keeps a document of its own for entity declarations even in SAX mode.
+    xmlFreeDoc(m_context->myDoc);
     xmlFreeParserCtxt(m_context);
     m_context = nullptr;
     if (!m_ended)

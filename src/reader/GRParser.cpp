@@ -94,5 +94,7 @@ void GRParser::performParseError(const foundation::Error &error)
 
 void GRParser::detachParseThread(std::function<void()> work)
 {
+    // One parser parses one reply: a second parse would share its state with the first.
+    QF_ASSERT(!m_started.exchange(true));
     std::thread([self = shared_from_this(), work = std::move(work)] { work(); }).detach();
 }

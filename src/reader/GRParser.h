@@ -68,4 +68,5 @@ private:
     QVariant m_result;
     QVariant m_identity;
     std::atomic<bool> m_canceled = false;
+    std::atomic<bool> m_started = false;
 };

@@ -75,3 +75,19 @@ TEST(GRParser, EndAndErrorReportsFromAnotherThreadAreProgrammingErrors)
     EXPECT_TRUE(failures[1].startsWith("parseEnded at line "));
     EXPECT_TRUE(failures[2].endsWith(" called on secondary thread"));
 }
+
+TEST(GRParser, AParserParsesOneReplyOnly)
+{
+    ParserRecorder recorder;
+    auto parser = std::make_shared<GRXMLObjectParser>();
+    ASSERT_TRUE(recorder.parseToTheEnd(parser, kTwoTags));
+
+    bool refused = false;
+    foundation::setAssertionHandler([&refused](const char *, const char *, int) {
+        refused = true;
+        throw std::runtime_error("assertion");
+    });
+    EXPECT_THROW(parser->parse(kTwoTags), std::runtime_error);
+    foundation::setAssertionHandler({});
+    EXPECT_TRUE(refused);
+}
