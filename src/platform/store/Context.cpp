@@ -3,6 +3,7 @@
 #include "platform/foundation/Assert.h"
 #include "platform/foundation/Log.h"
 #include "platform/store/ColumnValue.h"
+#include "platform/store/FetchStatement.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ManagedObjectModel.h"
 #include "platform/store/StoreCoordinator.h"
@@ -28,6 +29,16 @@ void setError(foundation::Error *error, const foundation::Error &value)
 {
     if (error)
         *error = value;
+}
+
+QSqlDatabase openConnection(const StoreCoordinator &coordinator, const QString &name)
+{
+    QF_ASSERT(coordinator.hasStore());
+    foundation::Error error;
+    QSqlDatabase database = coordinator.openConnection(name, &error);
+    if (error)
+        foundation::log(QStringLiteral("Context cannot open its connection: %1").arg(error.toString()));
+    return database;
 }
 
 bool lessBy(const QList<SortDescriptor> &descriptors, ManagedObject *a, ManagedObject *b)
@@ -56,21 +67,18 @@ bool lessBy(const QList<SortDescriptor> &descriptors, ManagedObject *a, ManagedO
 } // namespace
 
 Context::Context(std::shared_ptr<StoreCoordinator> coordinator, QObject *parent)
-    : QObject(parent), m_coordinator(std::move(coordinator))
+    : QObject(parent),
+      m_coordinator(std::move(coordinator)),
+      m_connectionName(QStringLiteral("quillfeed-context-%1").arg(++connectionCounter)),
+      m_statements(openConnection(*m_coordinator, m_connectionName))
 {
-    QF_ASSERT(m_coordinator && m_coordinator->hasStore());
-    m_connectionName = QStringLiteral("quillfeed-context-%1").arg(++connectionCounter);
-    foundation::Error error;
-    m_database = m_coordinator->openConnection(m_connectionName, &error);
-    if (error)
-        foundation::log(QStringLiteral("Context cannot open its connection: %1").arg(error.toString()));
 }
 
 Context::~Context()
 {
     m_statements.clear();
-    m_database.close();
-    m_database = QSqlDatabase();
+    m_statements.database().close();
+    m_statements = StatementCache(QSqlDatabase());
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
@@ -97,19 +105,6 @@ const EntityDescription *Context::entityWithId(int entityId) const
     if (entityId < 1 || size_t(entityId) > entities.size())
         return nullptr;
     return entities[size_t(entityId - 1)].get();
-}
-
-QSqlQuery &Context::prepared(const QString &statement)
-{
-    auto found = m_statements.find(statement);
-    if (found == m_statements.end()) {
-        QSqlQuery query(m_database);
-        query.setForwardOnly(true);
-        if (!query.prepare(statement))
-            foundation::log(QStringLiteral("Store statement failed to prepare: %1 (%2)").arg(statement, query.lastError().text()));
-        found = m_statements.insert(statement, query);
-    }
-    return *found;
 }
 
 // Registration and faults
@@ -148,14 +143,6 @@ ManagedObject *Context::objectForRow(const EntityDescription *entity, qint64 key
     return attach(entity->instantiate(), entity, key);
 }
 
-QString Context::selectColumns(const EntityDescription *root) const
-{
-    QStringList columns{QStringLiteral("t.Z_PK"), QStringLiteral("t.Z_ENT")};
-    for (const QString &name : m_coordinator->schema().columnNames(root))
-        columns.append("t." + StoreSchema::columnName(name));
-    return columns.join(", ");
-}
-
 void Context::fill(ManagedObject *object, const QSqlQuery &query, int firstColumn)
 {
     const bool wasFault = object->isFault();
@@ -186,8 +173,7 @@ bool Context::fireFault(ManagedObject *object)
     const EntityDescription *root = object->entity()->root();
     bool found = false;
     if (!object->m_inserted && !object->m_deletionSaved) {
-        QSqlQuery &query = prepared(QStringLiteral("SELECT %1 FROM %2 t WHERE t.Z_PK = ?")
-                                        .arg(selectColumns(root), StoreSchema::tableName(root)));
+        QSqlQuery &query = prepared(FetchStatement::selectRow(m_coordinator->schema(), root));
         query.bindValue(0, object->objectId().primaryKey());
         if (query.exec() && query.next()) {
             fill(object, query, 2);
@@ -497,32 +483,8 @@ bool Context::hasPendingChanges(const EntityDescription *root) const
 QList<ManagedObject *> Context::fetchRows(const FetchRequest &request, bool useWindow, foundation::Error *error)
 {
     const EntityDescription *entity = request.entity;
-    const EntityDescription *root = entity->root();
     QVariantList bindings;
-    QStringList conditions;
-    if (entity != root) {
-        QStringList ids;
-        for (const EntityDescription *kind : entity->selfAndDescendants())
-            ids.append(QString::number(kind->entityId()));
-        conditions.append("t.Z_ENT IN (" + ids.join(',') + ')');
-    }
-    if (!request.predicate.isEmpty())
-        conditions.append(request.predicate.sql(m_coordinator->schema(), entity, bindings));
-    QString statement = QStringLiteral("SELECT %1 FROM %2 t").arg(selectColumns(root), StoreSchema::tableName(root));
-    if (!conditions.isEmpty())
-        statement += " WHERE " + conditions.join(" AND ");
-    if (useWindow) {
-        QStringList order;
-        for (const SortDescriptor &sort : request.sortDescriptors) {
-            order.append("t." + StoreSchema::columnName(sort.key) + (sort.caseInsensitive ? " COLLATE NOCASE" : "")
-                         + (sort.ascending ? " ASC" : " DESC"));
-        }
-        order.append(QStringLiteral("t.Z_PK ASC"));
-        statement += " ORDER BY " + order.join(", ");
-        if (request.limit > 0 || request.offset > 0)
-            statement += QStringLiteral(" LIMIT %1 OFFSET %2").arg(request.limit > 0 ? request.limit : -1).arg(request.offset);
-    }
-
+    const QString statement = FetchStatement::select(m_coordinator->schema(), request, useWindow, bindings);
     QList<ManagedObject *> results;
     QSqlQuery &query = prepared(statement);
     for (int i = 0; i < bindings.size(); ++i)
@@ -592,18 +554,7 @@ int Context::count(const FetchRequest &request, foundation::Error *error)
         return int(fetch(all, error).size());
     }
     QVariantList bindings;
-    QStringList conditions;
-    if (request.entity != root) {
-        QStringList ids;
-        for (const EntityDescription *kind : request.entity->selfAndDescendants())
-            ids.append(QString::number(kind->entityId()));
-        conditions.append("t.Z_ENT IN (" + ids.join(',') + ')');
-    }
-    if (!request.predicate.isEmpty())
-        conditions.append(request.predicate.sql(m_coordinator->schema(), request.entity, bindings));
-    QString statement = QStringLiteral("SELECT count(*) FROM %1 t").arg(StoreSchema::tableName(root));
-    if (!conditions.isEmpty())
-        statement += " WHERE " + conditions.join(" AND ");
+    const QString statement = FetchStatement::count(m_coordinator->schema(), request, bindings);
     QSqlQuery &query = prepared(statement);
     for (int i = 0; i < bindings.size(); ++i)
         query.bindValue(i, bindings.at(i));
@@ -624,157 +575,6 @@ bool Context::hasChanges() const
         return true;
     return std::any_of(m_joinChanges.begin(), m_joinChanges.end(),
                        [](const JoinChanges &changes) { return !changes.added.isEmpty() || !changes.removed.isEmpty(); });
-}
-
-bool Context::writeInserts(foundation::Error *error)
-{
-    QHash<const EntityDescription *, QList<ManagedObject *>> byEntity;
-    for (ManagedObject *object : std::as_const(m_inserted))
-        byEntity[object->entity()].append(object);
-    for (auto it = byEntity.begin(); it != byEntity.end(); ++it) {
-        const EntityDescription *entity = it.key();
-        QStringList columns{QStringLiteral("Z_PK"), QStringLiteral("Z_ENT")};
-        QList<int> stored;
-        for (int i = 0; i < entity->propertyCount(); ++i) {
-            if (entity->isAttribute(i) || !entity->relationship(i).toMany) {
-                columns.append(StoreSchema::columnName(entity->propertyName(i)));
-                stored.append(i);
-            }
-        }
-        QStringList marks(columns.size(), QStringLiteral("?"));
-        QSqlQuery &query = prepared(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                        .arg(StoreSchema::tableName(entity), columns.join(", "), marks.join(", ")));
-        QList<ManagedObject *> objects = it.value();
-        std::sort(objects.begin(), objects.end(), [](ManagedObject *a, ManagedObject *b) {
-            return a->objectId().primaryKey() < b->objectId().primaryKey();
-        });
-        for (ManagedObject *object : std::as_const(objects)) {
-            query.bindValue(0, object->objectId().primaryKey());
-            query.bindValue(1, entity->entityId());
-            int position = 2;
-            for (int i : std::as_const(stored)) {
-                const ManagedObject::Slot &slot = object->m_slots[size_t(i)];
-                if (entity->isAttribute(i))
-                    query.bindValue(position++, ColumnValue::toColumn(entity->attribute(i), slot.value));
-                else
-                    query.bindValue(position++, slot.value.toLongLong() ? slot.value : QVariant());
-            }
-            if (!query.exec()) {
-                setError(error, storeError(StoreCoordinator::SaveFailed, "Insert into " + entity->name() + " failed", query.lastError()));
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
-bool Context::writeUpdates(foundation::Error *error)
-{
-    for (ManagedObject *object : std::as_const(m_updated)) {
-        const EntityDescription *entity = object->entity();
-        QStringList assignments;
-        QVariantList values;
-        for (int i = 0; i < entity->propertyCount(); ++i) {
-            const ManagedObject::Slot &slot = object->m_slots[size_t(i)];
-            if (!slot.dirty)
-                continue;
-            if (entity->isAttribute(i)) {
-                values.append(ColumnValue::toColumn(entity->attribute(i), slot.value));
-            } else if (!entity->relationship(i).toMany) {
-                values.append(slot.value.toLongLong() ? slot.value : QVariant());
-            } else {
-                continue;
-            }
-            assignments.append(StoreSchema::columnName(entity->propertyName(i)) + " = ?");
-        }
-        if (assignments.isEmpty())
-            continue;
-        QSqlQuery &query = prepared(QStringLiteral("UPDATE %1 SET %2 WHERE Z_PK = ?")
-                                        .arg(StoreSchema::tableName(entity), assignments.join(", ")));
-        for (int i = 0; i < values.size(); ++i)
-            query.bindValue(i, values.at(i));
-        query.bindValue(int(values.size()), object->objectId().primaryKey());
-        if (!query.exec()) {
-            setError(error, storeError(StoreCoordinator::SaveFailed, "Update of " + entity->name() + " failed", query.lastError()));
-            return false;
-        }
-    }
-    return true;
-}
-
-bool Context::writeJoins(foundation::Error *error)
-{
-    for (auto it = m_joinChanges.begin(); it != m_joinChanges.end(); ++it) {
-        const QString &table = it.key();
-        if (!it->removed.isEmpty()) {
-            QSqlQuery &query = prepared(QStringLiteral("DELETE FROM %1 WHERE Z_SRC = ? AND Z_DST = ?").arg(table));
-            for (const auto &pair : std::as_const(it->removed)) {
-                query.bindValue(0, pair.first);
-                query.bindValue(1, pair.second);
-                if (!query.exec()) {
-                    setError(error, storeError(StoreCoordinator::SaveFailed, "Update of " + table + " failed", query.lastError()));
-                    return false;
-                }
-            }
-        }
-        if (!it->added.isEmpty()) {
-            QSqlQuery &query = prepared(QStringLiteral("INSERT OR IGNORE INTO %1 (Z_SRC, Z_DST) VALUES (?, ?)").arg(table));
-            for (const auto &pair : std::as_const(it->added)) {
-                query.bindValue(0, pair.first);
-                query.bindValue(1, pair.second);
-                if (!query.exec()) {
-                    setError(error, storeError(StoreCoordinator::SaveFailed, "Update of " + table + " failed", query.lastError()));
-                    return false;
-                }
-            }
-        }
-    }
-    return true;
-}
-
-QStringList Context::cleanupStatements(const EntityDescription *root) const
-{
-    // Every link to a deleted row goes, also those no object in memory knew about.
-    QStringList statements{QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(StoreSchema::tableName(root))};
-    const StoreSchema &schema = m_coordinator->schema();
-    for (const auto &entity : model().entities()) {
-        for (const RelationshipDescription &relationship : entity->relationships()) {
-            QString statement;
-            if (StoreSchema::usesJoinTable(relationship)) {
-                const StoreSchema::JoinTable join = schema.joinTable(entity.get(), relationship);
-                if (entity->root() == root)
-                    statements.append(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(join.table, join.ownColumn));
-                if (relationship.destination->root() == root)
-                    statement = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(join.table, join.otherColumn);
-            } else if (!relationship.toMany && relationship.destination->root() == root) {
-                statement = QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %2 = ?")
-                                .arg(StoreSchema::tableName(entity.get()), StoreSchema::columnName(relationship.name));
-            }
-            if (!statement.isEmpty())
-                statements.append(statement);
-        }
-    }
-    statements.removeDuplicates();
-    return statements;
-}
-
-bool Context::writeDeletes(foundation::Error *error)
-{
-    QHash<const EntityDescription *, QStringList> statementsByRoot;
-    for (ManagedObject *object : std::as_const(m_deleted)) {
-        const EntityDescription *root = object->entity()->root();
-        if (!statementsByRoot.contains(root))
-            statementsByRoot.insert(root, cleanupStatements(root));
-        for (const QString &statement : statementsByRoot.value(root)) {
-            QSqlQuery &query = prepared(statement);
-            query.bindValue(0, object->objectId().primaryKey());
-            if (!query.exec()) {
-                setError(error, storeError(StoreCoordinator::SaveFailed, "Delete from " + root->name() + " failed", query.lastError()));
-                return false;
-            }
-        }
-    }
-    return true;
 }
 
 void Context::finishSave()
@@ -810,13 +610,14 @@ bool Context::save(foundation::Error *error)
     SaveNotification notification;
     {
         QMutexLocker writer(&m_coordinator->writeMutex());
-        QSqlQuery control(m_database);
+        QSqlQuery control(m_statements.database());
         if (!control.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
             setError(error, storeError(StoreCoordinator::SaveFailed, "Cannot start a save", control.lastError()));
             return false;
         }
         foundation::Error failure;
-        bool written = writeInserts(&failure) && writeUpdates(&failure) && writeJoins(&failure) && writeDeletes(&failure);
+        ChangeWriter changes(m_coordinator->schema(), m_statements);
+        bool written = changes.write(m_inserted, m_updated, m_deleted, m_joinChanges, &failure);
         if (written && !control.exec(QStringLiteral("COMMIT"))) {
             failure = storeError(StoreCoordinator::SaveFailed, "Cannot commit a save", control.lastError());
             written = false;

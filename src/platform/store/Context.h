@@ -1,14 +1,13 @@
 #pragma once
 
 #include "platform/foundation/Error.h"
+#include "platform/store/ChangeWriter.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/SaveNotification.h"
 
 #include <QHash>
 #include <QObject>
 #include <QSet>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <memory>
 #include <vector>
 
@@ -79,17 +78,12 @@ private:
     friend class ManagedObject;
 
     using RowMap = QHash<qint64, ManagedObject *>;
-    struct JoinChanges {
-        QSet<QPair<qint64, qint64>> added;
-        QSet<QPair<qint64, qint64>> removed;
-    };
 
     void assertThread() const;
     ManagedObject *objectForRow(const EntityDescription *entity, qint64 key, bool exact);
     ManagedObject *attach(ManagedObject *object, const EntityDescription *entity, qint64 key);
     void unregister(ManagedObject *object);
     const EntityDescription *entityWithId(int entityId) const;
-    QString selectColumns(const EntityDescription *root) const;
     void fill(ManagedObject *object, const QSqlQuery &query, int firstColumn);
     bool fireFault(ManagedObject *object);
 
@@ -109,19 +103,12 @@ private:
 
     bool hasPendingChanges(const EntityDescription *root) const;
     QList<ManagedObject *> fetchRows(const FetchRequest &request, bool useWindow, foundation::Error *error);
-    QSqlQuery &prepared(const QString &statement);
-
-    bool writeInserts(foundation::Error *error);
-    bool writeUpdates(foundation::Error *error);
-    bool writeJoins(foundation::Error *error);
-    bool writeDeletes(foundation::Error *error);
-    QStringList cleanupStatements(const EntityDescription *root) const;
+    QSqlQuery &prepared(const QString &statement) { return m_statements.prepared(statement); }
     void finishSave();
 
     std::shared_ptr<StoreCoordinator> m_coordinator;
     QString m_connectionName;
-    QSqlDatabase m_database;
-    QHash<QString, QSqlQuery> m_statements;
+    StatementCache m_statements;
     QHash<const EntityDescription *, RowMap> m_registered;
     std::vector<std::unique_ptr<ManagedObject>> m_owned;
     QSet<ManagedObject *> m_inserted;

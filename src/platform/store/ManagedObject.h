@@ -70,7 +70,7 @@ protected:
 
 private:
     friend class Context;
-    friend class ObjectGraph;
+    friend class ChangeWriter;
 
     struct Slot {
         QVariant value;                            // attribute value, or the related row's key

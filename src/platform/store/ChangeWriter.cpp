@@ -1,0 +1,192 @@
+#include "platform/store/ChangeWriter.h"
+
+#include "platform/store/ColumnValue.h"
+#include "platform/store/ManagedObject.h"
+#include "platform/store/ManagedObjectModel.h"
+#include "platform/store/StoreCoordinator.h"
+
+#include <QSqlError>
+#include <algorithm>
+
+namespace store {
+
+namespace {
+
+void setError(foundation::Error *error, const foundation::Error &value)
+{
+    if (error)
+        *error = value;
+}
+
+foundation::Error saveError(const QString &what, const QSqlError &sql)
+{
+    return foundation::Error(StoreCoordinator::ErrorDomain, StoreCoordinator::SaveFailed, what + ": " + sql.text());
+}
+
+} // namespace
+
+ChangeWriter::ChangeWriter(const StoreSchema &schema, StatementCache &statements)
+    : m_schema(schema), m_statements(statements)
+{
+}
+
+bool ChangeWriter::write(const QSet<ManagedObject *> &inserted, const QSet<ManagedObject *> &updated,
+                         const QSet<ManagedObject *> &deleted, const QHash<QString, JoinChanges> &joins,
+                         foundation::Error *error)
+{
+    return writeInserts(inserted, error) && writeUpdates(updated, error) && writeJoins(joins, error)
+        && writeDeletes(deleted, error);
+}
+
+bool ChangeWriter::writeInserts(const QSet<ManagedObject *> &inserted, foundation::Error *error)
+{
+    QHash<const EntityDescription *, QList<ManagedObject *>> byEntity;
+    for (ManagedObject *object : inserted)
+        byEntity[object->entity()].append(object);
+    for (auto it = byEntity.begin(); it != byEntity.end(); ++it) {
+        const EntityDescription *entity = it.key();
+        QStringList columns{QStringLiteral("Z_PK"), QStringLiteral("Z_ENT")};
+        QList<int> stored;
+        for (int i = 0; i < entity->propertyCount(); ++i) {
+            if (entity->isAttribute(i) || !entity->relationship(i).toMany) {
+                columns.append(StoreSchema::columnName(entity->propertyName(i)));
+                stored.append(i);
+            }
+        }
+        QStringList marks(columns.size(), QStringLiteral("?"));
+        QSqlQuery &query = m_statements.prepared(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                        .arg(StoreSchema::tableName(entity), columns.join(", "), marks.join(", ")));
+        QList<ManagedObject *> objects = it.value();
+        std::sort(objects.begin(), objects.end(), [](ManagedObject *a, ManagedObject *b) {
+            return a->objectId().primaryKey() < b->objectId().primaryKey();
+        });
+        for (ManagedObject *object : std::as_const(objects)) {
+            query.bindValue(0, object->objectId().primaryKey());
+            query.bindValue(1, entity->entityId());
+            int position = 2;
+            for (int i : std::as_const(stored)) {
+                const ManagedObject::Slot &slot = object->m_slots[size_t(i)];
+                if (entity->isAttribute(i))
+                    query.bindValue(position++, ColumnValue::toColumn(entity->attribute(i), slot.value));
+                else
+                    query.bindValue(position++, slot.value.toLongLong() ? slot.value : QVariant());
+            }
+            if (!query.exec()) {
+                setError(error, saveError("Insert into " + entity->name() + " failed", query.lastError()));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool ChangeWriter::writeUpdates(const QSet<ManagedObject *> &updated, foundation::Error *error)
+{
+    for (ManagedObject *object : updated) {
+        const EntityDescription *entity = object->entity();
+        QStringList assignments;
+        QVariantList values;
+        for (int i = 0; i < entity->propertyCount(); ++i) {
+            const ManagedObject::Slot &slot = object->m_slots[size_t(i)];
+            if (!slot.dirty)
+                continue;
+            if (entity->isAttribute(i)) {
+                values.append(ColumnValue::toColumn(entity->attribute(i), slot.value));
+            } else if (!entity->relationship(i).toMany) {
+                values.append(slot.value.toLongLong() ? slot.value : QVariant());
+            } else {
+                continue;
+            }
+            assignments.append(StoreSchema::columnName(entity->propertyName(i)) + " = ?");
+        }
+        if (assignments.isEmpty())
+            continue;
+        QSqlQuery &query = m_statements.prepared(QStringLiteral("UPDATE %1 SET %2 WHERE Z_PK = ?")
+                                        .arg(StoreSchema::tableName(entity), assignments.join(", ")));
+        for (int i = 0; i < values.size(); ++i)
+            query.bindValue(i, values.at(i));
+        query.bindValue(int(values.size()), object->objectId().primaryKey());
+        if (!query.exec()) {
+            setError(error, saveError("Update of " + entity->name() + " failed", query.lastError()));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ChangeWriter::writeJoins(const QHash<QString, JoinChanges> &joins, foundation::Error *error)
+{
+    for (auto it = joins.begin(); it != joins.end(); ++it) {
+        const QString &table = it.key();
+        if (!it->removed.isEmpty()) {
+            QSqlQuery &query = m_statements.prepared(QStringLiteral("DELETE FROM %1 WHERE Z_SRC = ? AND Z_DST = ?").arg(table));
+            for (const auto &pair : std::as_const(it->removed)) {
+                query.bindValue(0, pair.first);
+                query.bindValue(1, pair.second);
+                if (!query.exec()) {
+                    setError(error, saveError("Update of " + table + " failed", query.lastError()));
+                    return false;
+                }
+            }
+        }
+        if (!it->added.isEmpty()) {
+            QSqlQuery &query = m_statements.prepared(QStringLiteral("INSERT OR IGNORE INTO %1 (Z_SRC, Z_DST) VALUES (?, ?)").arg(table));
+            for (const auto &pair : std::as_const(it->added)) {
+                query.bindValue(0, pair.first);
+                query.bindValue(1, pair.second);
+                if (!query.exec()) {
+                    setError(error, saveError("Update of " + table + " failed", query.lastError()));
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+QStringList ChangeWriter::cleanupStatements(const EntityDescription *root) const
+{
+    // Every link to a deleted row goes, also those no object in memory knew about.
+    QStringList statements{QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(StoreSchema::tableName(root))};
+    const StoreSchema &schema = m_schema;
+    for (const auto &entity : m_schema.model().entities()) {
+        for (const RelationshipDescription &relationship : entity->relationships()) {
+            QString statement;
+            if (StoreSchema::usesJoinTable(relationship)) {
+                const StoreSchema::JoinTable join = schema.joinTable(entity.get(), relationship);
+                if (entity->root() == root)
+                    statements.append(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(join.table, join.ownColumn));
+                if (relationship.destination->root() == root)
+                    statement = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(join.table, join.otherColumn);
+            } else if (!relationship.toMany && relationship.destination->root() == root) {
+                statement = QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %2 = ?")
+                                .arg(StoreSchema::tableName(entity.get()), StoreSchema::columnName(relationship.name));
+            }
+            if (!statement.isEmpty())
+                statements.append(statement);
+        }
+    }
+    statements.removeDuplicates();
+    return statements;
+}
+
+bool ChangeWriter::writeDeletes(const QSet<ManagedObject *> &deleted, foundation::Error *error)
+{
+    QHash<const EntityDescription *, QStringList> statementsByRoot;
+    for (ManagedObject *object : deleted) {
+        const EntityDescription *root = object->entity()->root();
+        if (!statementsByRoot.contains(root))
+            statementsByRoot.insert(root, cleanupStatements(root));
+        for (const QString &statement : statementsByRoot.value(root)) {
+            QSqlQuery &query = m_statements.prepared(statement);
+            query.bindValue(0, object->objectId().primaryKey());
+            if (!query.exec()) {
+                setError(error, saveError("Delete from " + root->name() + " failed", query.lastError()));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace store
