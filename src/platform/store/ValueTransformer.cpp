@@ -1,6 +1,7 @@
 #include "platform/store/ValueTransformer.h"
 
 #include "platform/foundation/Assert.h"
+#include "platform/foundation/Log.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -29,6 +30,12 @@ Registry &registry()
 
 QByteArray archive(const QVariant &value)
 {
+    if (!value.metaType().hasRegisteredDataStreamOperators()) {
+        // Stored as missing rather than as bytes nobody can read back.
+        foundation::log(QStringLiteral("Store cannot archive a value of type %1; it needs QDataStream operators")
+                            .arg(QString::fromLatin1(value.metaType().name())));
+        return {};
+    }
     QByteArray data;
     QDataStream stream(&data, QIODevice::WriteOnly);
     stream.setVersion(QDataStream::Qt_6_4);

@@ -1,5 +1,6 @@
 #include "TestModel.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ValueTransformer.h"
 
@@ -163,6 +164,11 @@ TEST_F(ObjectGraphTest, ValuesOfEveryTypeComeBackAsTheyWereStored)
     whole->setValue("labels", QVariant::fromValue(QStringList{"user/1/label/a", "user/1/state/read"}));
     ManagedObject *fraction = entry("fraction");
     fraction->setValue("published", 12.5);
+    const QSet<QString> labelSet{"user/1/label/a", "user/1/state/starred"};
+    fraction->setValue("labels", QVariant::fromValue(labelSet));
+    ManagedObject *stamped = entry("stamped");
+    const QVariantMap stamps{{"feed/x", "1300000000123"}, {"user/1/label/a", "1300000000456"}};
+    stamped->setValue("labels", stamps);
     ASSERT_TRUE(context->save());
 
     auto reader = freshContext();
@@ -177,6 +183,23 @@ TEST_F(ObjectGraphTest, ValuesOfEveryTypeComeBackAsTheyWereStored)
               (QStringList{"user/1/label/a", "user/1/state/read"}));
     EXPECT_EQ(fetchOne(*reader, "Entry", "whole")->value("published").toLongLong(), 1300000000);
     EXPECT_DOUBLE_EQ(fetchOne(*reader, "Entry", "fraction")->value("published").toDouble(), 12.5);
+    EXPECT_EQ(fetchOne(*reader, "Entry", "fraction")->value("labels").value<QSet<QString>>(), labelSet);
+    EXPECT_EQ(fetchOne(*reader, "Entry", "stamped")->value("labels").toMap(), stamps);
+}
+
+struct Unstreamable {
+    int value = 0;
+};
+
+TEST_F(ObjectGraphTest, AValueThatCannotBeArchivedIsStoredAsMissingAndSaid)
+{
+    QStringList logged;
+    foundation::setLogSink([&logged](const QString &line) { logged.append(line); });
+    entry("opaque")->setValue("labels", QVariant::fromValue(Unstreamable{7}));
+    EXPECT_TRUE(context->save());
+    foundation::setLogSink({});
+    EXPECT_TRUE(fetchOne(*freshContext(), "Entry", "opaque")->value("labels").isNull());
+    EXPECT_EQ(logged.filter("cannot archive a value of type").size(), 1) << logged.join('\n').toStdString();
 }
 
 TEST_F(ObjectGraphTest, OneObjectPerRowAndValuesLoadOnlyWhenUsed)
