@@ -1,0 +1,18 @@
+#pragma once
+
+namespace sys {
+
+// What the application tells its delegate about its life. Every method does nothing by default.
+class ApplicationDelegate
+{
+public:
+    virtual ~ApplicationDelegate() = default;
+
+    virtual void applicationDidFinishLaunching() {}
+    virtual void applicationWillResignActive() {}
+    virtual void applicationDidBecomeActive() {}
+    virtual void applicationWillTerminate() {}
+    virtual void applicationDidReceiveMemoryWarning() {}
+};
+
+} // namespace sys
