@@ -1,7 +1,12 @@
 #include "reader/GRStoreModel.h"
 
 #include "platform/store/Predicate.h"
+#include "reader/GRAccount.h"
+#include "reader/GRContent.h"
+#include "reader/GRFeed.h"
+#include "reader/GRFriend.h"
 #include "reader/GRImageTransformer.h"
+#include "reader/GRItem.h"
 
 using store::AttributeType;
 using store::DeleteRule;
@@ -29,6 +34,7 @@ std::shared_ptr<store::ManagedObjectModel> GRStoreModel::build()
     account.addAttribute({"firstLogin", AttributeType::Boolean});
     account.addAttribute({"firstSortTag", AttributeType::Boolean});
     account.addRelationship({"tags", "Tag", true, "account"});
+    account.setFactory([] { return new GRAccount; });
 
     store::EntityDescription &tag = model->addEntity("Tag");
     tag.addAttribute({"id", AttributeType::String, {}, true});
@@ -56,12 +62,14 @@ std::shared_ptr<store::ManagedObjectModel> GRStoreModel::build()
     tag.addRelationship({"children", "Tag", true, "parents"});
     tag.addRelationship({"parents", "Tag", true, "children"});
     tag.addRelationship({"account", "Account", false, "tags"});
+    tag.setFactory([] { return new GRTag; });
 
     store::EntityDescription &feed = model->addEntity("Feed", "Tag");
     feed.addAttribute({"link", AttributeType::String});
     feed.addAttribute({"faviconLink", AttributeType::String});
     feed.addAttribute({"favicon", AttributeType::Transformable, GRImageTransformer::Name});
     feed.addAttribute({"firstitemmsec", AttributeType::String});
+    feed.setFactory([] { return new GRFeed; });
 
     store::EntityDescription &friendEntity = model->addEntity("Friend", "Tag");
     friendEntity.addAttribute({"displayName", AttributeType::String});
@@ -71,6 +79,7 @@ std::shared_ptr<store::ManagedObjectModel> GRStoreModel::build()
         friendEntity.addAttribute({list, AttributeType::Transformable});
     for (const char *text : {"location", "givenName", "flags", "n", "contactId", "occupation", "stream", "profileCardParams"})
         friendEntity.addAttribute({text, AttributeType::String});
+    friendEntity.setFactory([] { return new GRFriend; });
 
     store::EntityDescription &item = model->addEntity("Item");
     item.addAttribute({"id", AttributeType::String, {}, true});
@@ -93,11 +102,13 @@ std::shared_ptr<store::ManagedObjectModel> GRStoreModel::build()
     item.addRelationship({"sourceFeed", "Tag", false, "redundanceItems"});
     // The summary and full text live apart so that lists never load them.
     item.addRelationship({"content", "Content", false, "item", DeleteRule::Cascade});
+    item.setFactory([] { return new GRItem; });
 
     store::EntityDescription &content = model->addEntity("Content");
     content.addAttribute({"summary", AttributeType::String});
     content.addAttribute({"fullText", AttributeType::String});
     content.addRelationship({"item", "Item", false, "content"});
+    content.setFactory([] { return new GRContent; });
 
     store::EntityDescription &retry = model->addEntity("RetryOperation");
     retry.addAttribute({"functionURL", AttributeType::String});
