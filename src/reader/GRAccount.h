@@ -1,39 +1,107 @@
 #pragma once
 
+#include "net/OWHttpRequest.h"
 #include "platform/store/ObservableObject.h"
 
 #include <QHash>
+#include <QObject>
 #include <QSet>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
+#include <memory>
 
+class GRAccountClient;
+class GRAccountDelegate;
+class GRListMerge;
 class GRTag;
 
-// One Google account: its stored record (entity "Account") in the account's own store. The
-// process has one current account at a time. Main thread only.
+namespace store {
+class Context;
+}
+
+// One Google account: its stored record (entity "Account") in the account's own store, and the
+// live client of the Reader service. The process has one current account at a time.
 //
-// This is the part of the account the tags and items rely on; the sign-in, the lists and the
-// account's other duties join it.
-class GRAccount : public store::ObservableObject {
+// A QObject so that it can be the sender of its notifications. Key-value changes are announced by hand for "status", "tags", "tagChangeInfo",
+// "unreadCountSynced", "password" and "userid". Main thread only, except the state ids it
+// publishes (GRItemStateIDs).
+class GRAccount : public QObject, public store::ObservableObject {
 public:
+    // The request kind under way, also the "status" of each request's context.
+    enum Status {
+        Idle = 0,
+        SigningIn = 1,
+        TagList = 2,
+        FriendList = 3,
+        SubscriptionList = 4,
+        UnreadCounts = 5,
+        Token = 6,
+        DownloadingItems = 7,
+        StreamList = 9,
+        ReplayingEdits = 10,
+        Recommendations = 12,
+    };
+
+    static inline const QString EntityName = QStringLiteral("Account");
+    static inline const QString ParpareForDeletionNotification = QStringLiteral("GRAccountParpareForDeletionNotification");
+    static inline const QString FriendListDidSyncNotification = QStringLiteral("GRAccountFriendListDidSyncNotification");
+
+    GRAccount();
+    ~GRAccount() override;
+
+    // The current account
+
     // Null before the first load and while no account is configured.
     static GRAccount *currentAccount();
-    // Saves the old account's store and opens the configured one; null when none is configured
-    // or its store cannot be opened.
+    // Ends the old account (requests cancelled, tags marked deleted, store saved) and opens the
+    // configured one; null when none is configured or its store cannot be opened.
     static GRAccount *reloadCurrentAccount();
+    // Removes an account's files; when it is the current one, ends it and closes its store
+    // first. The caller removes the account entry.
+    static void removeAccount(const QString &email);
+    // Stops the full-text downloads (installed by the offline loaders) when an account ends.
+    static void setFullTextStopHandler(std::function<void()> stop);
 
+    // Stored values
+
+    QString email() const;
+    void setEmail(const QString &email);
+    QString password() const;
+    void setPassword(const QString &password);
     QString userid() const;
     // Also publishes the user's state ids when the id is not empty.
     void setUserid(const QString &userid);
+    bool isValid() const;
+    void setIsValid(bool valid);
+    bool showUpdated() const;
+    void setShowUpdated(bool showUpdated);
+    QString rootSubscriptionOrdering() const;
+    void setRootSubscriptionOrdering(const QString &ordering);
     quint32 latestSortId() const;
     void setLatestSortId(quint32 sortId);
+    bool firstLogin() const;
+    void setFirstLogin(bool firstLogin);
+    bool firstSortTag() const;
+    void setFirstSortTag(bool firstSortTag);
+
+    // The part of the e-mail before "@"; the address sent to the service.
+    QString name() const;
+    QString fullEmail() const;
+
+    // Tags
 
     QSet<GRTag *> tags() const;
-    // Tags must have their id.
+    // Tags must have their id; the id cache follows.
     void addTagsObject(GRTag *tag);
+    void removeTagsObject(GRTag *tag);
+    void addTags(const QSet<GRTag *> &tags);
+    void removeTags(const QSet<GRTag *> &tags);
     GRTag *getTagById(const QString &id);
 
+    GRTag *stateHome();
     GRTag *stateAllItems();
+    GRTag *stateRecommendedItems();
     GRTag *stateRecommendedSources();
     GRTag *stateKeptUnread();
     GRTag *stateStarred();
@@ -41,31 +109,133 @@ public:
     GRTag *stateNotes();
     GRTag *statePeopleYouFollow();
     GRTag *stateComments();
-    QSet<GRTag *> insusceptibleStates();
-    QSet<GRTag *> subscriptions() const;
 
-    // Learns the user id from a label or state id.
+    QSet<GRTag *> states();
+    QSet<GRTag *> insusceptibleStates();
+    QSet<GRTag *> categories() const;
+    QSet<GRTag *> subscriptions() const;
+    QSet<GRTag *> friends();
+    QSet<GRTag *> rootSubscriptions() const;
+    QSet<GRTag *> updatedCategories() const;
+    QSet<GRTag *> updatedSuscriptions() const;
+    QSet<GRTag *> updatedRootSubscriptions() const;
+    QSet<GRTag *> updatedFriends();
+    QSet<GRTag *> filteredCategories() const;
+    QSet<GRTag *> filteredSubscriptions() const;
+    QSet<GRTag *> filteredRootSubscriptions() const;
+    QSet<GRTag *> filteredFriends();
+    void changeShowUpdated(bool showUpdated);
+
+    // Ids: the short state id with this account's user id, once it is known.
+    QString fullId(const QString &shortStateId) const;
+    // Learns the user id from a label or state id and renames the state tags.
     void setUserIDFromLabelID(const QString &id);
-    // The next eight-digit sortid.
+
+    // Sort ids and orderings
+
+    // The next eight-digit sortid; renumbers every tag when the numbers run out.
     QString sortidForTag(GRTag *tag);
+    // Moves the tag's sortid before another one in the folder's ordering (the root ordering
+    // without a folder); appended without a before-tag.
+    void insertSortIdForTag(GRTag *tag, GRTag *beforeTag, GRTag *parentTag);
+    static QString insertString(const QString &string, const QString &beforeString, const QString &inString);
+    static QString removeString(const QString &string, const QString &fromString);
 
     // The tag change record (set by the tags, cleared by its observer); announced on every call.
     QVariantMap tagChangeInfo() const { return m_tagChangeInfo; }
     void setTagChangeInfo(const QVariantMap &info);
 
     // Cache folders of the offline pictures, made on first use.
+    QString dictoryForDownloadedImage();
+    QString dictoryForDownloadedThumbImage();
     QString pathForDownloadedImage(const QString &fileName);
     QString pathForDownloadedThumbImage(const QString &fileName);
 
+    // Sign-in, token and lists (the requests live in GRAccountClient)
+
+    void run();
+    void refresh();
+    void login();
+    void requestToken();
+    void runSynchronize();
+    void requestRecommendTagList();
+    void requestSubscriptionList();
+    void requestTagList();
+    void requestFriendList();
+    void requestUnreadCount();
+    // Cancels every request and parse of the account and ends the item download.
+    void cancelAllRequests();
+
+    bool isLogin() const { return !m_auth.isEmpty(); }
+    // {"Authorization": "GoogleLogin auth=…"}, empty while signed out.
+    OWHttpRequest::HeaderFields headerFields() const;
+    QString auth() const { return m_auth; }
+    void setAuth(const QString &auth) { m_auth = auth; }
+    QString token() const { return m_token; }
+    void setToken(const QString &token) { m_token = token; }
+    int status() const { return m_status; }
+    void setStatus(int status);
+    GRAccountDelegate *delegate() const { return m_delegate; }
+    void setDelegate(GRAccountDelegate *delegate) { m_delegate = delegate; }
+    bool unreadCountSynced() const { return m_unreadCountSynced; }
+    void setUnreadCountSynced(bool synced);
+    bool isForceToRefresh() const { return m_forceToRefresh; }
+    void setForceToRefresh(bool force) { m_forceToRefresh = force; }
+
+    // The edit queue's hooks around the token (its queue fills them).
+    void suspendOperations() { m_operationsSuspended = true; }
+    void resumeOperations() { m_operationsSuspended = false; }
+    bool isOperationSuspend() const { return m_operationsSuspended; }
+    // Replays the stored edits, then synchronises; with none stored it synchronises at once.
+    void retryUnfinishedOperations();
+    // Ends the download of all items; the account is idle again.
+    void stopDownloadAllItems();
+
     QVariant valueForKey(const QString &key) const override;
 
-private:
-    GRTag *stateTag(GRTag *&field, const QString &shortId, qint64 type);
-    QString cacheFolder(const QString &subDirectory) const;
+protected:
+    void awakeFromInsert() override;
+    void awakeFromFetch() override;
+    void willTurnIntoFault() override;
+    void prepareForDeletion() override;
 
-    QVariantMap m_tagChangeInfo;
+private:
+    friend class GRListMerge;
+
+    void buildTransientState();
+    // The part of awakeFromFetch that reads the store, run on first use.
+    void completeFetchedState();
+    void releaseTransientState();
+    void initStates();
+    GRTag *stateTag(GRTag *&field, const QString &id);
+    void cacheTags(const QSet<GRTag *> &tags);
+    QList<int> tagIndexes(const QSet<GRTag *> &members) const;
+    QList<GRTag *> orderedTags() const;
+    QSet<GRTag *> tagsOfType(int type) const;
+    static QSet<GRTag *> withUnreadItems(const QSet<GRTag *> &tags);
+    bool showsUpdatedOnly() const;
+    QString cacheFolder(QString &path, const QString &subDirectory);
+    void endForReload(bool closingStore);
+
+    // Transient state (from insert or fetch until the object turns into a fault).
+    QString m_auth;
+    QString m_token;
+    int m_status = Idle;
+    GRAccountDelegate *m_delegate = nullptr;
     QHash<QString, GRTag *> m_cachedTags;
+    QVariantMap m_tagChangeInfo;
+    bool m_unreadCountSynced = false;
+    bool m_forceToRefresh = false;
+    bool m_operationsSuspended = false;
+    bool m_fetchedStatePending = false;
+    QString m_imageFolder;
+    QString m_thumbFolder;
+    std::unique_ptr<GRAccountClient> m_client;
+    std::unique_ptr<GRListMerge> m_merge;
+
+    GRTag *m_stateHome = nullptr;
     GRTag *m_stateAllItems = nullptr;
+    GRTag *m_stateRecommendedItems = nullptr;
     GRTag *m_stateRecommendedSources = nullptr;
     GRTag *m_stateKeptUnread = nullptr;
     GRTag *m_stateStarred = nullptr;

@@ -158,6 +158,12 @@ void FakeGoogleReader::addFriend(const QVariantMap &person)
     m_friends.append(person);
 }
 
+void FakeGoogleReader::removeFriend(const QString &stream)
+{
+    std::lock_guard lock(m_mutex);
+    m_friends.removeIf([&](const QVariant &f) { return f.toMap().value("stream") == stream; });
+}
+
 void FakeGoogleReader::setUnreadCount(const QString &id, qint64 count, const QString &newestItemTimestampUsec)
 {
     std::lock_guard lock(m_mutex);

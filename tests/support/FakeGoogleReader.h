@@ -51,6 +51,7 @@ public:
     void removeSubscription(const QString &id);
     // A followed person: its object as the friend list sends it ("stream", "types", "displayName"…).
     void addFriend(const QVariantMap &person);
+    void removeFriend(const QString &stream);
     void setUnreadCount(const QString &id, qint64 count, const QString &newestItemTimestampUsec);
     void clearUnreadCounts();
     void setUnreadCountsDenied(bool denied);

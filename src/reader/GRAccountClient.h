@@ -1,0 +1,47 @@
+#pragma once
+
+#include "net/OWHttpRequestDelegate.h"
+
+#include <QObject>
+#include <QVariantMap>
+#include <memory>
+#include <vector>
+
+class GRAccount;
+class GRListMerge;
+class OWHttpRequest;
+
+// The requests of one account: sign-in, edit token and the list requests, each started with a
+// context holding its kind ("status"), and the dispatch of their replies. List bodies go to the
+// account's list merge. Main thread only.
+class GRAccountClient : public QObject, public OWHttpRequestDelegate {
+public:
+    GRAccountClient(GRAccount &account, GRListMerge &merge);
+    ~GRAccountClient() override;
+
+    void run();
+    void refresh();
+    void login();
+    void requestToken();
+    // A list request of the kind (2, 3, 4, 5 or 12).
+    void requestList(int kind);
+    void cancelAll();
+
+    // Ends a request of the kind as failed: the alert its kind asks for, status 0, the delegate told.
+    void failRequest(int kind, const foundation::Error &error);
+
+    int requestCount() const { return int(m_requests.size()); }
+
+private:
+    void requestSucceeded(OWHttpRequest *request) override;
+    void requestFailed(OWHttpRequest *request, const foundation::Error &error) override;
+
+    OWHttpRequest &startRequest(const QVariantMap &context);
+    std::unique_ptr<OWHttpRequest> takeRequest(OWHttpRequest *request);
+    void handleLoginReply(const QByteArray &body);
+    void handleTokenReply(const QByteArray &body);
+
+    GRAccount &m_account;
+    GRListMerge &m_merge;
+    std::vector<std::unique_ptr<OWHttpRequest>> m_requests;
+};

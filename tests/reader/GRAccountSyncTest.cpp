@@ -1,0 +1,311 @@
+#include "AccountSyncTest.h"
+
+#include "net/Endpoints.h"
+#include "reader/GRAccount.h"
+#include "reader/GRFriend.h"
+#include "reader/GRTag.h"
+#include "support/FakeNetworkReachability.h"
+
+#include <QTest>
+
+using testsupport::FakeGoogleReader;
+using testsupport::FakeReply;
+
+namespace {
+
+const QString kFeedA = "feed/http://a.example.com/rss";
+const QString kFeedB = "feed/http://b.example.com/atom.xml";
+const QString kRecommended = "feed/http://blog.example.net/atom.xml";
+const QString kAda = "user/08817349251836404722/state/com.google/broadcast";
+const QString kBob = "user/11111111111111111111/state/com.google/broadcast";
+
+class GRAccountSyncTest : public AccountSyncTest {
+protected:
+    void seedService()
+    {
+        reader->addTag(reader->stateId("starred"));
+        reader->addSubscription(kFeedA, "Example &amp; Notes", {"Tech", "Daily"});
+        reader->addSubscription(kFeedB, "Loose Feed");
+        reader->addTag(reader->labelId("Empty"));
+        reader->addFriend({{"stream", kAda}, {"displayName", "Ada Lovelace"}, {"types", QVariantList{0, 1}},
+                           {"photoUrl", "//s2.example.com/ada.jpg"}, {"hasSharedItemsOnProfile", true}});
+        reader->addFriend({{"stream", reader->stateId("broadcast")}, {"displayName", ""}, {"types", QVariantList{0, 1}}});
+        reader->addFriend({{"stream", kBob}, {"displayName", "Bob"}, {"types", QVariantList{0}}});
+        reader->setUnreadCount(kFeedA, 5, "1288396800000001");
+        reader->setUnreadCount(reader->labelId("Tech"), 5, "1288396800000001");
+        reader->setUnreadCount(reader->stateId("reading-list"), 42, "1288396844123456");
+        reader->setUnreadCount(kFeedB, 1500, "1288396844123456");
+        reader->addRecommendation(kRecommended, "Examples &amp; Patterns");
+    }
+
+    int countTagsWithId(const QString &id)
+    {
+        int count = 0;
+        for (GRTag *each : account->tags())
+            count += each->id() == id;
+        return count;
+    }
+};
+
+TEST_F(GRAccountSyncTest, SignInTokenAndTheFirstListRunInTurn)
+{
+    reader->setToken("token-with-its-newline\n");
+    account->run();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return events.contains("succeeded:12"); }, 5000)) << events.join(", ").toStdString();
+    ASSERT_TRUE(waitForIdle());
+
+    EXPECT_EQ(events, QStringList({"login", "succeeded:12"}));
+    EXPECT_TRUE(validWhenLoggedIn);
+    EXPECT_EQ(statusWhenLoggedIn, GRAccount::Idle);
+    EXPECT_EQ(statuses, QList<int>({1, 0, 6, 0, 12, 0}));
+    EXPECT_EQ(account->auth(), reader->auth());
+    EXPECT_EQ(account->token(), "token-with-its-newline\n") << "the token is kept whole";
+    EXPECT_FALSE(account->isOperationSuspend());
+
+    // Every call but the sign-in carries the account's sign-in on the configured server.
+    const auto requests = reader->server().requests();
+    ASSERT_EQ(requests.size(), 3);
+    EXPECT_EQ(requests.at(0).path, "/accounts/ClientLogin");
+    EXPECT_EQ(requests.at(1).path, "/reader/api/0/token");
+    EXPECT_EQ(requests.at(1).query, "client=Quillfeed");
+    EXPECT_EQ(requests.at(2).path, "/reader/api/0/recommendation/list");
+    for (int i = 1; i < requests.size(); ++i)
+        EXPECT_EQ(requests.at(i).header("Authorization"), "GoogleLogin auth=" + reader->auth().toUtf8());
+}
+
+TEST_F(GRAccountSyncTest, RequestsInFlightDecideWhatRunAndRefreshStart)
+{
+    EXPECT_TRUE(account->headerFields().isEmpty());
+    account->login();
+    account->login();
+    account->refresh();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return events.contains("succeeded:12"); }, 5000));
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_EQ(reader->requestCount("/accounts/ClientLogin"), 1);
+
+    reader->server().clearRequests();
+    account->requestTagList();
+    account->refresh();
+    EXPECT_EQ(account->status(), GRAccount::TagList) << "refresh waits while a request runs";
+    account->run();
+    EXPECT_EQ(account->status(), GRAccount::Token) << "run asks for a token at once";
+    ASSERT_TRUE(QTest::qWaitFor([this] { return events.count("succeeded:12") == 2; }, 5000));
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_EQ(reader->requestCount("/reader/api/0/token"), 1);
+    EXPECT_EQ(reader->requestCount("/accounts/ClientLogin"), 0);
+}
+
+TEST_F(GRAccountSyncTest, SignInFailures)
+{
+    struct Case {
+        const char *name;
+        FakeReply reply;
+        QStringList events;
+    };
+    const Case cases[] = {
+        {"wrong password", FakeReply::status(403, "Error=BadAuthentication\n"),
+         {"loginFailed:403", "failed:1:http:403"}},
+        // A network's own login page answers 200 without "Auth": signing in again would loop.
+        {"portal page", FakeReply::text("<html>Welcome to the hotel network</html>", "text/html"),
+         {"loginFailed:-1011", "failed:1:url:-1011"}},
+    };
+    for (const Case &c : cases) {
+        events.clear();
+        reader->server().clearRequests();
+        reader->setFault("/accounts/ClientLogin", c.reply);
+        account->run();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return events.size() == 2; }, 5000)) << c.name;
+        EXPECT_EQ(events, c.events) << c.name;
+        // A sign-in that loops would already be under way again.
+        EXPECT_EQ(account->status(), GRAccount::Idle) << c.name;
+        EXPECT_FALSE(account->isLogin()) << c.name;
+        EXPECT_EQ(reader->server().requestCount(), 1) << c.name;
+    }
+    EXPECT_TRUE(alertTitles.isEmpty()) << "only an offline sign-in is alerted";
+}
+
+TEST_F(GRAccountSyncTest, AnOfflineSignInShowsOneAlert)
+{
+    testsupport::FakeNetworkReachability network(testsupport::FakeNetworkReachability::Network::Offline);
+    Endpoints::sharedInstance().setBaseURL(Endpoints::Reader, "http://127.0.0.1:1");
+    account->run();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return events.size() == 2; }, 5000));
+    EXPECT_EQ(events, QStringList({"loginFailed:-1009", "failed:1:url:-1009"}));
+    EXPECT_EQ(alertTitles, QStringList({"Cannot Sign into Google Reader"}));
+}
+
+TEST_F(GRAccountSyncTest, AFullSyncMergesEveryList)
+{
+    seedService();
+    ASSERT_TRUE(synchronize()) << events.join(", ").toStdString();
+    EXPECT_EQ(events, QStringList({"login", "succeeded:12", "succeeded:4", "succeeded:2", "succeeded:3", "succeeded:5"}));
+
+    // The first tag list taught the user id; the states carry it, and no state became a label.
+    EXPECT_EQ(account->userid(), FakeGoogleReader::DefaultUserId);
+    EXPECT_EQ(account->stateStarred()->id(), reader->stateId("starred"));
+    EXPECT_EQ(countTagsWithId(reader->stateId("starred")), 1);
+    EXPECT_EQ(account->stateHome()->id(), "quillfeed/user/com.google/Home");
+
+    GRTag *feedA = tag(kFeedA);
+    ASSERT_NE(feedA, nullptr);
+    EXPECT_EQ(feedA->type(), GRTag::SubscriptionType);
+    EXPECT_EQ(feedA->title(), "Example & Notes");
+    EXPECT_EQ(parentIds(kFeedA), QStringList({reader->labelId("Daily"), reader->labelId("Tech")}));
+    EXPECT_EQ(tag(reader->labelId("Daily"))->title(), "Daily");
+    EXPECT_TRUE(tag(reader->labelId("Tech"))->subscriptionOrdering().contains(feedA->sortid()));
+    EXPECT_TRUE(tag(kFeedB)->parents().isEmpty());
+    EXPECT_EQ(account->rootSubscriptions(), QSet<GRTag *>({tag(kFeedB)}));
+    ASSERT_NE(tag(reader->labelId("Empty")), nullptr);
+    EXPECT_EQ(tag(reader->labelId("Empty"))->type(), GRTag::LabelType);
+
+    // Followed people: Ada only; not the user's own shared items, not Bob who is not followed.
+    const QSet<GRTag *> people = account->friends();
+    ASSERT_EQ(people.size(), 1);
+    auto *ada = dynamic_cast<GRFriend *>(*people.begin());
+    ASSERT_NE(ada, nullptr);
+    EXPECT_EQ(ada->id(), kAda);
+    EXPECT_EQ(ada->title(), "Ada Lovelace");
+    EXPECT_EQ(ada->value("photoUrl").toString(), "//s2.example.com/ada.jpg");
+    EXPECT_EQ(tag(kBob), nullptr);
+
+    EXPECT_EQ(feedA->unreadCount(), 5);
+    EXPECT_EQ(account->stateAllItems()->unreadCount(), 42);
+    EXPECT_EQ(tag(kFeedB)->unreadCount(), 1000) << "counts stop at the cap";
+    EXPECT_TRUE(account->unreadCountSynced());
+
+    GRTag *recommended = tag(kRecommended);
+    ASSERT_NE(recommended, nullptr);
+    EXPECT_EQ(recommended->type(), GRTag::RecommendedSourceType);
+    EXPECT_EQ(recommended->title(), "Examples & Patterns");
+    EXPECT_TRUE(account->stateRecommendedSources()->children().contains(recommended));
+    EXPECT_TRUE(reader->edits().isEmpty()) << "a recommended feed is never sent as an edit";
+}
+
+TEST_F(GRAccountSyncTest, ASecondSyncFollowsTheServicesChanges)
+{
+    seedService();
+    ASSERT_TRUE(synchronize());
+    GRTag *ada = tag(kAda);
+
+    reader->setSubscriptionLabels(kFeedA, {"Tech", "News"});
+    reader->removeSubscription(kFeedB);
+    reader->removeTag(reader->labelId("Empty"));
+    reader->clearUnreadCounts();
+    reader->setUnreadCount(reader->stateId("reading-list"), 40, "1288396844123999");
+    reader->clearRecommendations();
+    reader->removeFriend(kAda);
+    reader->addFriend({{"stream", kAda}, {"displayName", "Ada"}, {"types", QVariantList{0}}});
+
+    tag(kFeedA)->setNeedRefresh(false);
+    ASSERT_TRUE(synchronize()) << events.join(", ").toStdString();
+
+    EXPECT_EQ(parentIds(kFeedA), QStringList({reader->labelId("News"), reader->labelId("Tech")}));
+    EXPECT_EQ(tag(reader->labelId("News"))->title(), "News");
+    EXPECT_FALSE(tag(reader->labelId("Daily"))->children().contains(tag(kFeedA)));
+    EXPECT_EQ(tag(kFeedB), nullptr) << "an unsubscribed feed is deleted";
+    EXPECT_EQ(tag(reader->labelId("Empty")), nullptr) << "a label the service dropped is deleted";
+    ASSERT_NE(account->stateRecommendedSources(), nullptr);
+    EXPECT_NE(tag(kRecommended), nullptr) << "recommended feeds are kept";
+
+    EXPECT_TRUE(account->friends().isEmpty()) << "Ada is no longer followed";
+    EXPECT_EQ(tag(kAda), ada) << "her record stays";
+
+    EXPECT_EQ(tag(kFeedA)->unreadCount(), 0);
+    EXPECT_TRUE(tag(kFeedA)->needRefresh());
+    EXPECT_EQ(account->stateAllItems()->unreadCount(), 40);
+}
+
+TEST_F(GRAccountSyncTest, AFailedListEndsTheRequestAndLeavesTheStore)
+{
+    seedService();
+    ASSERT_TRUE(synchronize());
+    const int tagCount = account->tags().size();
+
+    struct Case {
+        QByteArray path;
+        int kind;
+        QStringList alerts;
+    };
+    const Case cases[] = {
+        {"/reader/api/0/tag/list", GRAccount::TagList, {"Sync Subscription List Failed"}},
+        {"/reader/api/0/subscription/list", GRAccount::SubscriptionList, {"Sync Subscription List Failed"}},
+        {"/reader/api/0/friend/list", GRAccount::FriendList, {"Sync Friend List Failed"}},
+        {"/reader/api/0/unread-count", GRAccount::UnreadCounts, {"(none)"}},
+        {"/reader/api/0/recommendation/list", GRAccount::Recommendations, {}},
+    };
+    for (const Case &c : cases) {
+        events.clear();
+        alertTitles.clear();
+        reader->setFault(c.path, FakeReply::status(403, "Forbidden"));
+        switch (c.kind) {
+        case GRAccount::TagList: account->requestTagList(); break;
+        case GRAccount::SubscriptionList: account->requestSubscriptionList(); break;
+        case GRAccount::FriendList: account->requestFriendList(); break;
+        case GRAccount::UnreadCounts: account->requestUnreadCount(); break;
+        default: account->requestRecommendTagList(); break;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !events.isEmpty(); }, 5000)) << c.path.constData();
+        EXPECT_EQ(events, QStringList({QStringLiteral("failed:%1:http:403").arg(c.kind)})) << c.path.constData();
+        EXPECT_EQ(alertTitles, c.alerts) << c.path.constData();
+        EXPECT_EQ(account->status(), GRAccount::Idle);
+        EXPECT_EQ(int(account->tags().size()), tagCount) << c.path.constData();
+        reader->clearFault(c.path);
+    }
+    ASSERT_TRUE(synchronize()) << "the chain runs again";
+}
+
+TEST_F(GRAccountSyncTest, UnreadableRepliesFailLikeAnyOtherAndDeleteNothing)
+{
+    seedService();
+    ASSERT_TRUE(synchronize());
+    const int tagCount = account->tags().size();
+    const QString techSortid = tag(reader->labelId("Tech"))->sortid();
+
+    struct Case {
+        const char *name;
+        QByteArray path;
+        FakeReply reply;
+        QString failure;
+    };
+    const QByteArray half = reader->tagListXml().left(reader->tagListXml().size() / 2);
+    const Case cases[] = {
+        {"malformed tag list", "/reader/api/0/tag/list", FakeReply::text(half, "text/xml"), "failed:2:QXmlStreamReader:"},
+        {"not XML", "/reader/api/0/subscription/list", FakeReply::text("<html><body>", "text/html"),
+         "failed:4:QXmlStreamReader:"},
+        {"truncated", "/reader/api/0/subscription/list",
+         FakeReply::text(reader->subscriptionListXml(), "text/xml").truncatedAt(40), "failed:4:url:-1005"},
+    };
+    for (const Case &c : cases) {
+        events.clear();
+        reader->setFault(c.path, c.reply);
+        if (c.path.endsWith("tag/list"))
+            account->requestTagList();
+        else
+            account->requestSubscriptionList();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !events.isEmpty(); }, 5000)) << c.name;
+        ASSERT_EQ(events.size(), 1) << c.name;
+        EXPECT_TRUE(events.first().startsWith(c.failure)) << c.name << ": " << events.first().toStdString();
+        EXPECT_EQ(account->status(), GRAccount::Idle) << c.name;
+        EXPECT_EQ(int(account->tags().size()), tagCount) << c.name;
+        reader->clearFault(c.path);
+    }
+    EXPECT_EQ(tag(reader->labelId("Tech"))->sortid(), techSortid);
+    EXPECT_EQ(parentIds(kFeedA), QStringList({reader->labelId("Daily"), reader->labelId("Tech")}));
+    ASSERT_TRUE(synchronize());
+}
+
+TEST_F(GRAccountSyncTest, ADeniedUnreadCountChangesNoCount)
+{
+    seedService();
+    ASSERT_TRUE(synchronize());
+    reader->setUnreadCountsDenied(true);
+    events.clear();
+    account->requestUnreadCount();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return events.contains("succeeded:5"); }, 5000));
+    EXPECT_FALSE(account->unreadCountSynced());
+    EXPECT_EQ(tag(kFeedA)->unreadCount(), 5);
+    EXPECT_EQ(account->stateAllItems()->unreadCount(), 42);
+    EXPECT_EQ(account->status(), GRAccount::Idle);
+}
+
+} // namespace
