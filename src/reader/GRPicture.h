@@ -19,6 +19,11 @@ public:
     QVariantMap toMap() const;
     static std::shared_ptr<GRPicture> fromMap(const QVariantMap &map);
     QString description() const;
+    // The name the downloaded picture is stored under for an item: the MD5 of the item's id and
+    // the source, then the source's extension when it is a short alphanumeric one, else ".png".
+    // The extension comes from the last path component only, so no address can reach another
+    // folder or make an odd file name.
+    QString fileNameForItemId(const QString &itemId) const;
 };
 
 using GRPictureRef = std::shared_ptr<GRPicture>;
