@@ -47,6 +47,26 @@ QVariant tagValue(GRTag *tag)
     return QVariant::fromValue(static_cast<store::ManagedObject *>(tag));
 }
 
+// Change records of "tags" name members by index: one fixed order for every reading.
+QList<GRTag *> inRecordOrder(const QSet<GRTag *> &tags)
+{
+    QList<GRTag *> ordered = tags.values();
+    std::sort(ordered.begin(), ordered.end(), [](const GRTag *a, const GRTag *b) {
+        return a->objectId().uriRepresentation() < b->objectId().uriRepresentation();
+    });
+    return ordered;
+}
+
+QList<int> indexesOf(const QSet<GRTag *> &members, const QList<GRTag *> &ordered)
+{
+    QList<int> indexes;
+    for (int i = 0; i < ordered.size(); ++i) {
+        if (members.contains(ordered.at(i)))
+            indexes.append(i);
+    }
+    return indexes;
+}
+
 QSet<GRTag *> withoutNull(std::initializer_list<GRTag *> tags)
 {
     QSet<GRTag *> set;
@@ -117,6 +137,8 @@ GRAccount *GRAccount::reloadCurrentAccount()
     const QList<store::ManagedObject *> found = GRCoreData::fetchObjectsInContext(context, EntityName);
     auto *account = found.isEmpty() ? context->insert<GRAccount>(EntityName) : static_cast<GRAccount *>(found.first());
     gCurrentAccount = account;
+    // The fetch is over: the record may read the store now (state tags, published user ids).
+    account->completeFetchedState();
     account->setEmail(email);
     account->setPassword(entry.value(QStringLiteral("AccountPassword")).toString());
     account->setIsValid(true);
@@ -334,27 +356,6 @@ QSet<GRTag *> GRAccount::tags() const
     return tags;
 }
 
-QList<GRTag *> GRAccount::orderedTags() const
-{
-    // Change records name tags by index: one fixed order for every reading.
-    QList<GRTag *> ordered = tags().values();
-    std::sort(ordered.begin(), ordered.end(), [](const GRTag *a, const GRTag *b) {
-        return a->objectId().uriRepresentation() < b->objectId().uriRepresentation();
-    });
-    return ordered;
-}
-
-QList<int> GRAccount::tagIndexes(const QSet<GRTag *> &members) const
-{
-    QList<int> indexes;
-    const QList<GRTag *> ordered = orderedTags();
-    for (int i = 0; i < ordered.size(); ++i) {
-        if (members.contains(ordered.at(i)))
-            indexes.append(i);
-    }
-    return indexes;
-}
-
 void GRAccount::addTagsObject(GRTag *tag)
 {
     addTags({tag});
@@ -375,18 +376,8 @@ void GRAccount::addTags(const QSet<GRTag *> &added)
             fresh.insert(tag);
     }
     if (!fresh.isEmpty()) {
-        QSet<GRTag *> after = current;
-        after.unite(fresh);
         // The indexes of the new members in the order after the change.
-        QList<GRTag *> ordered = after.values();
-        std::sort(ordered.begin(), ordered.end(), [](const GRTag *a, const GRTag *b) {
-            return a->objectId().uriRepresentation() < b->objectId().uriRepresentation();
-        });
-        QList<int> indexes;
-        for (int i = 0; i < ordered.size(); ++i) {
-            if (fresh.contains(ordered.at(i)))
-                indexes.append(i);
-        }
+        const QList<int> indexes = indexesOf(fresh, inRecordOrder(QSet<GRTag *>(current).unite(fresh)));
         willChange(foundation::KeyValueChange::Insertion, indexes, QStringLiteral("tags"));
         for (GRTag *tag : fresh)
             addObject(QStringLiteral("tags"), tag);
@@ -401,7 +392,7 @@ void GRAccount::removeTags(const QSet<GRTag *> &removed)
     QSet<GRTag *> present = removed;
     present.intersect(tags());
     if (!present.isEmpty()) {
-        const QList<int> indexes = tagIndexes(present);
+        const QList<int> indexes = indexesOf(present, inRecordOrder(tags()));
         willChange(foundation::KeyValueChange::Removal, indexes, QStringLiteral("tags"));
         for (GRTag *tag : present)
             removeObject(QStringLiteral("tags"), tag);
@@ -726,7 +717,7 @@ void GRAccount::setUnreadCountSynced(bool synced)
 
 OWHttpRequest::HeaderFields GRAccount::headerFields() const
 {
-    if (m_auth.isNull())
+    if (m_auth.isEmpty())
         return {};
     return {{QByteArrayLiteral("Authorization"), QStringLiteral("GoogleLogin auth=%1").arg(m_auth).toUtf8()}};
 }
@@ -778,7 +769,7 @@ QVariant GRAccount::valueForKey(const QString &key) const
         return m_unreadCountSynced;
     if (key == QLatin1String("tags")) {
         QVariantList list;
-        for (GRTag *tag : orderedTags())
+        for (GRTag *tag : inRecordOrder(tags()))
             list.append(tagValue(tag));
         return list;
     }

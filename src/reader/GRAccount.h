@@ -209,8 +209,6 @@ private:
     void initStates();
     GRTag *stateTag(GRTag *&field, const QString &id);
     void cacheTags(const QSet<GRTag *> &tags);
-    QList<int> tagIndexes(const QSet<GRTag *> &members) const;
-    QList<GRTag *> orderedTags() const;
     QSet<GRTag *> tagsOfType(int type) const;
     static QSet<GRTag *> withUnreadItems(const QSet<GRTag *> &tags);
     bool showsUpdatedOnly() const;

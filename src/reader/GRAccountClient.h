@@ -30,8 +30,6 @@ public:
     // Ends a request of the kind as failed: the alert its kind asks for, status 0, the delegate told.
     void failRequest(int kind, const foundation::Error &error);
 
-    int requestCount() const { return int(m_requests.size()); }
-
 private:
     void requestSucceeded(OWHttpRequest *request) override;
     void requestFailed(OWHttpRequest *request, const foundation::Error &error) override;

@@ -29,8 +29,6 @@ public:
     void parse(int kind, const QVariant &context, const QByteArray &body);
     void cancelAll();
 
-    int parserCount() const { return int(m_parsers.size()); }
-
 private:
     void parserDidBeginParsing(GRParser *parser) override;
     void parserDidParsedItem(GRParser *parser, const QVariant &object) override;

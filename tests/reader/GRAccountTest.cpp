@@ -9,6 +9,8 @@
 #include "reader/GRFriend.h"
 #include "reader/GRItemStateIDs.h"
 #include "reader/GRTag.h"
+#include "platform/foundation/KeyValueChange.h"
+#include "platform/foundation/KeyValueObserver.h"
 #include "core/GRUtility.h"
 
 #include <QDir>
@@ -82,6 +84,50 @@ TEST_F(GRAccountTest, TheUserIdRenamesTheUserStatesOnly)
     EXPECT_EQ(account->getTagById("user/123/source/com.google/link"), account->stateNotes());
     EXPECT_EQ(gGRItemStateIDs()->starred, "user/123/state/com.google/starred");
     EXPECT_EQ(account->fullId("user/-/state/com.google/fresh"), "user/123/state/com.google/fresh");
+}
+
+TEST_F(GRAccountTest, TagSetChangesNameTheTagsAddedAndRemoved)
+{
+    struct Recorder : foundation::KeyValueObserver {
+        QList<foundation::KeyValueChange> changes;
+        void observeValueForKeyPath(const QString &, foundation::Observable *, const foundation::KeyValueChange &change,
+                                    void *) override { changes.append(change); }
+    } recorder;
+    const auto options = foundation::KeyValueObservingOption::New | foundation::KeyValueObservingOption::Old;
+    account->addObserver(&recorder, "tags", options);
+    GRTag *feed = makeFeed("http://a.example/rss");
+    account->addTagsObject(feed); // already a member: no record
+    account->removeTagsObject(feed);
+    account->removeObserver(&recorder, "tags");
+
+    ASSERT_EQ(recorder.changes.size(), 2);
+    const auto asTag = [](const QVariant &value) { return static_cast<GRTag *>(value.value<store::ManagedObject *>()); };
+    EXPECT_EQ(recorder.changes.at(0).kind, foundation::KeyValueChange::Insertion);
+    ASSERT_EQ(recorder.changes.at(0).newValue.toList().size(), 1);
+    EXPECT_EQ(asTag(recorder.changes.at(0).newValue.toList().first()), feed);
+    EXPECT_EQ(recorder.changes.at(1).kind, foundation::KeyValueChange::Removal);
+    ASSERT_EQ(recorder.changes.at(1).oldValue.toList().size(), 1);
+    EXPECT_EQ(asTag(recorder.changes.at(1).oldValue.toList().first()), feed);
+    EXPECT_EQ(account->getTagById("feed/http://a.example/rss"), nullptr);
+}
+
+TEST_F(GRAccountTest, AFetchedRecordPublishesItsUserStates)
+{
+    account->setUserIDFromLabelID("user/555/label/Tech");
+    GRCoreData::safeSave(context);
+    GRConfiguration::sharedInstance()->setCurrentAccountEmail({});
+    GRAccount::reloadCurrentAccount();
+    GRCoreData::closeDataBase();
+    GRItemStateIDs::setStateFullIDWithUserID({});
+
+    GRConfiguration::sharedInstance()->setCurrentAccountEmail(Email);
+    account = GRAccount::reloadCurrentAccount();
+    ASSERT_NE(account, nullptr);
+    context = account->context();
+    EXPECT_EQ(account->stateStarred()->id(), "user/555/state/com.google/starred");
+    EXPECT_EQ(account->tags().size(), 10);
+    EXPECT_EQ(gGRItemStateIDs()->readingList, "user/555/state/com.google/reading-list");
+    EXPECT_EQ(account->getTagById("user/555/source/com.google/link"), account->stateNotes());
 }
 
 TEST_F(GRAccountTest, SortidsStayEightDigitsAndRenumberInTheirOrder)
