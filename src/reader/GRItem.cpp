@@ -14,6 +14,7 @@
 #include "reader/GRStreamId.h"
 #include "reader/GRSummaryHtml.h"
 #include "reader/GRTag.h"
+#include "reader/ToManyMutation.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -228,7 +229,12 @@ qint64 GRItem::published() const { return value("published").toLongLong(); }
 QVariantList GRItem::comments() const { return value("comments").toList(); }
 QString GRItem::pureSummary() const { return value("pureSummary").toString(); }
 QString GRItem::thumbPictureName() const { return value("thumbPictureName").toString(); }
-void GRItem::setThumbPictureName(const QString &name) { setValue("thumbPictureName", name); }
+void GRItem::setThumbPictureName(const QString &name)
+{
+    willChangeValueForKey("thumbPictureName");
+    setValue("thumbPictureName", name);
+    didChangeValueForKey("thumbPictureName");
+}
 qint64 GRItem::textStatus() const { return value("textStatus").toLongLong(); }
 qint64 GRItem::pictureStatus() const { return value("pictureStatus").toLongLong(); }
 QVariantMap GRItem::timeStamps() const { return value("timeStamps").toMap(); }
@@ -462,16 +468,10 @@ void GRItem::changeParentTags(const QSet<GRTag *> &tags, bool add)
 {
     if (tags.isEmpty())
         return;
-    willChangeValueForKey(ParentTagsKey);
-    for (GRTag *tag : tags) {
-        if (add)
-            addObject(ParentTagsKey, tag);
-        else
-            removeObject(ParentTagsKey, tag);
-        // The tag's side changed behind its index.
+    ToManyMutation::apply(*this, ParentTagsKey, QList<store::ManagedObject *>(tags.begin(), tags.end()), add);
+    // The tags' side changed behind their indexes.
+    for (GRTag *tag : tags)
         tag->invalidateItemIndexes();
-    }
-    didChangeValueForKey(ParentTagsKey);
 }
 
 void GRItem::addParentTagsObject(GRTag *tag) { changeParentTags({tag}, true); }
@@ -553,6 +553,8 @@ QVariant GRItem::valueForKey(const QString &key) const
     }
     if (key == "hasDeleted")
         return m_hasDeleted;
+    if (key == ParentTagsKey)
+        return ToManyMutation::orderedMembers(*this, key);
     if (key == PicturesKey) {
         QVariantList records;
         for (const GRPictureRef &picture : savedPictures())

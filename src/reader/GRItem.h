@@ -50,6 +50,7 @@ public:
     QVariantList comments() const;
     QString pureSummary() const;
     QString thumbPictureName() const;
+    // Announces "thumbPictureName" (list cells show the thumbnail).
     void setThumbPictureName(const QString &name);
     qint64 textStatus() const;
     void setTextStatus(qint64 status);

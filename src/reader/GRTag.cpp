@@ -12,6 +12,7 @@
 #include "reader/GRItem.h"
 #include "reader/GRTagChangeInfo.h"
 #include "reader/GRTagOrdering.h"
+#include "reader/ToManyMutation.h"
 
 #include <algorithm>
 
@@ -30,6 +31,12 @@ GRAccount *account()
 QVariant tagValue(const GRTag *tag)
 {
     return QVariant::fromValue(const_cast<GRTag *>(tag));
+}
+
+template <class T>
+QList<store::ManagedObject *> objectList(const QSet<T *> &members)
+{
+    return QList<store::ManagedObject *>(members.begin(), members.end());
 }
 
 QVariantList tagList(const QSet<GRTag *> &tags)
@@ -120,7 +127,12 @@ GRTag *GRTag::fetchTagById(const QString &id, store::Context *context)
 QString GRTag::id() const { return value("id").toString(); }
 void GRTag::setId(const QString &id) { setValue("id", id); }
 QString GRTag::title() const { return value("title").toString(); }
-void GRTag::setTitle(const QString &title) { setValue("title", title); }
+void GRTag::setTitle(const QString &title)
+{
+    willChangeValueForKey("title");
+    setValue("title", title);
+    didChangeValueForKey("title");
+}
 qint64 GRTag::type() const { return value("type").toLongLong(); }
 void GRTag::setType(qint64 type) { setValue("type", type); }
 QString GRTag::sortid() const { return value("sortid").toString(); }
@@ -256,6 +268,8 @@ QVariant GRTag::valueForKey(const QString &key) const
         return m_contentSnippet;
     if (key == "icon")
         return icon();
+    if (key == ChildrenKey || key == ParentsKey || key == ItemsKey || key == RedundanceItemsKey)
+        return ToManyMutation::orderedMembers(*this, key);
     return ObservableObject::valueForKey(key);
 }
 
@@ -311,14 +325,7 @@ void GRTag::changeChildren(const QSet<GRTag *> &children, bool add)
 {
     if (children.isEmpty())
         return;
-    willChangeValueForKey(ChildrenKey);
-    for (GRTag *child : children) {
-        if (add)
-            addObject(ChildrenKey, child);
-        else
-            removeObject(ChildrenKey, child);
-    }
-    didChangeValueForKey(ChildrenKey);
+    ToManyMutation::apply(*this, ChildrenKey, objectList(children), add);
     for (GRTag *child : children)
         child->updateParentsCount();
     postChangeInfo({{GRTagChangeInfo::ChangedObject, tagValue(this)},
@@ -343,14 +350,7 @@ void GRTag::changeParents(const QSet<GRTag *> &parents, bool add)
 {
     if (parents.isEmpty())
         return;
-    willChangeValueForKey(ParentsKey);
-    for (GRTag *parent : parents) {
-        if (add)
-            addObject(ParentsKey, parent);
-        else
-            removeObject(ParentsKey, parent);
-    }
-    didChangeValueForKey(ParentsKey);
+    ToManyMutation::apply(*this, ParentsKey, objectList(parents), add);
     updateParentsCount();
 }
 
@@ -386,20 +386,16 @@ void GRTag::changeItems(const QString &key, const QSet<GRItem *> &items, bool ad
 {
     if (items.isEmpty())
         return;
+    ToManyMutation::apply(*this, key, objectList(items), add);
     ItemIndex &index = indexFor(key);
-    willChangeValueForKey(key);
+    if (!index.valid)
+        return;
     for (GRItem *item : items) {
-        if (add) {
-            addObject(key, item);
-            if (index.valid)
-                index.byId.insert(item->id(), item);
-        } else {
-            removeObject(key, item);
-            if (index.valid && index.byId.value(item->id()) == item)
-                index.byId.remove(item->id());
-        }
+        if (add)
+            index.byId.insert(item->id(), item);
+        else if (index.byId.value(item->id()) == item)
+            index.byId.remove(item->id());
     }
-    didChangeValueForKey(key);
 }
 
 void GRTag::addItemsObject(GRItem *item) { changeItems(ItemsKey, {item}, true); }

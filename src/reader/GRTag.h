@@ -52,6 +52,7 @@ public:
     QString id() const;
     void setId(const QString &id);
     QString title() const;
+    // Announces "title" (the list rows show it).
     void setTitle(const QString &title);
     qint64 type() const;
     void setType(qint64 type);

@@ -8,6 +8,8 @@
 #include "reader/GRItem.h"
 #include "reader/GRTag.h"
 #include "reader/GRTagChangeInfo.h"
+#include "platform/foundation/KeyValueChange.h"
+#include "platform/foundation/KeyValueObserver.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -184,6 +186,59 @@ TEST_F(GRTagTest, ChildrenChangesPostRecordsAndTheLastRemovalCollapses)
     EXPECT_EQ(records[3].value(GRTagChangeInfo::ChangedKey).toString(), "isExpand");
 }
 
+// Records the changes of the keys it watches.
+class ChangeRecorder : public foundation::KeyValueObserver {
+public:
+    void observeValueForKeyPath(const QString &keyPath, foundation::Observable *, const foundation::KeyValueChange &change,
+                                void *) override
+    {
+        changes.append({keyPath, change});
+    }
+    QList<QPair<QString, foundation::KeyValueChange>> changes;
+};
+
+QSet<GRTag *> tagsIn(const QVariant &list)
+{
+    QSet<GRTag *> tags;
+    for (const QVariant &member : list.toList())
+        tags.insert(static_cast<GRTag *>(member.value<store::ManagedObject *>()));
+    return tags;
+}
+
+TEST_F(GRTagTest, ChildrenAndItemsAnnounceInsertionsAndRemovalsOfTheirMembers)
+{
+    GRTag *folder = makeTag(GRTag::LabelType, "user/-/label/News");
+    GRFeed *a = makeFeed("http://a.example/feed");
+    GRFeed *b = makeFeed("http://b.example/feed");
+    GRFeed *c = makeFeed("http://c.example/feed");
+    folder->addChildrenObject(b);
+    ChangeRecorder recorder;
+    const auto options = foundation::KeyValueObservingOption::New | foundation::KeyValueObservingOption::Old;
+    folder->addObserver(&recorder, "children", options);
+    folder->addObserver(&recorder, "items", options);
+
+    folder->addChildren({a, b, c});
+    folder->removeChildrenObject(b);
+    GRItem *item = GRItem::createWithDic({{"id", "one"}}, folder);
+    folder->addItemsObject(item);
+    folder->addItemsObject(item);
+
+    ASSERT_EQ(recorder.changes.size(), 3) << "members already present change nothing";
+    const foundation::KeyValueChange &inserted = recorder.changes[0].second;
+    EXPECT_EQ(inserted.kind, foundation::KeyValueChange::Insertion);
+    EXPECT_EQ(tagsIn(inserted.newValue), (QSet<GRTag *>{a, c}));
+    EXPECT_EQ(inserted.indexes.size(), 2);
+    const foundation::KeyValueChange &removed = recorder.changes[1].second;
+    EXPECT_EQ(removed.kind, foundation::KeyValueChange::Removal);
+    EXPECT_EQ(tagsIn(removed.oldValue), QSet<GRTag *>{b});
+    EXPECT_EQ(recorder.changes[2].first, "items");
+    EXPECT_EQ(recorder.changes[2].second.kind, foundation::KeyValueChange::Insertion);
+    EXPECT_EQ(recorder.changes[2].second.newValue.toList().value(0).value<store::ManagedObject *>(), item);
+
+    folder->removeObserver(&recorder, "children");
+    folder->removeObserver(&recorder, "items");
+}
+
 TEST_F(GRTagTest, ParentsCountFollowsTheParentsFromEitherSide)
 {
     GRTag *news = makeTag(GRTag::LabelType, "user/-/label/News");
@@ -280,6 +335,25 @@ TEST_F(GRTagTest, ItemsAreFoundByIdWhicheverSideChangedThem)
     GRItem *third = makeItem("three", {feed});
     ASSERT_TRUE(context->save());
     EXPECT_EQ(feed->fetchItemWithIdInTags("three", {feed}), third);
+}
+
+TEST_F(GRTagTest, ItemsImportedElsewhereAreFoundAfterTheMerge)
+{
+    GRFeed *feed = makeFeed("http://a.example/feed");
+    makeItem("old", {feed});
+    ASSERT_TRUE(context->save());
+    EXPECT_EQ(feed->fetchItemById("new"), nullptr) << "the index is built now";
+
+    store::Context import(context->sharedCoordinator());
+    QObject::connect(&import, &store::Context::didSave, context, &store::Context::mergeChangesFromSave);
+    auto *copy = static_cast<GRTag *>(import.objectWithId(feed->objectId()));
+    GRItem *imported = GRItem::createWithDic({{"id", "new"}}, copy);
+    copy->addItemsObject(imported);
+    ASSERT_TRUE(import.save());
+
+    GRItem *merged = feed->fetchItemById("new");
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(merged->objectId(), imported->objectId());
 }
 
 TEST_F(GRTagTest, MarkingAllReadClearsFlagsAndPassesTheCountUp)
