@@ -1,0 +1,102 @@
+#include "reader/GRStreamRequest.h"
+
+#include "core/GRUtility.h"
+
+#include <optional>
+
+namespace {
+
+constexpr qint64 ThirtyDaysInSeconds = 2592000;
+constexpr qint64 RecommendedItemsType = 7;
+
+// A decimal string as a number; nothing for an empty or non-numeric one.
+std::optional<qint64> decimal(const QString &text)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+// The crawl time of the newest item, in seconds, from its decimal milliseconds.
+std::optional<qint64> secondsFromMsec(const QString &msec)
+{
+    const std::optional<qint64> value = decimal(msec);
+    return value ? std::optional<qint64>(*value / 1000) : std::nullopt;
+}
+
+} // namespace
+
+QString GRStreamRequest::path(const QString &streamId)
+{
+    return ContentsPath + GRUtility::urlEncode(streamId);
+}
+
+QString GRStreamRequest::sortParameter(const Tag &tag)
+{
+    // The window is the tablet, so the tag's own sort type decides.
+    return tag.sortType == 1 ? QStringLiteral("o") : QStringLiteral("n");
+}
+
+QVariantMap GRStreamRequest::refreshParam(const Tag &tag, int kind, qint64 recentItemsCount, qint64 nowMsec)
+{
+    QVariantMap params;
+    params.insert("n", recentItemsCount);
+    params.insert("client", QStringLiteral("Quillfeed"));
+    params.insert("r", sortParameter(tag));
+
+    // Oldest first starts thirty days before the newest item the unread counts reported. A
+    // time of fewer than seven digits has no seconds part: no start then, rather than 1970.
+    if (tag.sortType == 1 && tag.newestItemTimestampUsec.size() > 6) {
+        if (const std::optional<qint64> seconds = decimal(tag.newestItemTimestampUsec.chopped(6)))
+            params.insert("ot", QString::number(*seconds - ThirtyDaysInSeconds));
+    }
+
+    const std::optional<qint64> firstItem = tag.isFeed ? secondsFromMsec(tag.firstitemmsec) : std::nullopt;
+    switch (kind) {
+    case Newest:
+        if (tag.showNewItemsMode) {
+            if (firstItem)
+                params.insert("ot", QString::number(*firstItem));
+            if (!tag.isFriend && !tag.isMemoryObject)
+                params.insert("xt", ReadStateShortId);
+        }
+        break;
+    case Newer:
+        if (const std::optional<qint64> latest = secondsFromMsec(tag.latestTimestamp))
+            params.insert("ot", QString::number(*latest + 1));
+        if (tag.showNewItemsMode) {
+            params.insert("xt", ReadStateShortId);
+            if (!params.contains("ot") && firstItem)
+                params.insert("ot", QString::number(*firstItem));
+        }
+        break;
+    case LoadMore:
+        if (!tag.continuation.isEmpty())
+            params.insert("c", tag.continuation);
+        if (tag.showNewItemsMode)
+            params.insert("xt", ReadStateShortId);
+        break;
+    default:
+        break;
+    }
+    params.insert("ck", nowMsec);
+    return params;
+}
+
+QVariantMap GRStreamRequest::recommendRefreshParam(const Tag &tag, int kind, qint64 recentItemsCount)
+{
+    QVariantMap params;
+    params.insert("client", QStringLiteral("scroll"));
+    params.insert("xt", ReadStateShortId);
+    if (kind == LoadMore && !tag.continuation.isEmpty())
+        params.insert("c", tag.continuation);
+    params.insert("n", recentItemsCount);
+    return params;
+}
+
+QVariantMap GRStreamRequest::parameters(const Tag &tag, int kind, qint64 recentItemsCount, qint64 nowMsec)
+{
+    if (tag.type == RecommendedItemsType)
+        return recommendRefreshParam(tag, kind, recentItemsCount);
+    return refreshParam(tag, kind, recentItemsCount, nowMsec);
+}
