@@ -2,26 +2,18 @@
 
 #include "core/GRUtility.h"
 
-#include <optional>
 
 namespace {
 
 constexpr qint64 ThirtyDaysInSeconds = 2592000;
 constexpr qint64 RecommendedItemsType = 7;
 
-// A decimal string as a number; nothing for an empty or non-numeric one.
-std::optional<qint64> decimal(const QString &text)
+// Seconds from a decimal count of milliseconds; false for an empty or non-numeric one.
+bool secondsFromMsec(const QString &msec, qint64 &seconds)
 {
     bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
-}
-
-// The crawl time of the newest item, in seconds, from its decimal milliseconds.
-std::optional<qint64> secondsFromMsec(const QString &msec)
-{
-    const std::optional<qint64> value = decimal(msec);
-    return value ? std::optional<qint64>(*value / 1000) : std::nullopt;
+    seconds = msec.toLongLong(&ok) / 1000;
+    return ok;
 }
 
 } // namespace
@@ -47,27 +39,31 @@ QVariantMap GRStreamRequest::refreshParam(const Tag &tag, int kind, qint64 recen
     // Oldest first starts thirty days before the newest item the unread counts reported. A
     // time of fewer than seven digits has no seconds part: no start then, rather than 1970.
     if (tag.sortType == 1 && tag.newestItemTimestampUsec.size() > 6) {
-        if (const std::optional<qint64> seconds = decimal(tag.newestItemTimestampUsec.chopped(6)))
-            params.insert("ot", QString::number(*seconds - ThirtyDaysInSeconds));
+        bool ok = false;
+        const qint64 seconds = tag.newestItemTimestampUsec.chopped(6).toLongLong(&ok);
+        if (ok)
+            params.insert("ot", QString::number(seconds - ThirtyDaysInSeconds));
     }
 
-    const std::optional<qint64> firstItem = tag.isFeed ? secondsFromMsec(tag.firstitemmsec) : std::nullopt;
+    qint64 firstItem = 0;
+    const bool hasFirstItem = tag.isFeed && secondsFromMsec(tag.firstitemmsec, firstItem);
+    qint64 latest = 0;
     switch (kind) {
     case Newest:
         if (tag.showNewItemsMode) {
-            if (firstItem)
-                params.insert("ot", QString::number(*firstItem));
+            if (hasFirstItem)
+                params.insert("ot", QString::number(firstItem));
             if (!tag.isFriend && !tag.isMemoryObject)
                 params.insert("xt", ReadStateShortId);
         }
         break;
     case Newer:
-        if (const std::optional<qint64> latest = secondsFromMsec(tag.latestTimestamp))
-            params.insert("ot", QString::number(*latest + 1));
+        if (secondsFromMsec(tag.latestTimestamp, latest))
+            params.insert("ot", QString::number(latest + 1));
         if (tag.showNewItemsMode) {
             params.insert("xt", ReadStateShortId);
-            if (!params.contains("ot") && firstItem)
-                params.insert("ot", QString::number(*firstItem));
+            if (!params.contains("ot") && hasFirstItem)
+                params.insert("ot", QString::number(firstItem));
         }
         break;
     case LoadMore:
