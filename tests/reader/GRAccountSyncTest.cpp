@@ -6,6 +6,7 @@
 #include "reader/GRTag.h"
 #include "support/FakeNetworkReachability.h"
 
+#include <QFile>
 #include <QTest>
 
 using testsupport::FakeGoogleReader;
@@ -306,6 +307,47 @@ TEST_F(GRAccountSyncTest, ADeniedUnreadCountChangesNoCount)
     EXPECT_EQ(tag(kFeedA)->unreadCount(), 5);
     EXPECT_EQ(account->stateAllItems()->unreadCount(), 42);
     EXPECT_EQ(account->status(), GRAccount::Idle);
+}
+
+} // namespace
+
+namespace {
+
+QByteArray fixture(const char *name)
+{
+    QFile file(qEnvironmentVariable("QUILLFEED_FIXTURES") + "/greader/" + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(GRAccountSyncTest, RealShapedRepliesMergeAsTheServiceMeantThem)
+{
+    reader->setFault("/reader/api/0/recommendation/list", FakeReply::text(fixture("recommendation-list.json"), "application/json"));
+    reader->setFault("/reader/api/0/subscription/list", FakeReply::text(fixture("subscription-list.xml"), "text/xml"));
+    reader->setFault("/reader/api/0/tag/list", FakeReply::text(fixture("tag-list.xml"), "text/xml"));
+    reader->setFault("/reader/api/0/friend/list", FakeReply::text(fixture("friend-list.xml"), "text/xml"));
+    reader->setFault("/reader/api/0/unread-count", FakeReply::text(fixture("unread-count.json"), "application/json"));
+    ASSERT_TRUE(synchronize()) << events.join(", ").toStdString();
+
+    const QString user = "user/01723985647382910564";
+    EXPECT_EQ(account->userid(), "01723985647382910564");
+    ASSERT_NE(tag(user + "/label/Caf\u00e9 & Food"), nullptr);
+    EXPECT_EQ(tag(user + "/label/Caf\u00e9 & Food")->title(), "Caf\u00e9 & Food");
+    EXPECT_EQ(tag("feed/http://www.example.com/feeds/posts/default")->title(), "Example Blog & Notes");
+    // "Daily" came with the subscription list, but the tag list that follows does not name it.
+    EXPECT_EQ(parentIds("feed/http://www.example.com/feeds/posts/default"), QStringList({user + "/label/Tech"}));
+    EXPECT_EQ(tag(user + "/label/Daily"), nullptr);
+    ASSERT_NE(tag("feed/http://news.example.org/rss.xml?section=world&lang=en"), nullptr);
+    EXPECT_EQ(account->stateShared()->id(), user + "/state/com.google/broadcast");
+
+    // Ada follows; the second entry is the user's own shared items.
+    ASSERT_EQ(account->friends().size(), 1);
+    EXPECT_EQ((*account->friends().begin())->title(), "Ada Lovelace");
+
+    EXPECT_EQ(account->stateAllItems()->unreadCount(), 42);
+    EXPECT_EQ(tag(user + "/label/Tech")->unreadCount(), 17);
+    EXPECT_EQ(tag("feed/http://www.example.com/feeds/posts/default")->newestItemTimestampUsec(), "1288396800000001");
+    EXPECT_EQ(tag("feed/http://blog.example.net/atom.xml")->title(), "Examples & Patterns");
+    EXPECT_EQ(account->stateRecommendedSources()->children().size(), 2);
 }
 
 } // namespace
