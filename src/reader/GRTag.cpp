@@ -79,11 +79,17 @@ QString stateIconName(const QString &id)
     return {};
 }
 
+// The bundle's picture of that name: a bitmap, or the vector picture in images/ (rendered by
+// the image plugins, so the reader needs no drawing library).
 QImage bundleImage(const QString &name)
 {
     if (name.isEmpty())
         return {};
-    return QImage(foundation::Bundle::mainBundle().pathForResource(name, "png"));
+    const foundation::Bundle &bundle = foundation::Bundle::mainBundle();
+    QString path = bundle.pathForResource(name, "png");
+    if (path.isEmpty())
+        path = bundle.pathForResource(name, "svg", "images");
+    return path.isEmpty() ? QImage() : QImage(path);
 }
 
 } // namespace
@@ -478,14 +484,15 @@ void GRTag::deleteItems(const QSet<GRItem *> &items)
     if (items.isEmpty())
         return;
     removeItems(items);
+    QSet<GRItem *> stillHeld;
     for (GRItem *item : items) {
-        if (!item->parentTags().isEmpty()) {
-            if (type() == SubscriptionType)
-                addRedundanceItemsObject(item);
-        } else {
+        if (item->parentTags().isEmpty())
             GRCoreData::deleteObject(item);
-        }
+        else
+            stillHeld.insert(item);
     }
+    if (type() == SubscriptionType)
+        addRedundanceItems(stillHeld);
 }
 
 void GRTag::clearItems()
@@ -539,7 +546,8 @@ QSet<GRTag *> GRTag::updatedChildren() const
 
 QSet<GRTag *> GRTag::filteredChildren() const
 {
-    const bool recommendedSources = type() == LabelType && id().startsWith("pop/topic/top/language1/");
+    GRAccount *owner = account();
+    const bool recommendedSources = owner && owner->stateRecommendedSources() == this;
     if (showUpdated() && !recommendedSources)
         return updatedChildren();
     return children();

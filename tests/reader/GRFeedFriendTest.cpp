@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/store/Context.h"
+#include "reader/GRAccount.h"
 #include "reader/GRFeed.h"
 #include "reader/GRFriend.h"
 
@@ -47,6 +48,15 @@ TEST_F(GRFeedFriendTest, FeedLinkSetsTheFaviconAddressAndIconsAreStored)
     auto *stored = dynamic_cast<GRFeed *>(GRTag::fetchTagById(feed->id(), &other));
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->icon().pixelColor(3, 3), QColor(Qt::red));
+}
+
+TEST_F(GRFeedFriendTest, StatesAndFoldersShowBundleIcons)
+{
+    EXPECT_FALSE(account->stateAllItems()->icon().isNull());
+    EXPECT_FALSE(account->stateStarred()->icon().isNull());
+    EXPECT_FALSE(makeTag(GRTag::LabelType, "user/-/label/News")->icon().isNull());
+    EXPECT_TRUE(account->stateHome()->icon().isNull()) << "home has no icon of its own";
+    EXPECT_TRUE(makeFeed("http://a.example/feed")->icon().isNull()) << "a feed waits for its favicon";
 }
 
 TEST_F(GRFeedFriendTest, FriendTakesItsProfileAndIgnoresUnknownKeys)
