@@ -398,15 +398,10 @@ void GRAccount::removeTags(const QSet<GRTag *> &removed)
             removeObject(QStringLiteral("tags"), tag);
         didChange(foundation::KeyValueChange::Removal, indexes, QStringLiteral("tags"));
     }
-    for (GRTag *tag : removed) {
-        // Only the entries that still point at this tag: a renamed state keeps its old key too.
-        for (auto it = m_cachedTags.begin(); it != m_cachedTags.end();) {
-            if (it.value() == tag)
-                it = m_cachedTags.erase(it);
-            else
-                ++it;
-        }
-    }
+    // Every entry that points at a removed tag: a renamed state keeps its old key too.
+    m_cachedTags.removeIf([&removed](const QHash<QString, GRTag *>::iterator &entry) {
+        return removed.contains(entry.value());
+    });
 }
 
 void GRAccount::cacheTags(const QSet<GRTag *> &tags)

@@ -1,5 +1,6 @@
 #include "AccountSyncTest.h"
 
+#include "core/GRConfiguration.h"
 #include "net/Endpoints.h"
 #include "reader/GRAccount.h"
 #include "reader/GRFriend.h"
@@ -348,6 +349,44 @@ TEST_F(GRAccountSyncTest, RealShapedRepliesMergeAsTheServiceMeantThem)
     EXPECT_EQ(tag("feed/http://www.example.com/feeds/posts/default")->newestItemTimestampUsec(), "1288396800000001");
     EXPECT_EQ(tag("feed/http://blog.example.net/atom.xml")->title(), "Examples & Patterns");
     EXPECT_EQ(account->stateRecommendedSources()->children().size(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GRAccountSyncTest, ASyncStartsWithRecommendationsOnlyWhenItMust)
+{
+    reader->addSubscription(kFeedA, "A");
+    struct Case {
+        bool synchronizeItems, force, subscribed;
+        int first;
+    };
+    const Case cases[] = {
+        {true, false, true, GRAccount::Recommendations},
+        {false, true, true, GRAccount::Recommendations},
+        {false, false, false, GRAccount::Recommendations},
+        {false, false, true, GRAccount::UnreadCounts},
+    };
+    account->setAuth(reader->auth());
+    account->requestSubscriptionList();
+    ASSERT_TRUE(waitForIdle());
+    GRTag *feed = tag(kFeedA);
+    ASSERT_NE(feed, nullptr);
+    for (const Case &c : cases) {
+        GRConfiguration::sharedInstance()->setSynchronizeItems(c.synchronizeItems);
+        account->setForceToRefresh(c.force);
+        if (c.subscribed != account->subscriptions().contains(feed)) {
+            if (c.subscribed)
+                account->addTagsObject(feed);
+            else
+                account->removeTagsObject(feed);
+        }
+        account->runSynchronize();
+        EXPECT_EQ(account->status(), c.first) << c.synchronizeItems << c.force << c.subscribed;
+        ASSERT_TRUE(waitForIdle());
+    }
+    account->setForceToRefresh(false);
 }
 
 } // namespace
