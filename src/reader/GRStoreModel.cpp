@@ -7,6 +7,9 @@
 #include "reader/GRFriend.h"
 #include "reader/GRImageTransformer.h"
 #include "reader/GRItem.h"
+#include "reader/GRRetryOperation.h"
+
+#include <QSqlQuery>
 
 using store::AttributeType;
 using store::DeleteRule;
@@ -115,6 +118,8 @@ std::shared_ptr<store::ManagedObjectModel> GRStoreModel::build()
     retry.addAttribute({"params", AttributeType::Transformable});
     retry.addAttribute({"executeTime", AttributeType::Date});
     retry.addAttribute({"priorityLevel", AttributeType::Integer});
+    retry.addAttribute({"retryTimes", AttributeType::Integer});
+    retry.setFactory([] { return new GRRetryOperation; });
 
     model->addFetchTemplate("fetchTagByID", "Tag", Predicate::equals("id", Predicate::variable("ID")));
     model->addFetchTemplate("fetchItemByIDAndSource", "Item",
@@ -123,6 +128,12 @@ std::shared_ptr<store::ManagedObjectModel> GRStoreModel::build()
     model->addFetchTemplate("itemsInTags", "Item",
                             Predicate::anyIn("parentTags", Predicate::variable("TAGS"))
                                 && Predicate::equals("id", Predicate::variable("ITEM_ID")));
+    // Version 2 keeps the retry count of stored edits across launches; older records start at 0.
+    model->addMigration({1, [](QSqlDatabase &database) {
+                             QSqlQuery query(database);
+                             return query.exec(QStringLiteral(
+                                 "ALTER TABLE \"RetryOperation\" ADD COLUMN \"retryTimes\" INTEGER DEFAULT 0"));
+                         }});
     model->finalise();
     return model;
 }

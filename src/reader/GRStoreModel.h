@@ -10,7 +10,7 @@
 class GRStoreModel {
 public:
     // Schema version written into each store; raise it with a migration for every change.
-    static constexpr int Version = 1;
+    static constexpr int Version = 2;
 
     static std::shared_ptr<const store::ManagedObjectModel> sharedModel();
 

@@ -55,6 +55,22 @@ TEST_F(HttpRequestTest, AnHttpErrorStatusIsACompletedExchange)
     EXPECT_FALSE(request.isRunning());
 }
 
+TEST_F(HttpRequestTest, EveryHttpErrorStatusArrivesAsAnAnswer)
+{
+    const QList<int> statuses{400, 401, 403, 405, 409, 418, 429, 500, 503};
+    for (const int status : statuses) {
+        SCOPED_TRACE(status);
+        server.route("POST", "/edit", FakeReply::status(status, "refused"));
+        RecordingDelegate answers;
+        OWHttpRequest request(&answers);
+        request.requestPOST(server.url("/edit"), QVariantMap{{"a", "1"}}, {});
+        ASSERT_TRUE(answers.waitForReports());
+        EXPECT_TRUE(answers.reports[0].succeeded) << answers.reports[0].error.toString().toStdString();
+        EXPECT_EQ(request.statusCode(), status);
+        EXPECT_EQ(request.receiveData(), "refused");
+    }
+}
+
 TEST_F(HttpRequestTest, RecognisesTheContentTypeOfTheReply)
 {
     const QList<QPair<QByteArray, int>> cases{

@@ -302,7 +302,10 @@ void UrlConnection::onFinished()
     QPointer<UrlConnection> self(this);
     QNetworkReply *finished = m_reply;
     const QNetworkReply::NetworkError error = finished->error();
-    if (error != QNetworkReply::NoError && !isHttpStatusError(error)) {
+    // Qt reports an HTTP 400 reply as an invalid protocol operation: it is still an answer.
+    const bool answeredBadRequest = error == QNetworkReply::ProtocolInvalidOperationError
+        && finished->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    if (error != QNetworkReply::NoError && !isHttpStatusError(error) && !answeredBadRequest) {
         fail(errorWithCode(offlineOr(codeFor(error))));
         return;
     }

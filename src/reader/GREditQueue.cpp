@@ -1,0 +1,201 @@
+#include "reader/GREditQueue.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/store/Context.h"
+#include "reader/GRCoreData.h"
+#include "reader/GREditQueueOwner.h"
+#include "reader/GROperation.h"
+#include "reader/GRRetryOperation.h"
+
+namespace {
+
+store::Context *accountContext()
+{
+    GRCoreData *stack = GRCoreData::sharedInstance();
+    return stack ? stack->managedObjectContext() : nullptr;
+}
+
+} // namespace
+
+GREditQueue::GREditQueue(GREditQueueOwner *owner)
+    : m_owner(owner)
+{
+}
+
+GREditQueue::~GREditQueue()
+{
+    for (const auto &operation : std::as_const(m_operations))
+        operation->setDelegate(nullptr);
+}
+
+void GREditQueue::addOperatoin(const std::shared_ptr<GROperation> &operation)
+{
+    operation->setDelegate(this);
+    m_operations.append(operation);
+    if (m_operations.size() == 1 && !m_isOperationSuspend)
+        operation->startExecute();
+}
+
+void GREditQueue::executeNextOperation()
+{
+    if (!m_operations.isEmpty() && !m_isOperationSuspend)
+        m_operations.first()->startExecute();
+}
+
+void GREditQueue::suspendOperations()
+{
+    m_isOperationSuspend = true;
+}
+
+void GREditQueue::resumeOperations()
+{
+    m_isOperationSuspend = false;
+    executeNextOperation();
+}
+
+// MARK: stored calls
+
+GRRetryOperation *GREditQueue::recordOf(const GROperation *operation) const
+{
+    const auto found = m_records.constFind(operation);
+    store::Context *context = accountContext();
+    if (found == m_records.cend() || !context)
+        return nullptr;
+    auto *record = dynamic_cast<GRRetryOperation *>(context->existingObjectWithId(*found));
+    return record && !record->isDeleted() ? record : nullptr;
+}
+
+void GREditQueue::retryUnfinishedOperations()
+{
+    QList<GRRetryOperation *> records;
+    if (store::Context *context = accountContext()) {
+        const auto fetched = GRCoreData::fetchObjectsInContext(
+            context, QStringLiteral("RetryOperation"), {},
+            {store::SortDescriptor(QStringLiteral("priorityLevel")), store::SortDescriptor(QStringLiteral("executeTime"))});
+        // Records of calls still queued from an earlier replay are already on their way.
+        QSet<store::ObjectId> queued;
+        for (const store::ObjectId &id : std::as_const(m_records))
+            queued.insert(id);
+        for (store::ManagedObject *object : fetched) {
+            if (!queued.contains(object->objectId()))
+                records.append(static_cast<GRRetryOperation *>(object));
+        }
+    }
+
+    foundation::log(QStringLiteral("Start Retry Operations:%1").arg(records.size()));
+    if (!records.isEmpty())
+        m_owner->setStatus(10);
+
+    m_finishLaunchRetryOperation = false;
+    for (GRRetryOperation *record : std::as_const(records)) {
+        auto operation = GROperation::create();
+        operation->setFunctionURL(record->functionURL());
+        operation->setParams(record->params());
+        operation->setExecuteTime(record->executeTime());
+        operation->setRetryCount(record->retryTimes() + 1);
+        m_records.insert(operation.get(), record->objectId());
+        m_retryOperations.append(operation);
+        addOperatoin(operation);
+    }
+    m_finishLaunchRetryOperation = true;
+    if (records.isEmpty() && m_retryOperations.isEmpty())
+        m_owner->runSynchronize();
+}
+
+void GREditQueue::storePendingOperation(GROperation *operation)
+{
+    if (m_records.contains(operation))
+        return;
+    // Follow-up calls still to go are stored too; their priority replays them first.
+    for (const auto &follow : operation->followOperations())
+        GRRetryOperation::storeOperation(*follow);
+    if (GRRetryOperation *record = GRRetryOperation::storeOperation(*operation))
+        m_records.insert(operation, record->objectId());
+}
+
+void GREditQueue::restoreUnfinishedOperations()
+{
+    for (const auto &operation : std::as_const(m_operations)) {
+        operation->stopExecute();
+        storePendingOperation(operation.get());
+    }
+}
+
+void GREditQueue::cancelAllOperations(PendingEdits pending)
+{
+    const auto operations = std::exchange(m_operations, {});
+    for (const auto &operation : operations) {
+        operation->setDelegate(nullptr);
+        operation->stopExecute();
+        if (pending == PendingEdits::Store)
+            storePendingOperation(operation.get());
+    }
+    // Calls that will never end must not hold back the synchronisation after the next replay.
+    m_retryOperations.clear();
+    m_records.clear();
+}
+
+void GREditQueue::storeFailedOperation(GROperation *operation)
+{
+    GRRetryOperation *record = recordOf(operation);
+    if (operation->retryCount() >= MaximumRetryCount) {
+        foundation::log(QStringLiteral("Edit given up after %1 attempts: %2")
+                            .arg(operation->retryCount() + 1)
+                            .arg(operation->description()));
+        if (record)
+            GRCoreData::deleteObject(record);
+        return;
+    }
+    if (record)
+        record->setRetryTimes(operation->retryCount());
+    else
+        GRRetryOperation::storeOperation(*operation);
+}
+
+// MARK: end of a call
+
+void GREditQueue::operationSucceedExecuted(GROperation *operation)
+{
+    endOperation(operation, true);
+}
+
+void GREditQueue::operationFailedExecutedWithError(GROperation *operation, const foundation::Error &)
+{
+    endOperation(operation, false);
+}
+
+void GREditQueue::endOperation(GROperation *operation, bool succeeded)
+{
+    // Keep the call alive until its own reply handler has returned.
+    std::shared_ptr<GROperation> ended;
+    for (qsizetype i = 0; i < m_operations.size(); ++i) {
+        if (m_operations.at(i).get() == operation) {
+            ended = m_operations.at(i);
+            break;
+        }
+    }
+
+    if (succeeded) {
+        if (GRRetryOperation *record = recordOf(operation))
+            GRCoreData::deleteObject(record);
+    } else {
+        storeFailedOperation(operation);
+    }
+    m_records.remove(operation);
+
+    m_owner->editQueueDidEndOperation(operation, succeeded);
+
+    for (qsizetype i = 0; i < m_retryOperations.size(); ++i) {
+        if (m_retryOperations.at(i).get() == operation) {
+            m_retryOperations.removeAt(i);
+            if (m_retryOperations.isEmpty() && m_finishLaunchRetryOperation) {
+                m_owner->setStatus(0);
+                m_owner->runSynchronize();
+            }
+            break;
+        }
+    }
+
+    m_operations.removeIf([operation](const auto &queued) { return queued.get() == operation; });
+    executeNextOperation();
+}
