@@ -268,11 +268,11 @@ void GROperation::stopExecute()
     m_httpRequest.reset();
 }
 
-std::unique_ptr<OWHttpRequest> GROperation::takeRequest()
+void GROperation::releaseRequest()
 {
     if (m_httpRequest)
         m_httpRequest->setDelegate(nullptr);
-    return std::move(m_httpRequest);
+    m_httpRequest.reset();
 }
 
 OWHttpRequest::HeaderFields GROperation::headerFields() const
@@ -295,7 +295,7 @@ void GROperation::requestSucceeded(OWHttpRequest *request)
 {
     const int status = request->statusCode();
     if (status == 200) {
-        takeRequest();
+        releaseRequest();
         if (m_delegate)
             m_delegate->operationSucceedExecuted(this);
         return;
@@ -310,14 +310,14 @@ void GROperation::requestSucceeded(OWHttpRequest *request)
             gBadRequestCount = 0;
         }
     }
-    takeRequest();
+    releaseRequest();
     if (m_delegate)
         m_delegate->operationFailedExecutedWithError(this, error);
 }
 
 void GROperation::requestFailed(OWHttpRequest *, const foundation::Error &error)
 {
-    takeRequest();
+    releaseRequest();
     if (m_delegate)
         m_delegate->operationFailedExecutedWithError(this, error);
 }

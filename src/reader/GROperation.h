@@ -129,7 +129,8 @@ private:
     void setForItemState(const QString &itemId, const QString &addOrRemove, const QString &state);
     void setForSubscriptionEdit(const QString &feedId, const QString &action);
     void addFollowOperation(void (GROperation::*builder)(const QString &), const QString &itemId);
-    std::unique_ptr<OWHttpRequest> takeRequest();
+    // Lets go of the ended call (also from inside its own report).
+    void releaseRequest();
 
     QString m_functionURL;
     QVariantMap m_params;
