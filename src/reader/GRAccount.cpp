@@ -118,7 +118,8 @@ void GRAccount::endForReload(bool closingStore)
 
 GRAccount *GRAccount::reloadCurrentAccount()
 {
-    if (GRAccount *old = gCurrentAccount) {
+    GRAccount *old = gCurrentAccount;
+    if (old) {
         old->endForReload(false);
         GRCoreData::safeSave(old->context());
         gCurrentAccount = nullptr;
@@ -139,6 +140,11 @@ GRAccount *GRAccount::reloadCurrentAccount()
     gCurrentAccount = account;
     // The fetch is over: the record may read the store now (state tags, published user ids).
     account->completeFetchedState();
+    if (account == old) {
+        // The same store stayed open: its tags live on and are no longer being let go.
+        for (GRTag *tag : account->tags())
+            tag->setHasDeleted(false);
+    }
     account->setEmail(email);
     account->setPassword(entry.value(QStringLiteral("AccountPassword")).toString());
     account->setIsValid(true);

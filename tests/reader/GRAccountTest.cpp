@@ -202,6 +202,14 @@ TEST_F(GRAccountTest, ReloadingWithoutAnAccountMarksTheOldTagsDeleted)
         EXPECT_TRUE(tag->hasDeleted());
 }
 
+TEST_F(GRAccountTest, ReloadingTheSameAccountKeepsItsTagsAlive)
+{
+    GRTag *feed = makeFeed("http://a.example/rss");
+    EXPECT_EQ(GRAccount::reloadCurrentAccount(), account);
+    EXPECT_FALSE(feed->hasDeleted());
+    EXPECT_EQ(account->getTagById("feed/http://a.example/rss"), feed);
+}
+
 TEST_F(GRAccountTest, RemovingTheCurrentAccountEndsItAndClosesItsStore)
 {
     GRTag *person = GRFriend::createNewFriendInManagedObjectContext(context);
