@@ -273,6 +273,11 @@ void OWHttpRequest::startSigned(const QString &url, const QString *body, const O
 void OWHttpRequest::start(const sys::UrlRequest &request, Indicator indicator, Watchdog watchdog)
 {
     QF_ASSERT(!m_connection);
+    // A request object may run again; nothing of its previous reply may leak into this one.
+    m_urlResponse = sys::UrlResponse();
+    m_receiveData.clear();
+    m_statusCode = 0;
+    m_contentType = ContentTypeUnrecognised;
     m_urlRequest = request;
     if (indicator == Indicator::Shown && !m_indicatorHidden) {
         sys::NetworkActivityIndicator::sharedInstance()->begin();

@@ -403,6 +403,23 @@ TEST_F(HttpRequestTest, AReplyToACancelledExchangeNeverReachesTheNextOne)
     EXPECT_EQ(request.receiveData(), "fresh");
 }
 
+TEST_F(HttpRequestTest, ARequestStartedAgainReportsOnlyTheNewReply)
+{
+    server.route("GET", "/first", FakeReply::text("<old/>", "text/xml"));
+    server.route("GET", "/second", FakeReply::text("new", "text/plain").withStatus(201));
+    OWHttpRequest request(&delegate);
+    request.requestGET(server.url("/first"));
+    ASSERT_TRUE(delegate.waitForReports());
+    ASSERT_EQ(request.receiveData(), "<old/>");
+
+    request.requestGET(server.url("/second"));
+    ASSERT_TRUE(delegate.waitForReports(2));
+    EXPECT_EQ(request.statusCode(), 201);
+    EXPECT_EQ(request.receiveData(), "new");
+    EXPECT_EQ(request.contentType(), OWHttpRequest::ContentTypeUnrecognised);
+    EXPECT_EQ(request.urlResponse().header("Content-Type"), "text/plain");
+}
+
 TEST_F(HttpRequestTest, ActivityIndicatorStaysOnWhileAnyRequestRuns)
 {
     server.route("GET", "/fast", FakeReply::text("f"));
