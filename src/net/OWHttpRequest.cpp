@@ -6,9 +6,12 @@
 #include "platform/foundation/Assert.h"
 #include "platform/system/NetworkActivityIndicator.h"
 
-#include <cctype>
-
 namespace {
+
+bool isAsciiAlphaNumeric(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
 
 std::chrono::milliseconds s_requestTimeout = OWHttpRequest::DefaultRequestTimeout;
 
@@ -19,6 +22,7 @@ std::function<OAConsumer()> &twitterConsumerProvider()
 }
 
 // The characters a URL may hold stay, and so does "%", so escapes already present survive.
+// (Qt's percent encoding always escapes "%", and std::isalnum follows the locale.)
 QByteArray escapedLikeURL(const QString &text)
 {
     static const QByteArray kept = "-._~!#$&'()*+,/:;=?@[]%";
@@ -26,7 +30,7 @@ QByteArray escapedLikeURL(const QString &text)
     QByteArray escaped;
     for (const char c : text.toUtf8()) {
         const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) || kept.contains(c)) {
+        if (isAsciiAlphaNumeric(c) || kept.contains(c)) {
             escaped += c;
         } else {
             escaped += '%';
