@@ -302,13 +302,9 @@ void OWHttpRequest::finish()
 
 void OWHttpRequest::dropConnection()
 {
-    if (!m_connection)
-        return;
-    // The connection may be inside one of its own callbacks: let it unwind first.
-    sys::UrlConnection *connection = m_connection.release();
-    connection->setDelegate(nullptr);
-    connection->cancel();
-    connection->deleteLater();
+    // The connection may be inside one of its own callbacks: it goes once that has unwound.
+    if (m_connection)
+        m_connection.release()->abandon();
 }
 
 void OWHttpRequest::switchIndicatorOff()

@@ -8,10 +8,8 @@ OAAsynchronousDataFetcher::OAAsynchronousDataFetcher(OAMutableURLRequest request
 
 OAAsynchronousDataFetcher::~OAAsynchronousDataFetcher()
 {
-    if (m_connection) {
-        m_connection->setDelegate(nullptr);
-        m_connection->cancel();
-    }
+    if (m_connection)
+        m_connection.release()->abandon();
 }
 
 OAAsynchronousDataFetcher *OAAsynchronousDataFetcher::asynchronousFetcher(OAMutableURLRequest request,
@@ -40,12 +38,8 @@ void OAAsynchronousDataFetcher::cancel()
 
 void OAAsynchronousDataFetcher::end()
 {
-    if (m_connection) {
-        sys::UrlConnection *connection = m_connection.release();
-        connection->setDelegate(nullptr);
-        connection->cancel();
-        connection->deleteLater();
-    }
+    if (m_connection)
+        m_connection.release()->abandon();
     if (m_deletesItself)
         deleteLater();
 }

@@ -202,6 +202,13 @@ void UrlConnection::cancel()
     releaseReply();
 }
 
+void UrlConnection::abandon()
+{
+    m_delegate = nullptr;
+    cancel();
+    deleteLater();
+}
+
 void UrlConnection::send(const UrlRequest &request)
 {
     m_request = request;
@@ -287,8 +294,13 @@ void UrlConnection::onMetaDataChanged()
 
 void UrlConnection::onReadyRead()
 {
-    if (!m_responseDelivered)
+    if (!m_responseDelivered) {
+        // The delegate hears of the response first and may let go of us meanwhile.
+        QPointer<UrlConnection> self(this);
         onMetaDataChanged();
+        if (!self)
+            return;
+    }
     if (!m_reply || !m_responseDelivered)
         return;
     const QByteArray data = m_reply->readAll();

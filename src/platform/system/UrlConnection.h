@@ -36,8 +36,9 @@ public:
     void start();
     // Stops the exchange; the delegate hears nothing more.
     void cancel();
+    // Cancels, then deletes the connection once it has left any callback it is inside.
+    void abandon();
     bool isRunning() const { return m_state == State::Running; }
-    void setDelegate(UrlConnectionDelegate *delegate) { m_delegate = delegate; }
 
 private:
     enum class State { Idle, Running, Finished, Cancelled };
