@@ -58,18 +58,19 @@ void OWReachability::networkReachabilityChanged()
 
 void OWReachability::setCanAccessNetwork(bool canAccessNetwork)
 {
-    if (canAccessNetwork == m_canAccessNetwork)
-        return;
-    willChangeValueForKey(QStringLiteral("canAccessNetwork"));
-    m_canAccessNetwork = canAccessNetwork;
-    didChangeValueForKey(QStringLiteral("canAccessNetwork"));
+    setAnnounced(m_canAccessNetwork, canAccessNetwork, QStringLiteral("canAccessNetwork"));
 }
 
 void OWReachability::setIsWifi(bool isWifi)
 {
-    if (isWifi == m_isWifi)
+    setAnnounced(m_isWifi, isWifi, QStringLiteral("isWifi"));
+}
+
+void OWReachability::setAnnounced(bool &field, bool value, const QString &key)
+{
+    if (value == field)
         return;
-    willChangeValueForKey(QStringLiteral("isWifi"));
-    m_isWifi = isWifi;
-    didChangeValueForKey(QStringLiteral("isWifi"));
+    willChangeValueForKey(key);
+    field = value;
+    didChangeValueForKey(key);
 }

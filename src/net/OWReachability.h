@@ -23,6 +23,8 @@ private:
     void readStatuses();
     void setCanAccessNetwork(bool canAccessNetwork);
     void setIsWifi(bool isWifi);
+    // Observers hear of a change only, never of the same value written again.
+    void setAnnounced(bool &field, bool value, const QString &key);
 
     Reachability &m_reachability;
     foundation::NotificationCenter::ObserverToken m_observer = 0;
