@@ -4,6 +4,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/StandardPaths.h"
 #include "platform/foundation/Value.h"
+#include "support/FileMode.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -12,17 +13,11 @@
 #include <QPoint>
 #include <gtest/gtest.h>
 #include <stdexcept>
-#include <sys/stat.h>
 
 using foundation::PropertyList;
+using testsupport::unixMode;
 
 namespace {
-
-int unixMode(const QString &path)
-{
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
-}
 
 QString settingsPath(const QString &email)
 {

@@ -1,6 +1,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Uid.h"
 #include "platform/foundation/Value.h"
+#include "support/FileMode.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -8,20 +9,14 @@
 #include <QPoint>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 using foundation::Error;
 using foundation::FileProtection;
 using foundation::PropertyList;
 using foundation::Uid;
+using testsupport::unixMode;
 
 namespace {
-
-int unixMode(const QString &path)
-{
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
-}
 
 QVariantMap everyType(const QDateTime &date)
 {

@@ -3,6 +3,7 @@
 #include "platform/foundation/StandardPaths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Value.h"
+#include "support/FileMode.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,20 +12,14 @@
 #include <QPoint>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
 using foundation::PropertyList;
 using foundation::UserDefaults;
+using testsupport::unixMode;
 
 namespace {
-
-int unixMode(const QString &path)
-{
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
-}
 
 class UserDefaultsTest : public ::testing::Test {
 protected:
