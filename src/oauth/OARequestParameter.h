@@ -8,10 +8,6 @@ class OARequestParameter {
 public:
     OARequestParameter() = default;
     OARequestParameter(QString name, QString value) : m_name(std::move(name)), m_value(std::move(value)) {}
-    static OARequestParameter requestParameterWithName(const QString &name, const QString &value)
-    {
-        return OARequestParameter(name, value);
-    }
 
     const QString &name() const { return m_name; }
     const QString &value() const { return m_value; }
