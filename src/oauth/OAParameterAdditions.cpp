@@ -36,7 +36,7 @@ OARequestParameters OAParameterAdditions::parameters(sys::UrlRequest &request)
     } else if (carriesParametersInQuery(request.method())) {
         encoded = request.url().query(QUrl::FullyEncoded);
     } else {
-        encoded = QString::fromLatin1(request.body());
+        encoded = QString::fromUtf8(request.body()); // a body written unescaped is UTF-8 on the wire
     }
     return parse(encoded);
 }

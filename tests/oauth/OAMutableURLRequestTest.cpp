@@ -114,6 +114,9 @@ TEST(OAParameterAdditions, ReadsAndWritesTheQueryOrTheBody)
     EXPECT_EQ(post.header("Content-Length"), "17");
     EXPECT_EQ(post.header("Content-Type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(OAParameterAdditions::parameters(post), (OARequestParameters{{"status", "hi there"}}));
+    post.setBody(QStringLiteral("status=café").toUtf8());
+    EXPECT_EQ(OAParameterAdditions::parameters(post), (OARequestParameters{{"status", "café"}}))
+        << "the body signs as the server reads it";
 
     sys::UrlRequest multipart(QUrl("https://h/upload?title=x"));
     multipart.setMethod("POST");
