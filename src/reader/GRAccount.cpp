@@ -12,6 +12,7 @@
 #include "reader/GRCoreData.h"
 #include "reader/GRItemStateIDs.h"
 #include "reader/GRListMerge.h"
+#include "reader/GROperation.h"
 #include "reader/GRStreamId.h"
 #include "reader/GRTag.h"
 
@@ -103,7 +104,8 @@ void GRAccount::endForReload(bool closingStore)
 {
     const QSet<GRTag *> tagSnapshot = tags();
     const QSet<GRTag *> friendSnapshot = closingStore ? friends() : QSet<GRTag *>();
-    cancelAllRequests();
+    // An account that goes away takes its pending edits with it; one that is only left keeps them.
+    cancelAllRequests(closingStore ? GREditQueue::PendingEdits::Drop : GREditQueue::PendingEdits::Store);
     if (fullTextStopHandler())
         fullTextStopHandler()();
     // Screens that still hold a tag see hasDeleted and let go of it.
@@ -118,6 +120,11 @@ void GRAccount::endForReload(bool closingStore)
 
 GRAccount *GRAccount::reloadCurrentAccount()
 {
+    static const bool editAccountInstalled = [] {
+        GREditAccount::setCurrentProvider([]() -> GREditAccount * { return GRAccount::currentAccount(); });
+        return true;
+    }();
+    Q_UNUSED(editAccountInstalled)
     GRAccount *old = gCurrentAccount;
     if (old) {
         old->endForReload(false);
@@ -227,11 +234,13 @@ void GRAccount::buildTransientState()
     m_merge = std::make_unique<GRListMerge>(*this);
     m_client = std::make_unique<GRAccountClient>(*this, *m_merge);
     m_merge->setClient(m_client.get());
+    m_editQueue = std::make_unique<GREditQueue>(this);
     m_cachedTags.clear();
 }
 
 void GRAccount::releaseTransientState()
 {
+    m_editQueue.reset();
     m_client.reset();
     m_merge.reset();
     m_cachedTags.clear();
@@ -741,9 +750,20 @@ void GRAccount::runSynchronize()
         requestUnreadCount();
 }
 
-void GRAccount::retryUnfinishedOperations()
+void GRAccount::editQueueDidEndOperation(GROperation *operation, bool succeeded)
 {
-    runSynchronize();
+    GRTag *tag = operation->tagId().isEmpty() ? nullptr : getTagById(operation->tagId());
+    if (!tag)
+        return;
+    if (operation->isMarkAsRead() && tag->operationCount() > 0)
+        tag->setOperationCount(tag->operationCount() - 1);
+    if (succeeded && operation->isRenameTag()) {
+        const QString renamed = GROperation::labelIdWithTitle(tag->id(), operation->title());
+        if (!renamed.isNull()) {
+            tag->setId(renamed);
+            m_cachedTags.insert(renamed, tag);
+        }
+    }
 }
 
 void GRAccount::stopDownloadAllItems()
@@ -753,6 +773,13 @@ void GRAccount::stopDownloadAllItems()
 
 void GRAccount::cancelAllRequests()
 {
+    cancelAllRequests(GREditQueue::PendingEdits::Store);
+}
+
+void GRAccount::cancelAllRequests(GREditQueue::PendingEdits pending)
+{
+    if (m_editQueue)
+        m_editQueue->cancelAllOperations(pending);
     if (m_client)
         m_client->cancelAll();
     if (m_merge)

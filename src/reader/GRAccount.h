@@ -1,6 +1,9 @@
 #pragma once
 
 #include "net/OWHttpRequest.h"
+#include "reader/GREditAccount.h"
+#include "reader/GREditQueue.h"
+#include "reader/GREditQueueOwner.h"
 #include "platform/store/ObservableObject.h"
 
 #include <QHash>
@@ -23,10 +26,14 @@ class Context;
 // One Google account: its stored record (entity "Account") in the account's own store, and the
 // live client of the Reader service. The process has one current account at a time.
 //
-// A QObject so that it can be the sender of its notifications. Key-value changes are announced by hand for "status", "tags", "tagChangeInfo",
+// A QObject so that it can be the sender of its notifications. Its edits run through its own
+// serial edit queue (GREditQueue), which it serves as owner and edit account. Key-value changes are announced by hand for "status", "tags", "tagChangeInfo",
 // "unreadCountSynced", "password" and "userid". Main thread only, except the state ids it
 // publishes (GRItemStateIDs).
-class GRAccount : public QObject, public store::ObservableObject {
+class GRAccount : public QObject,
+                  public store::ObservableObject,
+                  public GREditAccount,
+                  public GREditQueueOwner {
 public:
     // The request kind under way, also the "status" of each request's context.
     enum Status {
@@ -156,25 +163,26 @@ public:
     void run();
     void refresh();
     void login();
-    void requestToken();
-    void runSynchronize();
+    void requestToken() override;
+    void runSynchronize() override;
     void requestRecommendTagList();
     void requestSubscriptionList();
     void requestTagList();
     void requestFriendList();
     void requestUnreadCount();
-    // Cancels every request and parse of the account and ends the item download.
+    // Cancels every request and parse of the account, stores its pending edits and ends the item
+    // download.
     void cancelAllRequests();
 
     bool isLogin() const { return !m_auth.isEmpty(); }
     // {"Authorization": "GoogleLogin auth=…"}, empty while signed out.
-    OWHttpRequest::HeaderFields headerFields() const;
+    OWHttpRequest::HeaderFields headerFields() const override;
     QString auth() const { return m_auth; }
     void setAuth(const QString &auth) { m_auth = auth; }
-    QString token() const { return m_token; }
+    QString token() const override { return m_token; }
     void setToken(const QString &token) { m_token = token; }
     int status() const { return m_status; }
-    void setStatus(int status);
+    void setStatus(int status) override;
     GRAccountDelegate *delegate() const { return m_delegate; }
     void setDelegate(GRAccountDelegate *delegate) { m_delegate = delegate; }
     bool unreadCountSynced() const { return m_unreadCountSynced; }
@@ -182,12 +190,17 @@ public:
     bool isForceToRefresh() const { return m_forceToRefresh; }
     void setForceToRefresh(bool force) { m_forceToRefresh = force; }
 
-    // The edit queue's hooks around the token (its queue fills them).
-    void suspendOperations() { m_operationsSuspended = true; }
-    void resumeOperations() { m_operationsSuspended = false; }
-    bool isOperationSuspend() const { return m_operationsSuspended; }
+    // The edit queue: one call at a time, held back from a token request until its reply.
+    void addOperatoin(const std::shared_ptr<GROperation> &operation) { m_editQueue->addOperatoin(operation); }
+    void suspendOperations() { m_editQueue->suspendOperations(); }
+    void resumeOperations() { m_editQueue->resumeOperations(); }
+    bool isOperationSuspend() const { return m_editQueue->isOperationSuspend(); }
+    const QList<std::shared_ptr<GROperation>> &operations() const { return m_editQueue->operations(); }
     // Replays the stored edits, then synchronises; with none stored it synchronises at once.
-    void retryUnfinishedOperations();
+    void retryUnfinishedOperations() { m_editQueue->retryUnfinishedOperations(); }
+    // Stores every pending edit (at termination; the caller saves).
+    void restoreUnfinishedOperations() { m_editQueue->restoreUnfinishedOperations(); }
+    void editQueueDidEndOperation(GROperation *operation, bool succeeded) override;
     // Ends the download of all items; the account is idle again.
     void stopDownloadAllItems();
 
@@ -214,6 +227,7 @@ private:
     bool showsUpdatedOnly() const;
     QString cacheFolder(QString &path, const QString &subDirectory);
     void endForReload(bool closingStore);
+    void cancelAllRequests(GREditQueue::PendingEdits pending);
 
     // Transient state (from insert or fetch until the object turns into a fault).
     QString m_auth;
@@ -224,12 +238,12 @@ private:
     QVariantMap m_tagChangeInfo;
     bool m_unreadCountSynced = false;
     bool m_forceToRefresh = false;
-    bool m_operationsSuspended = false;
     bool m_fetchedStatePending = false;
     QString m_imageFolder;
     QString m_thumbFolder;
     std::unique_ptr<GRAccountClient> m_client;
     std::unique_ptr<GRListMerge> m_merge;
+    std::unique_ptr<GREditQueue> m_editQueue;
 
     GRTag *m_stateHome = nullptr;
     GRTag *m_stateAllItems = nullptr;

@@ -1,7 +1,6 @@
 #include "reader/GRAccountFiles.h"
 
 #include "core/GRConfiguration.h"
-#include "core/GRPrivateUserDefaults.h"
 #include "core/GRUtility.h"
 #include "platform/foundation/Log.h"
 #include "reader/GRCoreData.h"
@@ -44,11 +43,7 @@ QString GRAccountFiles::cachedDirectoryWithSubDirectory(const QString &relativeP
 
 QString GRAccountFiles::folderNameForEmail(const QString &email)
 {
-    // The settings file's escaping makes any address one harmless path component.
-    static const QString settingSuffix = QStringLiteral(".setting");
-    QString name = GRPrivateUserDefaults::fileNameForEmail(GRUtility::emailAddressAddendsGoogle(email));
-    name.chop(settingSuffix.size());
-    return name;
+    return GRUtility::fileNameForAccount(GRUtility::emailAddressAddendsGoogle(email));
 }
 
 QString GRAccountFiles::imagesSubDirectoryForEmail(const QString &email)

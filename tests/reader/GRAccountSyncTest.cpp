@@ -4,6 +4,7 @@
 #include "net/Endpoints.h"
 #include "reader/GRAccount.h"
 #include "reader/GRFriend.h"
+#include "reader/GROperation.h"
 #include "reader/GRTag.h"
 #include "support/FakeNetworkReachability.h"
 
@@ -387,6 +388,33 @@ TEST_F(GRAccountSyncTest, ASyncStartsWithRecommendationsOnlyWhenItMust)
         ASSERT_TRUE(waitForIdle());
     }
     account->setForceToRefresh(false);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GRAccountSyncTest, QueuedEditsWaitForTheTokenAndCarryIt)
+{
+    account->setAuth(reader->auth());
+    reader->setFault("/reader/api/0/token", FakeReply::status(500, "busy"));
+    account->requestToken();
+    auto edit = GROperation::create();
+    edit->setForMarkAsRead("tag:google.com,2005:reader/item/00000000deadbeef");
+    account->addOperatoin(edit);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !events.isEmpty(); }, 5000));
+    EXPECT_EQ(events, QStringList({"failed:6:http:500"}));
+    EXPECT_TRUE(account->isOperationSuspend()) << "a failed token request keeps the edits waiting";
+    EXPECT_EQ(account->operations().size(), 1);
+    EXPECT_TRUE(reader->edits().isEmpty());
+
+    reader->clearFault("/reader/api/0/token");
+    account->requestToken();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return reader->edits().size() == 1; }, 5000));
+    EXPECT_EQ(reader->edits().first().value("path"), "/reader/api/0/edit-tag");
+    EXPECT_EQ(reader->edits().first().value("i"), "tag:google.com,2005:reader/item/00000000deadbeef");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return account->operations().isEmpty(); }, 5000));
+    ASSERT_TRUE(waitForIdle());
 }
 
 } // namespace
