@@ -132,6 +132,8 @@ GRAccount *GRAccount::reloadCurrentAccount()
         gCurrentAccount = nullptr;
     }
 
+    // The state ids name the user of the current account, and of no other.
+    GRItemStateIDs::setStateFullIDWithUserID({});
     const QVariantMap entry = GRConfiguration::sharedInstance()->currentAccountDictionary();
     const QString email = entry.value(QStringLiteral("AccountEmail")).toString();
     if (email.isEmpty())
@@ -147,6 +149,7 @@ GRAccount *GRAccount::reloadCurrentAccount()
     gCurrentAccount = account;
     // The fetch is over: the record may read the store now (state tags, published user ids).
     account->completeFetchedState();
+    GRItemStateIDs::setStateFullIDWithUserID(account->userid());
     if (account == old) {
         // The same store stayed open: its tags live on and are no longer being let go.
         for (GRTag *tag : account->tags())
@@ -165,6 +168,7 @@ void GRAccount::removeAccount(const QString &email)
         current->endForReload(true);
         gCurrentAccount = nullptr;
         GRCoreData::closeDataBase();
+        GRItemStateIDs::setStateFullIDWithUserID({});
     }
     GRAccountFiles::removeAccountFiles(email);
 }

@@ -194,12 +194,14 @@ TEST_F(GRAccountTest, FilteredSetsFollowTheShowType)
 
 TEST_F(GRAccountTest, ReloadingWithoutAnAccountMarksTheOldTagsDeleted)
 {
+    account->setUserIDFromLabelID("user/555/label/Tech");
     const QSet<GRTag *> tags = account->tags();
     GRConfiguration::sharedInstance()->setCurrentAccountEmail({});
     EXPECT_EQ(GRAccount::reloadCurrentAccount(), nullptr);
     EXPECT_EQ(GRAccount::currentAccount(), nullptr);
     for (GRTag *tag : tags)
         EXPECT_TRUE(tag->hasDeleted());
+    EXPECT_EQ(gGRItemStateIDs()->read, "user/-/state/com.google/read") << "no account, no user states";
 }
 
 TEST_F(GRAccountTest, ReloadingTheSameAccountKeepsItsTagsAlive)
