@@ -1,6 +1,7 @@
 #include "ReaderAccountTest.h"
 
 #include "core/GRConfiguration.h"
+#include "core/GRUtility.h"
 #include "net/Endpoints.h"
 #include "platform/foundation/KeyValueChange.h"
 #include "platform/foundation/Observable.h"
@@ -179,8 +180,7 @@ private:
 
 TEST_F(GRStreamRefreshTest, NewestRefreshImportsTheStreamIntoTheTag)
 {
-    GRFeed *feed = makeFeed("http://a.example/rss", "A");
-    GRCoreData::save(context);
+    GRFeed *feed = makeFeed("http://a.example/rss", "A"); // not saved yet: the refresh saves it first
     refresh(feed, 17, json(streamJson({{1}, {2, {}, true}, {3}}, "CJ2r8qfxvasC")));
 
     const ReceivedRequest request = server.lastRequest();
@@ -487,4 +487,27 @@ TEST_F(GRStreamRefreshTest, PromptLevelsDecideWhichFailuresShowTheAlert)
         const int expectedCode = c.offline ? int(foundation::Error::NotConnectedToInternet) : 503;
         EXPECT_EQ(refreshOf(feed).lastError().code(), expectedCode);
     }
+}
+
+TEST_F(GRStreamRefreshTest, RecommendedItemsAndSearchResultsRefreshToo)
+{
+    GRTag *recommended = makeTag(GRTag::RecommendedItemsType, "pop/topic/top/language/");
+    refresh(recommended, 17, json(streamJson({{1}})));
+    const QString path = QString::fromUtf8(server.lastRequest().path);
+    EXPECT_EQ(path, "/reader/api/0/stream/contents/" + GRUtility::urlEncode(GRItemStateIDs::current()->recommended));
+    EXPECT_EQ(testsupport::FakeGoogleReader::decodeForm(server.lastRequest().query).value("client"), "scroll");
+    EXPECT_EQ(idsOf(recommended->items()), idsOf({1}));
+
+    // A feed of the search results lives in the in-memory store; its import goes there.
+    GRCoreData::newMemoryInstance();
+    store::Context *memory = GRCoreData::memoryInstance()->managedObjectContext();
+    GRFeed *found = GRFeed::createNewFeedInManagedObjectContext(memory);
+    found->setType(GRTag::SubscriptionType);
+    found->setId("feed/http://found.example/rss");
+    ASSERT_TRUE(found->isMemoryObject());
+    refresh(found, 17, json(streamJson({{2, "feed/http://found.example/rss"}})));
+    EXPECT_EQ(idsOf(found->items()), idsOf({2}));
+    EXPECT_EQ(storedItemCount(), 1); // the account's store has only the recommended item
+    refreshes.erase(found);
+    GRCoreData::releaseMemoryInstance();
 }
