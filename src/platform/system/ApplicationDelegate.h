@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+
 namespace sys {
 
 // What the application tells its delegate about its life. Every method does nothing by default.
@@ -13,6 +15,8 @@ public:
     virtual void applicationDidBecomeActive() {}
     virtual void applicationWillTerminate() {}
     virtual void applicationDidReceiveMemoryWarning() {}
+    // The last chance to save before an uncaught exception ends the process.
+    virtual void terminateWithException(std::exception_ptr) {}
 };
 
 } // namespace sys

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "platform/ui/Image.h"
+#include "platform/ui/View.h"
 
 #include <QObject>
 #include <QPointer>
 #include <functional>
 
 namespace ui {
-
-class View;
 
 enum class BarButtonSystemItem { None, Done, Cancel, Edit, Save, Add, FlexibleSpace, FixedSpace };
 

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/View.h"
 
 #include <QObject>
 #include <QPointer>
 
 namespace ui {
-
-class View;
 
 // What a screen shows in the navigation bar while it is on top: a title (or a view in its place)
 // and the items at the left and right. It owns the items and the title view.

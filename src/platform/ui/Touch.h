@@ -3,9 +3,9 @@
 #include <QPointF>
 #include <QPointer>
 
-namespace ui {
+#include "platform/ui/View.h"
 
-class View;
+namespace ui {
 
 // One finger on the screen, played by the left mouse button.
 struct Touch

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Touch.h"
+#include "platform/ui/View.h"
 
 #include <QObject>
 #include <QPointer>

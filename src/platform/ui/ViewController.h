@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/system/InterfaceOrientation.h"
+#include "platform/ui/View.h"
 
 #include <QObject>
 #include <QPointer>
@@ -10,7 +11,6 @@ namespace ui {
 
 class NavigationController;
 class NavigationItem;
-class View;
 
 enum class ModalPresentationStyle { FullScreen, PageSheet, FormSheet };
 
