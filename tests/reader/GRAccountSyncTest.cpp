@@ -418,3 +418,24 @@ TEST_F(GRAccountSyncTest, QueuedEditsWaitForTheTokenAndCarryIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GRAccountSyncTest, CancelledRequestsNeverReport)
+{
+    seedService();
+    account->setAuth(reader->auth());
+    account->requestTagList();
+    account->requestSubscriptionList();
+    account->cancelAllRequests();
+    EXPECT_EQ(account->status(), GRAccount::Idle);
+    const int tagCount = account->tags().size();
+
+    account->requestUnreadCount();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !events.isEmpty(); }, 5000));
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_EQ(events, QStringList({"succeeded:5"}));
+    EXPECT_EQ(int(account->tags().size()), tagCount);
+}
+
+} // namespace
