@@ -10,6 +10,7 @@
 #include "reader/GRFeed.h"
 #include "reader/GRFriend.h"
 #include "reader/GRItem.h"
+#include "reader/GRStreamRefresh.h"
 #include "reader/GRTagChangeInfo.h"
 #include "reader/GRTagOrdering.h"
 #include "reader/ToManyMutation.h"
@@ -93,6 +94,10 @@ QImage bundleImage(const QString &name)
 }
 
 } // namespace
+
+GRTag::GRTag() = default;
+
+GRTag::~GRTag() = default;
 
 // Creation, deletion and lookup
 
@@ -812,14 +817,31 @@ int GRTag::treeOrder(const GRTag *other) const
 
 // Life
 
+GRStreamRefresh &GRTag::streamRefresh()
+{
+    if (!m_streamRefresh)
+        m_streamRefresh = std::make_unique<GRStreamRefresh>(this);
+    return *m_streamRefresh;
+}
+
+void GRTag::refreshItemsType(int type, int prompt)
+{
+    streamRefresh().refreshItemsType(type, prompt);
+}
+
 void GRTag::cancelAllRequests()
 {
-    m_cancelAllManually = true;
-    if (m_status == Idle)
-        return;
-    // No stream request runs yet; a running import notices the flag.
-    m_canceled = true;
-    setStatus(Idle);
+    streamRefresh().cancelAllRequests();
+}
+
+bool GRTag::canceled() const
+{
+    return m_streamRefresh && m_streamRefresh->canceled();
+}
+
+bool GRTag::cancelAllManually() const
+{
+    return m_streamRefresh && m_streamRefresh->cancelAllManually();
 }
 
 bool GRTag::turnIntoFault()

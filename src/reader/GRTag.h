@@ -9,8 +9,10 @@
 #include <QList>
 #include <QSet>
 #include <QVariantMap>
+#include <memory>
 
 class GRItem;
+class GRStreamRefresh;
 
 namespace store {
 class Context;
@@ -39,6 +41,9 @@ public:
     enum OperationStatus { NoOperation = 0, Unsubscribing = 33, Subscribing = 34 };
     // The unread counts the service reports stop at this number.
     static constexpr qint64 UnreadCountCap = 1000;
+
+    GRTag();
+    ~GRTag() override;
 
     // Creation, deletion and lookup.
     static GRTag *createNewTagInManagedObjectContext(store::Context *context);
@@ -97,8 +102,9 @@ public:
     void setOperationCount(int count);
     bool hasDeleted() const { return m_hasDeleted; }
     void setHasDeleted(bool deleted);
-    bool canceled() const { return m_canceled; }
-    bool cancelAllManually() const { return m_cancelAllManually; }
+    // A running import was cancelled; the user stopped the last refresh.
+    bool canceled() const;
+    bool cancelAllManually() const;
     QString contentSnippet() const { return m_contentSnippet; }
     void setContentSnippet(const QString &snippet) { m_contentSnippet = snippet; }
     // The item on screen, kept by id and looked up in this tag's context.
@@ -185,6 +191,10 @@ public:
     int dragAndDropOrder(const GRTag *other) const;
     int treeOrder(const GRTag *other) const;
 
+    // Starts a refresh of the tag's item stream: kind 17, 18 or 20; prompt level 0, 1 or 2.
+    void refreshItemsType(int type, int prompt);
+    // The refresh of the tag's item stream, made on first use.
+    GRStreamRefresh &streamRefresh();
     // Stops the tag's running work; the subscription calls of a feed stop here too.
     virtual void cancelAllRequests();
 
@@ -224,8 +234,7 @@ private:
     int m_operationStatus = NoOperation;
     int m_operationCount = 0;
     bool m_hasDeleted = false;
-    bool m_canceled = false;
-    bool m_cancelAllManually = false;
+    std::unique_ptr<GRStreamRefresh> m_streamRefresh;
     QString m_contentSnippet;
     store::ObjectId m_usingItem;
     mutable ItemIndex m_itemIndex;
