@@ -86,6 +86,6 @@ void OAMutableURLRequest::prepare()
           << quoted(QStringLiteral("oauth_nonce"), m_nonce)
           << quoted(QStringLiteral("oauth_version"), QStringLiteral("1.0"));
     if (hasPin())
-        items << quoted(QStringLiteral("oauth_verifier"), m_token.pin());
+        items << quoted(QStringLiteral("oauth_verifier"), OAURLEncoding::URLEncodedString(m_token.pin()));
     setHeader("Authorization", (QLatin1String("OAuth ") + items.join(QLatin1String(", "))).toUtf8());
 }

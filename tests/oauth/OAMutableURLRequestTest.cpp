@@ -65,15 +65,16 @@ TEST(OAMutableURLRequest, SignsTheBodyOfAPostDecodedAndEncodedAgain)
     EXPECT_FALSE(base.contains("ignored"));
 }
 
-TEST(OAMutableURLRequest, AddsTheVerifierEncodedToTheBaseAndAsWrittenToTheHeader)
+TEST(OAMutableURLRequest, AddsTheVerifierEncodedToTheBaseAndToTheHeader)
 {
     OAToken token = kToken;
-    token.setPin("12 34");
+    token.setPin("12 \"34");
     OAMutableURLRequest request = signedRequest("https://api.example.com/access", token);
     request.setMethod("POST");
     request.prepare();
-    EXPECT_TRUE(request.signatureBaseString().contains("oauth_verifier%3D12%252034"));
-    EXPECT_TRUE(request.header("Authorization").endsWith("oauth_version=\"1.0\", oauth_verifier=\"12 34\""));
+    EXPECT_TRUE(request.signatureBaseString().contains("oauth_verifier%3D12%2520%252234"));
+    // A quote in the PIN must not end the header's quoted value.
+    EXPECT_TRUE(request.header("Authorization").endsWith("oauth_version=\"1.0\", oauth_verifier=\"12%20%2234\""));
 }
 
 TEST(OAMutableURLRequest, PlaintextSignsWithTheSecretPair)
