@@ -1,3 +1,4 @@
+#include "EditTestDoubles.h"
 #include "ReaderAccountTest.h"
 
 #include "platform/foundation/Log.h"
@@ -6,11 +7,100 @@
 #include "reader/GRFeed.h"
 #include "reader/GRFriend.h"
 
+#include "reader/GRCoreData.h"
+#include "reader/GRErrorAlertPresenter.h"
+#include "reader/GRErrorManager.h"
+#include "reader/GROperation.h"
+
 #include <QImage>
+#include <QTest>
 
 namespace {
 
 class GRFeedFriendTest : public ReaderAccountTest {};
+
+struct RecordedAlerts : GRErrorAlertPresenter {
+    void showAlert(const QString &title, const QString &, const QString &, std::function<void()> dismissed) override
+    {
+        titles.append(title);
+        dismissed();
+    }
+    QStringList titles;
+};
+
+class GRFeedSubscriptionTest : public ReaderAccountTest {
+protected:
+    void SetUp() override
+    {
+        ReaderAccountTest::SetUp();
+        GRErrorManager::sharedInstance().setAlertPresenter(&alerts);
+    }
+    void TearDown() override
+    {
+        GRErrorManager::sharedInstance().setAlertPresenter(nullptr);
+        GRCoreData::releaseMemoryInstance();
+        ReaderAccountTest::TearDown();
+    }
+    static bool waitUntilIdle(GRFeed *feed)
+    {
+        return QTest::qWaitFor([feed] { return feed->operationStatus() == GRTag::NoOperation; }, 10000);
+    }
+
+    EditService service;
+    RecordedAlerts alerts;
+};
+
+TEST_F(GRFeedSubscriptionTest, ASearchResultIsCopiedIntoTheAccountOnce)
+{
+    GRCoreData::newMemoryInstance();
+    store::Context *memory = GRCoreData::memoryInstance()->managedObjectContext();
+    GRFeed *result = GRFeed::createNewFeedInManagedObjectContext(memory);
+    result->setType(GRTag::SubscriptionType);
+    result->setUrl("http://found.example/rss");
+    result->setTitle("Found");
+    account->stateAllItems()->setValue("unreadCount", 995);
+
+    result->subscribeRequest();
+    EXPECT_EQ(result->operationStatus(), GRTag::Subscribing);
+    result->subscribeRequest();
+    ASSERT_TRUE(waitUntilIdle(result));
+    ASSERT_EQ(service.calls().size(), 1) << "a second request while one runs sends nothing";
+    EXPECT_EQ(service.calls().first().form.value("ac"), "subscribe");
+    EXPECT_EQ(service.calls().first().form.value("s"), "feed/http://found.example/rss");
+
+    GRTag *copy = account->getTagById("feed/http://found.example/rss");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->context(), context);
+    EXPECT_EQ(copy->unreadCount(), 10);
+    EXPECT_FALSE(copy->sortid().isEmpty());
+    EXPECT_EQ(account->stateAllItems()->unreadCount(), 1000) << "995 + 10, capped";
+
+    result->subscribeRequest();
+    ASSERT_TRUE(waitUntilIdle(result));
+    EXPECT_EQ(account->subscriptions().size(), 1) << "subscribing again makes no second feed";
+}
+
+TEST_F(GRFeedSubscriptionTest, UnsubscribingDeletesTheFeedAndFailuresShowTheAlert)
+{
+    GRFeed *feed = makeFeed("http://a.example/rss", "A", 3);
+    feed->unsubscribeRequest();
+    EXPECT_EQ(feed->operationStatus(), GRTag::Unsubscribing);
+    ASSERT_TRUE(waitUntilIdle(feed));
+    EXPECT_TRUE(feed->hasDeleted());
+    EXPECT_EQ(account->getTagById("feed/http://a.example/rss"), nullptr);
+
+    GRFeed *other = makeFeed("http://b.example/rss", "B");
+    service.setScript([](const EditService::Call &) { return testsupport::FakeReply::status(500); });
+    other->unsubscribeRequest();
+    ASSERT_TRUE(waitUntilIdle(other));
+    EXPECT_EQ(alerts.titles.size(), 1);
+    EXPECT_FALSE(other->hasDeleted());
+
+    other->subscribeRequest();
+    other->cancelAllRequests();
+    EXPECT_EQ(other->operationStatus(), GRTag::NoOperation);
+    EXPECT_EQ(other->operation(), nullptr);
+}
 
 TEST(GRFeedFavicon, TakesTheHostOfAnHttpAddress)
 {
