@@ -138,13 +138,13 @@ void BM_RefreshOf10000Items(benchmark::State &state)
         feed->setId(QStringLiteral("feed/http://a%1.example/rss").arg(round));
         GRAccount::currentAccount()->addTagsObject(feed);
         GRCoreData::save(context);
-        GRStreamRefresh refresh(feed);
+        const GRStreamRefresh &refresh = feed->streamRefresh();
         state.ResumeTiming();
 
         QElapsedTimer elapsed;
         elapsed.start();
         meter.start();
-        refresh.refreshItemsType(17, GRStreamRefresh::PromptNever);
+        feed->refreshItemsType(17, GRStreamRefresh::PromptNever);
         while (feed->status() != GRTag::Idle)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         longestStall = std::max(longestStall, meter.stop());

@@ -223,6 +223,5 @@ void GRStreamRefresh::requestFailed(OWHttpRequest *request, const foundation::Er
         GRErrorManager::sharedInstance().showAlertWithError(error, m_tag->status());
     m_lastError = error;
     dropRequest();
-    m_importCancelled.reset();
     m_tag->setStatus(GRTag::Idle);
 }

@@ -143,24 +143,17 @@ protected:
     }
     void TearDown() override
     {
-        refreshes.clear();
         Endpoints::sharedInstance().setBaseURL(Endpoints::Reader, m_base);
         ReaderAccountTest::TearDown();
     }
 
-    GRStreamRefresh &refreshOf(GRTag *tag)
-    {
-        auto &slot = refreshes[tag];
-        if (!slot)
-            slot = std::make_unique<GRStreamRefresh>(tag);
-        return *slot;
-    }
+    static GRStreamRefresh &refreshOf(GRTag *tag) { return tag->streamRefresh(); }
 
     // Runs one refresh to its end (status back to 0).
     void refresh(GRTag *tag, int kind, const FakeReply &reply, int prompt = GRStreamRefresh::PromptNever)
     {
         server.route("GET", StreamRoute, reply);
-        refreshOf(tag).refreshItemsType(kind, prompt);
+        tag->refreshItemsType(kind, prompt);
         EXPECT_EQ(tag->status(), kind);
         ASSERT_TRUE(QTest::qWaitFor([tag] { return tag->status() == GRTag::Idle; }, 10000));
     }
@@ -170,7 +163,6 @@ protected:
     int storedItemCount() { return int(GRCoreData::countForObjectsInContext(context, "Item")); }
 
     FakeHttpServer server;
-    std::map<GRTag *, std::unique_ptr<GRStreamRefresh>> refreshes;
 
 private:
     QString m_base;
@@ -508,6 +500,24 @@ TEST_F(GRStreamRefreshTest, RecommendedItemsAndSearchResultsRefreshToo)
     refresh(found, 17, json(streamJson({{2, "feed/http://found.example/rss"}})));
     EXPECT_EQ(idsOf(found->items()), idsOf({2}));
     EXPECT_EQ(storedItemCount(), 1); // the account's store has only the recommended item
-    refreshes.erase(found);
     GRCoreData::releaseMemoryInstance();
+}
+
+TEST_F(GRStreamRefreshTest, DeletingATagDuringItsImportStoresNothing)
+{
+    GRFeed *feed = makeFeed("http://a.example/rss");
+    GRCoreData::save(context);
+    server.route("GET", StreamRoute, json(streamJson({{1}, {2}})));
+    GRStreamRefresh &refresh = feed->streamRefresh();
+    {
+        QMutexLocker saves(&store::SaveLock::mutex());
+        feed->refreshItemsType(17, GRStreamRefresh::PromptNever);
+        ASSERT_TRUE(QTest::qWaitFor([&refresh] { return refresh.httpRequest() == nullptr; }, 5000));
+        GRTag::deleteTag(feed);
+        EXPECT_EQ(feed->status(), GRTag::Idle);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&refresh] { return !refresh.canceled(); }, 10000));
+    GRCoreData::save(context);
+    EXPECT_EQ(storedItemCount(), 0);
+    EXPECT_EQ(GRTag::fetchTagById("feed/http://a.example/rss", context), nullptr);
 }
