@@ -521,3 +521,19 @@ TEST_F(GRStreamRefreshTest, DeletingATagDuringItsImportStoresNothing)
     EXPECT_EQ(storedItemCount(), 0);
     EXPECT_EQ(GRTag::fetchTagById("feed/http://a.example/rss", context), nullptr);
 }
+
+TEST_F(GRStreamRefreshTest, ItemObjectsOfUnexpectedShapesAreSkippedOrReadLeniently)
+{
+    GRFeed *feed = makeFeed("http://a.example/rss");
+    GRCoreData::save(context);
+    const QByteArray reply = R"({"items": [1, "x", null, [], {"title": "no id"},
+        {"id": 5, "categories": {"read": true}, "origin": "nowhere", "alternate": [3], "title": ["t"],
+         "crawlTimeMsec": 12, "summary": "plain", "annotations": "none", "comments": 4},
+        {"id": "tag:google.com,2005:reader/item/00000000000000aa", "crawlTimeMsec": "1300000900000"}],
+        "continuation": 7})";
+    refresh(feed, 17, json(reply));
+    EXPECT_TRUE(refreshOf(feed).lastError().isNull());
+    EXPECT_EQ(idsOf(feed->items()), (QSet<QString>{"5", "tag:google.com,2005:reader/item/00000000000000aa"}));
+    EXPECT_EQ(feed->continuation(), "7");
+    EXPECT_EQ(storedItemCount(), 2);
+}
