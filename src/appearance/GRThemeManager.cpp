@@ -1,14 +1,19 @@
 #include "appearance/GRThemeManager.h"
 
 #include "platform/foundation/Assert.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Value.h"
+#include "platform/system/Application.h"
+#include "platform/ui/Font.h"
 
 #include <QMutexLocker>
 
 namespace {
 
 const QString kThemeStyleKey = QStringLiteral("themeStyle");
+const QString kDefaultFontName = QStringLiteral("Helvetica");
+constexpr double kDefaultFontSize = 16;
 
 // The theme file of each style.
 QString plistFileForStyle(int style)
@@ -36,13 +41,25 @@ double numberOf(const QString &part)
 
 } // namespace
 
+GRThemeManager &GRThemeManager::sharedInstance()
+{
+    static GRThemeManager manager(foundation::Bundle::mainBundle(), [] { return int(DefaultStyle); });
+    return manager;
+}
+
 GRThemeManager::GRThemeManager(foundation::Bundle bundle, StyleSource configuredStyle)
     : m_bundle(std::move(bundle)), m_configuredStyle(std::move(configuredStyle))
 {
     setThemeStyle(m_configuredStyle());
+    foundation::NotificationCenter::defaultCenter().addObserver(
+        this, QString::fromLatin1(sys::Application::kDidReceiveMemoryWarningNotification), nullptr,
+        [this](const foundation::Notification &) { didReceiveMemoryWarning(); });
 }
 
-GRThemeManager::~GRThemeManager() = default;
+GRThemeManager::~GRThemeManager()
+{
+    foundation::NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 int GRThemeManager::themeStyle() const
 {
@@ -134,6 +151,26 @@ QColor GRThemeManager::colorForKey(const QString &key) const
     return colour;
 }
 
+std::optional<QFont> GRThemeManager::fontForKey(const QString &key) const
+{
+    const auto cached = m_caches.constFind(key);
+    if (cached != m_caches.cend())
+        return cached->value<QFont>();
+    const std::optional<QFont> font = fontWithString(stringForKey(key));
+    if (font)
+        m_caches.insert(key, *font);
+    return font;
+}
+
+ui::Image GRThemeManager::imageForKey(const QString &key) const
+{
+    // The platform's named-image cache keeps the pictures; the theme keeps none.
+    const QString name = stringForKey(key);
+    if (name.isEmpty())
+        return {};
+    return ui::Image::named(name);
+}
+
 QSizeF GRThemeManager::sizeForKey(const QString &key) const
 {
     return sizeWithString(stringForKey(key));
@@ -147,6 +184,14 @@ QColor GRThemeManager::colorWithString(const QString &text)
         components[i] = float(numberOf(parts[i]));
     // Values outside 0 to 1 pass unscaled (an extended colour), as the theme file says.
     return QColor::fromRgbF(components[0], components[1], components[2], components[3]);
+}
+
+std::optional<QFont> GRThemeManager::fontWithString(const QString &text)
+{
+    const QStringList parts = partsOf(text);
+    const QString name = parts.isEmpty() ? kDefaultFontName : parts[0];
+    const double size = parts.size() < 2 ? kDefaultFontSize : double(float(numberOf(parts[1])));
+    return ui::Font::named(name, size);
 }
 
 QSizeF GRThemeManager::sizeWithString(const QString &text)

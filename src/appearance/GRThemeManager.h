@@ -3,14 +3,17 @@
 #include "appearance/GRThemeKeys.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Observable.h"
+#include "platform/ui/Image.h"
 
 #include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QMutex>
 #include <QSizeF>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
 // The one source of every colour, font, image, size and style string of the screens. A theme is
 // a property-list file of the bundle, one per style; screens call the named accessor of a key and
@@ -24,6 +27,9 @@ public:
 
     // Answers the style the configuration asks for.
     using StyleSource = std::function<int()>;
+
+    // The process-wide manager over the main bundle and the configured style.
+    static GRThemeManager &sharedInstance();
 
     // Loads the file of `configuredStyle()` from `bundle` at once.
     GRThemeManager(foundation::Bundle bundle, StyleSource configuredStyle);
@@ -45,13 +51,18 @@ public:
 
     QVariant valueForKey(const QString &key) const override;
 
-    // Typed lookups. A missing value gives a null string, an invalid colour, the zero size.
+    // Typed lookups. A missing value gives a null string, an invalid colour, "Helvetica" 16,
+    // a null image, the zero size.
     QString stringForKey(const QString &key) const;
     QColor colorForKey(const QString &key) const;
+    std::optional<QFont> fontForKey(const QString &key) const;
+    ui::Image imageForKey(const QString &key) const;
     QSizeF sizeForKey(const QString &key) const;
 
     // "r,g,b,a" on the 0 to 1 scale; missing parts are 0, 0, 0 and alpha 1; nothing is clamped.
     static QColor colorWithString(const QString &text);
+    // "name,size": 16 points without a size, "Helvetica" without a name; no font for an unknown name.
+    static std::optional<QFont> fontWithString(const QString &text);
     // "width,height"; any other number of parts is the zero size.
     static QSizeF sizeWithString(const QString &text);
 
@@ -64,18 +75,27 @@ public:
     int itemsCellBubblePosition() const;
     int indicatorViewStyle() const;
 
+#define GR_THEME_IMAGE_ACCESSOR(name, key) \
+    ui::Image name() const { return imageForKey(QStringLiteral(key)); }
 #define GR_THEME_COLOR_ACCESSOR(name, key) \
     QColor name() const { return colorForKey(QStringLiteral(key)); }
+// An unknown font name gives the platform's default font, as a label shows it.
+#define GR_THEME_FONT_ACCESSOR(name, key) \
+    QFont name() const { return fontForKey(QStringLiteral(key)).value_or(QFont()); }
 #define GR_THEME_SIZE_ACCESSOR(name, key) \
     QSizeF name() const { return sizeForKey(QStringLiteral(key)); }
 #define GR_THEME_STRING_ACCESSOR(name, key) \
     QString name() const { return stringForKey(QStringLiteral(key)); }
 
+    GR_THEME_IMAGE_KEYS(GR_THEME_IMAGE_ACCESSOR)
     GR_THEME_COLOR_KEYS(GR_THEME_COLOR_ACCESSOR)
+    GR_THEME_FONT_KEYS(GR_THEME_FONT_ACCESSOR)
     GR_THEME_SIZE_KEYS(GR_THEME_SIZE_ACCESSOR)
     GR_THEME_STRING_KEYS(GR_THEME_STRING_ACCESSOR)
 
+#undef GR_THEME_IMAGE_ACCESSOR
 #undef GR_THEME_COLOR_ACCESSOR
+#undef GR_THEME_FONT_ACCESSOR
 #undef GR_THEME_SIZE_ACCESSOR
 #undef GR_THEME_STRING_ACCESSOR
 

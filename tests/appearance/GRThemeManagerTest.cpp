@@ -4,6 +4,8 @@
 #include "platform/foundation/KeyValueObservation.h"
 #include "platform/foundation/KeyValueObserver.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/system/Application.h"
+#include "platform/ui/Font.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -158,7 +160,7 @@ TEST(GRThemeManager, AbsentColourIsNotCachedButParsedColoursAreUntilTheNextLoad)
 
     manager.setThemeConfig(themeWith(QStringLiteral("1,1,1")));
     EXPECT_EQ(manager.colorForKey(QStringLiteral("k")), QColor::fromRgbF(0, 1, 0)) << "served from the cache";
-    manager.didReceiveMemoryWarning();
+    sys::Application::sharedApplication().simulateMemoryWarning();
     EXPECT_EQ(manager.colorForKey(QStringLiteral("k")), QColor::fromRgbF(1, 1, 1));
 }
 
@@ -273,4 +275,79 @@ TEST(GRThemeManager, StringLookupOffTheMainThreadSurvivesReloads)
     done = true;
     reader.join();
     EXPECT_EQ(bad, 0);
+}
+
+TEST(GRThemeManagerParsers, FontText)
+{
+    const auto family = [](const char *name) { return ui::Font::familyFor(QString::fromLatin1(name)); };
+    struct Case {
+        const char *text; // nullptr: no text at all
+        const char *family;
+        double size;
+    } cases[] = {
+        {nullptr, "Helvetica", 16},
+        {"Georgia", "Georgia", 16},
+        {"Georgia,18,bold", "Georgia", 18},
+        {"Helvetica-Bold,14", "Helvetica", 14},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(none)");
+        const std::optional<QFont> font = GRThemeManager::fontWithString(c.text ? QString::fromLatin1(c.text) : QString());
+        ASSERT_TRUE(font.has_value());
+        EXPECT_EQ(font->family(), family(c.family));
+        EXPECT_EQ(font->pixelSize(), c.size);
+    }
+    EXPECT_TRUE(GRThemeManager::fontWithString(QStringLiteral("Helvetica-Bold,14"))->bold());
+    EXPECT_FALSE(GRThemeManager::fontWithString(QStringLiteral("NoSuchFace,12")).has_value());
+    EXPECT_FALSE(GRThemeManager::fontWithString(QString(QLatin1String(""))).has_value()) << "an empty name";
+}
+
+TEST(GRThemeManager, FontsAreCachedButAnUnknownFontIsNot)
+{
+    ThemeFolder folder({{QStringLiteral("f"), QStringLiteral("NoSuchFace,12")}}, {});
+    GRThemeManager manager(folder.bundle(), [] { return 0; });
+    EXPECT_FALSE(manager.fontForKey(QStringLiteral("f")).has_value());
+    const std::optional<QFont> absent = manager.fontForKey(QStringLiteral("absent"));
+    ASSERT_TRUE(absent.has_value());
+    EXPECT_EQ(absent->pixelSize(), 16);
+
+    manager.setThemeConfig({{QStringLiteral("f"), QStringLiteral("Georgia,20")},
+                            {QStringLiteral("absent"), QStringLiteral("Georgia,30")}});
+    EXPECT_EQ(manager.fontForKey(QStringLiteral("f"))->pixelSize(), 20) << "the unknown font was not cached";
+    EXPECT_EQ(manager.fontForKey(QStringLiteral("absent"))->pixelSize(), 16) << "the default font was";
+}
+
+TEST(GRThemeManager, EveryAccessorGivesItsMissingValueWithAnEmptyTheme)
+{
+    ThemeFolder folder({}, {});
+    GRThemeManager manager(folder.bundle(), [] { return 0; });
+#define EXPECT_NULL_IMAGE(name, key) EXPECT_TRUE(manager.name().isNull()) << #name;
+#define EXPECT_NO_COLOUR(name, key) EXPECT_FALSE(manager.name().isValid()) << #name;
+#define EXPECT_DEFAULT_FONT(name, key) EXPECT_EQ(manager.name().pixelSize(), 16) << #name;
+#define EXPECT_ZERO_SIZE(name, key) EXPECT_EQ(manager.name(), QSizeF(0, 0)) << #name;
+#define EXPECT_NO_STRING(name, key) EXPECT_TRUE(manager.name().isNull()) << #name;
+    GR_THEME_IMAGE_KEYS(EXPECT_NULL_IMAGE)
+    GR_THEME_COLOR_KEYS(EXPECT_NO_COLOUR)
+    GR_THEME_FONT_KEYS(EXPECT_DEFAULT_FONT)
+    GR_THEME_SIZE_KEYS(EXPECT_ZERO_SIZE)
+    GR_THEME_STRING_KEYS(EXPECT_NO_STRING)
+#undef EXPECT_NULL_IMAGE
+#undef EXPECT_NO_COLOUR
+#undef EXPECT_DEFAULT_FONT
+#undef EXPECT_ZERO_SIZE
+#undef EXPECT_NO_STRING
+}
+
+TEST(GRThemeManager, ShippedThemesAnswerEveryImageAndTwinAccessorsAgree)
+{
+    for (int style : {0, 1}) {
+        GRThemeManager manager(foundation::Bundle::mainBundle(), [style] { return style; });
+#define EXPECT_IMAGE(name, key) EXPECT_FALSE(manager.name().isNull()) << #name;
+        GR_THEME_IMAGE_KEYS(EXPECT_IMAGE)
+#undef EXPECT_IMAGE
+        EXPECT_EQ(manager.itemListHeadBgImage().pixmap().cacheKey(),
+                  ui::Image::named(manager.itemListHeadBgImageString()).pixmap().cacheKey());
+        EXPECT_EQ(manager.fullpostSwitchLeftButton(), manager.fullpostSwitchLeftButtoniPhone());
+        EXPECT_FALSE(manager.fullpostSwitchLeftButton().isEmpty());
+    }
 }

@@ -1,0 +1,10 @@
+#include "appearance/GRSplitViewToolbar.h"
+
+#include "appearance/GRThemeManager.h"
+
+void GRSplitViewToolbar::drawRect(QPainter &painter, const QRectF &rect)
+{
+    GRThemeManager &theme = GRThemeManager::sharedInstance();
+    const bool portrait = m_splitVC && m_splitVC->isPortrait();
+    (portrait ? theme.gToolbarPortraitBGImage() : theme.gToolbarLandscapeBGImage()).drawInRect(painter, rect);
+}

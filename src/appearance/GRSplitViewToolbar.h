@@ -1,0 +1,20 @@
+#pragma once
+
+#include "appearance/GRSplitViewToolbarOwner.h"
+#include "platform/ui/View.h"
+
+// The main screen's 44-point vertical toolbar: draws the theme's portrait or landscape band.
+class GRSplitViewToolbar : public ui::View {
+    Q_OBJECT
+public:
+    using ui::View::View;
+
+    GRSplitViewToolbarOwner *splitVC() const { return m_splitVC; }
+    void setSplitVC(GRSplitViewToolbarOwner *splitVC) { m_splitVC = splitVC; }
+
+protected:
+    void drawRect(QPainter &painter, const QRectF &rect) override;
+
+private:
+    GRSplitViewToolbarOwner *m_splitVC = nullptr;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "appearance/GRSwitchViewDelegate.h"
+#include "platform/ui/GestureRecognizerDelegate.h"
+#include "platform/ui/View.h"
+
+#include <QPointer>
+
+namespace ui {
+class ImageView;
+} // namespace ui
+
+// The vertical new/all switch of the main screen's toolbar: on shows only new items, off shows
+// all. A tap or a vertical swipe moves the knob, animated; the delegate hears the final state
+// shortly after the animation ends. Gestures count only while the switch is enabled.
+class GRSwitchView : public ui::View, public ui::GestureRecognizerDelegate {
+    Q_OBJECT
+public:
+    explicit GRSwitchView(const QRectF &frame);
+
+    GRSwitchViewDelegate *delegate() const { return m_delegate; }
+    void setDelegate(GRSwitchViewDelegate *delegate) { m_delegate = delegate; }
+
+    bool on() const { return m_on; }
+    // Only stores the state.
+    void setOn(bool on) { m_on = on; }
+    // Animated: moves the knob when the state changes, then tells the delegate. Not animated:
+    // shows the state at once and tells nobody.
+    void setOn(bool on, bool animated);
+
+    bool switchEnabled() const { return m_switchEnabled; }
+    void setSwitchEnabled(bool enabled);
+
+    void tapInView();
+    void swipeUp();
+    void swipeDown();
+
+    bool gestureRecognizerShouldBegin(ui::GestureRecognizer *recognizer) override;
+
+    ui::ImageView *knobView() const { return m_knobView; }
+    ui::ImageView *newView() const { return m_newView; }
+    ui::ImageView *allView() const { return m_allView; }
+
+private:
+    QPointF knobCentre(bool top) const;
+    void showLabelsForState();
+    void animationDidStop();
+
+    GRSwitchViewDelegate *m_delegate = nullptr;
+    bool m_on = false;
+    bool m_switchEnabled = false;
+    ui::ImageView *m_bgView = nullptr;
+    ui::ImageView *m_knobView = nullptr;
+    ui::ImageView *m_newView = nullptr;
+    ui::ImageView *m_allView = nullptr;
+};

@@ -1,0 +1,9 @@
+#include "appearance/GRiPadItemWebToolbarView.h"
+
+#include "appearance/GRThemeManager.h"
+
+void GRiPadItemWebToolbarView::drawRect(QPainter &painter, const QRectF &rect)
+{
+    ui::View::drawRect(painter, rect);
+    GRThemeManager::sharedInstance().itemWebToolbarBgImage().drawInRect(painter, rect);
+}

@@ -1,0 +1,6 @@
+#include "appearance/OWBackGroundView.h"
+
+OWBackGroundView::OWBackGroundView()
+{
+    setBackgroundColor(Qt::transparent);
+}

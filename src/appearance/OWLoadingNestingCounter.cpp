@@ -1,0 +1,14 @@
+#include "appearance/OWLoadingNestingCounter.h"
+
+bool OWLoadingNestingCounter::push()
+{
+    return ++m_count == 1;
+}
+
+bool OWLoadingNestingCounter::pop()
+{
+    const bool outermost = --m_count == 0;
+    if (m_count < 0)
+        m_count = 0;
+    return outermost;
+}

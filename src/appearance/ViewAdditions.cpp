@@ -1,0 +1,13 @@
+#include "appearance/ViewAdditions.h"
+
+#include "platform/ui/View.h"
+#include "platform/ui/ViewAnimation.h"
+
+void ViewAdditions::setHidden(ui::View &view, bool hidden, bool animated)
+{
+    const qreal alpha = hidden ? 0 : 1;
+    if (animated)
+        ui::ViewAnimation::animate({.duration = ui::ViewAnimation::kDefaultDuration}, [&] { view.setAlpha(alpha); });
+    else
+        view.setAlpha(alpha);
+}
