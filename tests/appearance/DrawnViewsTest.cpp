@@ -7,6 +7,7 @@
 #include "appearance/GRiPadFullTextSwitchView.h"
 #include "appearance/GRiPadGestrueView.h"
 #include "appearance/GRiPadItemViewCustomToolbar.h"
+#include "appearance/GRiPadItemWebToolbarView.h"
 #include "appearance/ViewAdditions.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/TextDrawing.h"
 #include "support/ManualClock.h"
 #include "support/SimulatedMouse.h"
+#include "support/TestTheme.h"
 
 #include <QImage>
 #include <QPainter>
@@ -143,22 +145,21 @@ TEST(BackBarTest, CapsItsWidthTellsItsDelegateAndDrawsPressedFromTheFirstTouch)
     EXPECT_EQ(delegate.calls, 1);
 }
 
+QColor centrePixel(QWidget &view)
+{
+    QImage image(view.size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    view.render(&image);
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
 TEST(ToolbarsTest, TheReaderToolbarFallsBackToTheThemeColour)
 {
-    GRThemeManager &theme = GRThemeManager::sharedInstance();
+    testsupport::TestTheme theme;
     GRiPadItemViewCustomToolbar toolbar(QRectF(0, 0, 40, 44));
-    QImage image(40, 44, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    const QVariantMap saved = theme.themeConfig();
-    QVariantMap withoutPicture = saved;
-    withoutPicture.remove(QStringLiteral("service_toolbar_bg"));
-    withoutPicture.insert(QStringLiteral("service_toolbar_bg_color"), QStringLiteral("1,0,0"));
-    theme.setThemeConfig(withoutPicture);
-    theme.clearCaches();
-    toolbar.render(&image);
-    theme.setThemeConfig(saved);
-    theme.clearCaches();
-    EXPECT_EQ(image.pixelColor(20, 22), QColor(Qt::red));
+    EXPECT_EQ(theme.keyPainting(centrePixel(toolbar)), QStringLiteral("service_toolbar_bg"));
+    theme.remove(QStringLiteral("service_toolbar_bg"));
+    EXPECT_EQ(theme.keyPainting(centrePixel(toolbar)), QStringLiteral("service_toolbar_bg_color"));
 }
 
 TEST(ToolbarsTest, TheMainToolbarDrawsTheBandOfTheOrientation)
@@ -167,25 +168,30 @@ TEST(ToolbarsTest, TheMainToolbarDrawsTheBandOfTheOrientation)
         bool portrait = false;
         bool isPortrait() const override { return portrait; }
     } owner;
-    GRThemeManager &theme = GRThemeManager::sharedInstance();
+    testsupport::TestTheme theme;
     GRSplitViewToolbar toolbar(QRectF(0, 0, 44, 300));
     toolbar.setSplitVC(&owner);
-    const QVariantMap saved = theme.themeConfig();
-    QVariantMap marked = saved;
-    // Two flat pictures of the test theme tell the bands apart.
-    marked.insert(QStringLiteral("gToolbarPortraitBGImage"), saved.value(QStringLiteral("setBarBG")));
-    theme.setThemeConfig(marked);
-    const auto pixel = [&] {
-        QImage image(44, 300, QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
-        toolbar.render(&image);
-        return image.pixelColor(22, 150);
-    };
-    const QColor landscape = pixel();
+    EXPECT_EQ(theme.keyPainting(centrePixel(toolbar)), QStringLiteral("gToolbarLandscapeBGImage"));
     owner.portrait = true;
-    const QColor portrait = pixel();
-    theme.setThemeConfig(saved);
-    EXPECT_NE(landscape, portrait);
+    EXPECT_EQ(theme.keyPainting(centrePixel(toolbar)), QStringLiteral("gToolbarPortraitBGImage"));
+}
+
+TEST(ToolbarsTest, TheBrowserToolbarAndTheBackBarWearTheirPictures)
+{
+    testsupport::TestTheme theme;
+    GRiPadItemWebToolbarView browserBar(QRectF(0, 0, 100, 44));
+    EXPECT_EQ(theme.keyPainting(centrePixel(browserBar)), QStringLiteral("itemWeb_toolbar_bg"));
+
+    GRiPadCustomBackBarView backBar;
+    backBar.setFrame(QRectF(0, 0, 80, 29));
+    QImage image(80, 29, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    backBar.render(&image);
+    EXPECT_EQ(theme.keyPainting(image.pixelColor(3, 14)), QStringLiteral("setNavigationBarBackLeftImage"));
+    backBar.touchesBegan(QPointF(3, 3));
+    image.fill(Qt::transparent);
+    backBar.render(&image);
+    EXPECT_EQ(theme.keyPainting(image.pixelColor(3, 14)), QStringLiteral("setNavigationBarBackClickLeftImage"));
 }
 
 TEST(SmallViewsTest, FullTextPanelPlacesItsButtonsAndAnswersYesOrNo)
