@@ -1,5 +1,7 @@
 #include "appearance/GRThemeManager.h"
 
+#include "core/GRConfiguration.h"
+
 #include "platform/foundation/Assert.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
@@ -43,7 +45,8 @@ double numberOf(const QString &part)
 
 GRThemeManager &GRThemeManager::sharedInstance()
 {
-    static GRThemeManager manager(foundation::Bundle::mainBundle(), [] { return int(DefaultStyle); });
+    static GRThemeManager manager(foundation::Bundle::mainBundle(),
+                                  [] { return GRConfiguration::sharedInstance()->themeStyle(); });
     return manager;
 }
 
