@@ -1,0 +1,188 @@
+#pragma once
+
+#include "appearance/GRSplitViewToolbarOwner.h"
+#include "appearance/GRSwitchView.h"
+#include "appearance/GRSwitchViewDelegate.h"
+#include "mainscreen/GRSplitPanes.h"
+#include "mainscreen/GRSplitSnap.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/AnimationDelegate.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/GestureRecognizerDelegate.h"
+#include "platform/ui/ViewController.h"
+
+#include <QList>
+#include <QPointer>
+#include <functional>
+#include <map>
+
+class GRSplitViewToolbar;
+namespace ui {
+class KeyframeAnimation;
+class BasicAnimation;
+class PanGestureRecognizer;
+class GestureRecognizer;
+class Layer;
+class View;
+} // namespace ui
+
+// The one main screen: a 44-point vertical toolbar at the left and up to four panes stacked from
+// left to right (subscription list, item list, reader, browser), placed by fixed frames that follow
+// the orientation and whether the reader is in front, and slid by hand with snaps and bounces.
+// It owns its panes.
+class GRSlideSplitViewController : public ui::ViewController,
+                                   public GRSplitViewToolbarOwner,
+                                   public GRSwitchViewDelegate,
+                                   public ui::GestureRecognizerDelegate,
+                                   public ui::AnimationDelegate,
+                                   public ui::AlertViewDelegate
+{
+    Q_OBJECT
+public:
+    explicit GRSlideSplitViewController(QObject *parent = nullptr);
+    ~GRSlideSplitViewController() override;
+
+    // Panes.
+    GRSplitTagListPane *tagListVC() const { return m_tagList; }
+    GRSplitItemListPane *itemListVC() const { return m_itemList; }
+    GRSplitReaderPane *itemVC() const { return m_reader; }
+    GRSplitBrowserPane *webVC() const { return m_web; }
+    void setTagListVC(GRSplitTagListPane *pane);
+    void setItemListVC(GRSplitItemListPane *pane);
+    void setItemVC(GRSplitReaderPane *pane);
+    void setWebVC(GRSplitBrowserPane *pane);
+    GRSplitViewToolbar *toolbar() const { return m_toolbar; }
+
+    void addVC(GRiPadViewController *pane, bool animated);
+    void removeVC(GRiPadViewController *pane, bool animated);
+    void dismissWebVC();
+    QList<GRiPadViewController *> allViewControllers() const;
+    void layoutSubVC();
+    void scaleWebVCToFull(bool full);
+    bool isPortrait() const override { return m_isPortrait; }
+    int listPosition() const { return m_listPosition; }
+
+    // Toolbar.
+    void updateToolbar();
+    qreal marginBetweenButtons();
+    void addButton();
+    void refreshButton();
+    void cancelRefreshButton();
+    void settingButton();
+    void pageUp();
+    void pageDown();
+    void updateRefreshButton();
+    void updateRefreshRelevantButton();
+    void updateShowNewAllButton(bool showNew);
+    void switchOn(bool on) override;
+    ui::Button *addButtonControl() const { return m_addButton; }
+    ui::Button *pageUpButton() const { return m_pageUpButton; }
+    ui::Button *pageDownButton() const { return m_pageDownButton; }
+    ui::Button *refreshButtonControl() const { return m_refreshButton; }
+    ui::Button *cancelRefreshButtonControl() const { return m_cancelRefreshButton; }
+    ui::Button *settingButtonControl() const { return m_settingButton; }
+    GRSwitchView *showNewSwitch() const { return m_switch; }
+
+    // Orientation. `setRotationLock` answers whether rotating is refused right now (a dialog with the
+    // keyboard up).
+    bool shouldAutorotateToInterfaceOrientation(sys::InterfaceOrientation orientation) override;
+    void willRotateToInterfaceOrientation(sys::InterfaceOrientation orientation, double duration) override;
+    void willAnimateRotationToInterfaceOrientation(sys::InterfaceOrientation orientation, double duration) override;
+    void didRotateFromInterfaceOrientation(sys::InterfaceOrientation orientation) override;
+    static void setRotationLock(std::function<bool()> lock);
+
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+
+    // Gestures; the reader and the browser attach taps that call the tap handlers.
+    void panOnToolbarGesture(ui::GestureRecognizer *recognizer);
+    void panOnListGesture(ui::GestureRecognizer *recognizer);
+    void panOnItemGesture(ui::GestureRecognizer *recognizer);
+    void panOnWebGesture(ui::GestureRecognizer *recognizer);
+    void tapGestureOnList(ui::GestureRecognizer *recognizer);
+    void tapGestureOnItemView(ui::GestureRecognizer *recognizer);
+    void tapGestureOnWebView(ui::GestureRecognizer *recognizer);
+    bool gestureRecognizerShouldBegin(ui::GestureRecognizer *recognizer) override;
+    bool gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer *recognizer, const ui::Touch &touch) override;
+    bool gestureRecognizerShouldRecognizeSimultaneously(ui::GestureRecognizer *recognizer,
+                                                        ui::GestureRecognizer *other) override;
+
+    // Animations.
+    std::shared_ptr<ui::BasicAnimation> slidingAnimation(QPointF from, QPointF to);
+    std::shared_ptr<ui::KeyframeAnimation> bounceAnimation(QPointF first, QPointF second, QPointF third);
+    static qreal bounceDistance(qreal x) { return GRSplitSnap::bounceDistance(x); }
+    void animationDidStart(ui::Animation *animation) override;
+    void animationDidStop(ui::Animation *animation, bool finished) override;
+
+    // Drag hint and page buttons.
+    void showDragHint(bool show, bool animated);
+    void alertViewDidDismissWithButtonIndex(ui::AlertView *alert, int index) override;
+    bool shouldDisplayPageButton() const;
+    void displayPageButton(bool show, bool animated);
+    ui::ImageView *dragHintView() const { return m_hintView; }
+    ui::AlertView *hintAlert() const { return m_hintAlert; }
+
+protected:
+    void loadView() override;
+
+private:
+    enum class FollowUp { None, ReaderCameForward, ListOpened };
+
+    bool readerHasContent() const;
+    bool readerForward() const;
+    QRectF listFrame() const;
+    GRSplitSnap::Context snapContext(qreal d) const;
+    bool place(ui::View *view, const QRectF &frame);
+    static void drawShadowForView(ui::View *view);
+    void highlight(bool on);
+    void applySnap(const GRSplitSnap::Decision &decision);
+    void bounceList(qreal through, qreal target, FollowUp followUp);
+    void slideLayer(ui::Layer &layer, QPointF to);
+    void forwardShadows();
+    void openShadows();
+    void collapseExtras();
+    void openExtras();
+    void dimWhileDragging(ui::PanGestureRecognizer *pan, bool dimPanes);
+    void setTableInteraction(bool enabled);
+    void ensureListTap();
+    void removeListTaps();
+    void ensurePan(ui::View *view, void (GRSlideSplitViewController::*action)(ui::GestureRecognizer *));
+    void runFollowUp(FollowUp followUp);
+    void addTracked(ui::Layer &layer, const std::shared_ptr<ui::Animation> &animation, const QString &key,
+                    std::function<void()> onStop = {});
+    void setInteraction(bool enabled);
+    void updateDragHintForRotation();
+    void relayoutIfResized();
+    template <typename Pane>
+    void replacePane(QPointer<Pane> &slot, Pane *pane);
+
+    bool m_isPortrait = false;
+    GRSplitViewToolbar *m_toolbar = nullptr;
+    ui::PanGestureRecognizer *m_toolbarPan = nullptr;
+    QPointer<GRSplitTagListPane> m_tagList;
+    QPointer<GRSplitItemListPane> m_itemList;
+    QPointer<GRSplitReaderPane> m_reader;
+    QPointer<GRSplitBrowserPane> m_web;
+    int m_listPosition = 1;
+    QPointF m_panStartCenter;
+    bool m_panFlicked = false;
+    bool m_toolbarPanIgnored = false;
+    QSizeF m_laidOutSize;
+
+    QPointer<ui::Button> m_addButton;
+    QPointer<GRSwitchView> m_switch;
+    QPointer<ui::Button> m_pageUpButton;
+    QPointer<ui::Button> m_pageDownButton;
+    QPointer<ui::Button> m_refreshButton;
+    QPointer<ui::Button> m_cancelRefreshButton;
+    QPointer<ui::Button> m_settingButton;
+    bool m_pageButtonsWanted = false;
+
+    QPointer<ui::ImageView> m_hintView;
+    QPointer<ui::AlertView> m_hintAlert;
+
+    // What each running animation of ours does when it stops, and which ones block touches.
+    std::map<const ui::Animation *, std::function<void()>> m_onStop;
+    std::map<const ui::Animation *, bool> m_blocking;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "mainscreen/GRiPadViewController.h"
+
+// What the main screen asks of each kind of pane beyond the base questions. The subscription list,
+// the item list, the reader and the browser derive from these; the main screen knows a pane's
+// kind by which of them it is.
+
+class GRSplitTagListPane : public GRiPadViewController
+{
+    Q_OBJECT
+public:
+    using GRiPadViewController::GRiPadViewController;
+    // The account's status (7 while all items download); 0 without an account.
+    virtual int accountStatus() const = 0;
+    virtual void addSubscription() = 0;
+    virtual void clickedRefreshButton() = 0;
+    virtual void clickedCancelButton() = 0;
+    virtual void clickedSettingsButton() = 0;
+    virtual void clickedShowNewButton(bool showNew) = 0;
+};
+
+class GRSplitItemListPane : public GRiPadViewController
+{
+    Q_OBJECT
+public:
+    using GRiPadViewController::GRiPadViewController;
+    // The status of the shown tag; 0 when idle or without a tag.
+    virtual int tagStatus() const = 0;
+    virtual void showFakeEdge(bool show) = 0;
+    virtual void clickedShowNewButton(bool showNew) = 0;
+};
+
+class GRSplitReaderPane : public GRiPadViewController
+{
+    Q_OBJECT
+public:
+    using GRiPadViewController::GRiPadViewController;
+    virtual void pageUp() = 0;
+    virtual void pageDown() = 0;
+    virtual void easeInOutMaskByAngel(double angle) = 0;
+};
+
+class GRSplitBrowserPane : public GRiPadViewController
+{
+    Q_OBJECT
+public:
+    using GRiPadViewController::GRiPadViewController;
+    virtual bool isFullScreen() const = 0;
+    virtual void layoutSubviews() = 0;
+    virtual void animatedRepresent() = 0;
+    virtual void easeInOutMaskByAngel(double angle) = 0;
+};

@@ -1,0 +1,228 @@
+#include "FakePanes.h"
+#include "appearance/GRSwitchView.h"
+#include "core/GRConfiguration.h"
+#include "mainscreen/GRSlideSplitViewController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/ManualAnimationDriver.h"
+#include "platform/ui/Window.h"
+#include "support/RecordingAlertPresenter.h"
+#include "support/SimulatedMouse.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A main screen in a window with the four panes, the reader holding an item.
+struct MainScreen
+{
+    ui::ManualAnimationDriver driver;
+    RecordingAlertPresenter alerts;
+    ui::Window window;
+    GRSlideSplitViewController *split = new GRSlideSplitViewController;
+    FakeTagList *tags = new FakeTagList;
+    FakeItemList *list = new FakeItemList;
+    FakeReader *reader = new FakeReader;
+    SimulatedMouse mouse{&window};
+
+    explicit MainScreen(bool portrait = false)
+    {
+        GRConfiguration *config = GRConfiguration::sharedInstance();
+        config->setCurrentAccountEmail(QStringLiteral("reader@example.com"));
+        config->setNeedHintForDragPane(true);
+        config->setNeedHintForDragEdge(true);
+        config->setSwipeMode(1);
+        if (portrait)
+            window.resize(768, 1004);
+        window.show();
+        window.setRootViewController(split);
+        split->setItemVC(reader);
+        split->addVC(tags, false);
+        split->addVC(list, false);
+        settle();
+    }
+    ~MainScreen() { delete split; }
+
+    void settle() { driver.advance(0.6); }
+    qreal listX() const { return list->view()->center().x(); }
+    qreal shownListX() const { return list->view()->layer().presentationPosition().x(); }
+    void bringReaderForward()
+    {
+        reader->setContentHighlighted(true);
+        split->layoutSubVC();
+        settle();
+    }
+    // A slow drag (no flick) from one point to another.
+    void drag(QPoint from, int dx)
+    {
+        mouse.press(from);
+        mouse.moveTo(from + QPoint(dx > 0 ? 10 : -10, 0), 200); // crosses the pan threshold
+        mouse.moveTo(from + QPoint((dx > 0 ? 10 : -10) + dx, 0), 400);
+        mouse.release(200);
+    }
+};
+
+} // namespace
+
+TEST(GRSlideSplitViewController, ToolbarDragsFromTheFrontSnapBackUnderTwentyPointsAndOpenFromTwenty)
+{
+    for (int dx : {19, 20}) {
+        MainScreen s;
+        s.bringReaderForward();
+        ASSERT_EQ(s.listX(), 202);
+        s.drag(QPoint(22, 400), dx);
+        s.settle();
+        if (dx == 19) {
+            EXPECT_EQ(s.listX(), 202);
+            EXPECT_TRUE(s.reader->contentHighlighted());
+        } else {
+            EXPECT_EQ(s.listX(), 566);
+            EXPECT_FALSE(s.reader->contentHighlighted());
+            EXPECT_TRUE(s.split->pageUpButton()->isViewHidden());
+        }
+    }
+}
+
+TEST(GRSlideSplitViewController, AFlickOnTheListBringsTheReaderForwardWithHintAndPageButtons)
+{
+    MainScreen s;
+    s.mouse.press(QPoint(600, 300));
+    s.mouse.moveTo(QPoint(585, 300), 10); // 1500 points a second, leftwards
+    s.driver.advance(0.25);
+    EXPECT_NEAR(s.shownListX(), 202 - GRSplitSnap::bounceDistance(-364), 0.5); // the overshoot, about 184
+    EXPECT_FALSE(s.split->view()->isUserInteractionEnabled()) << "touches wait for the snap";
+    s.mouse.moveTo(QPoint(500, 300), 10); // the rest of a flicked pan is ignored
+    s.mouse.release();
+    s.settle();
+    EXPECT_EQ(s.listX(), 202);
+    EXPECT_TRUE(s.reader->contentHighlighted());
+    EXPECT_TRUE(s.split->view()->isUserInteractionEnabled());
+    ASSERT_NE(s.split->dragHintView(), nullptr);
+    EXPECT_EQ(s.split->dragHintView()->frame().topLeft(), QPointF(44, 0));
+    ASSERT_NE(s.alerts.top(), nullptr);
+    EXPECT_EQ(s.alerts.shown.size(), 1);
+    EXPECT_FALSE(s.split->pageUpButton()->isViewHidden());
+
+    // OK fades the hint and clears the landscape flag only.
+    s.alerts.clickButton(0);
+    s.settle();
+    EXPECT_EQ(s.split->dragHintView(), nullptr);
+    EXPECT_FALSE(GRConfiguration::sharedInstance()->needHintForDragPane());
+    EXPECT_TRUE(GRConfiguration::sharedInstance()->needHintForDragEdge());
+}
+
+TEST(GRSlideSplitViewController, ADragFromTheSwitchLeavesTheListToTheSwitch)
+{
+    MainScreen s;
+    s.bringReaderForward();
+    s.drag(QPoint(22, 150), 100); // the switch spans y 78 to 229
+    s.settle();
+    EXPECT_EQ(s.listX(), 202);
+}
+
+TEST(GRSlideSplitViewController, PortraitDragCollapsesTheListAndATapOnItsEdgeOpensIt)
+{
+    MainScreen s(true);
+    s.drag(QPoint(600, 500), -20);
+    // The subscription list's slide ends first; touches wait for the list's bounce too.
+    s.driver.advance(0.3);
+    EXPECT_FALSE(s.split->view()->isUserInteractionEnabled());
+    s.settle();
+    EXPECT_TRUE(s.split->view()->isUserInteractionEnabled());
+    EXPECT_EQ(s.listX(), -118);
+    EXPECT_EQ(s.tags->view()->center().x(), -116);
+    EXPECT_TRUE(s.reader->contentHighlighted());
+
+    s.mouse.tap(QPoint(30, 500)); // over the toolbar: list x under 364
+    s.settle();
+    EXPECT_EQ(s.listX(), -118);
+    s.mouse.tap(QPoint(70, 500)); // on the visible edge
+    s.driver.advance(0.25);
+    EXPECT_NEAR(s.shownListX(), 586, 1);
+    s.settle();
+    EXPECT_EQ(s.listX(), 566);
+    EXPECT_EQ(s.tags->view()->center().x(), 204);
+    EXPECT_FALSE(s.reader->contentHighlighted());
+    // The layout never stacks a second tap recogniser on the list.
+    s.split->layoutSubVC();
+    s.split->layoutSubVC();
+    EXPECT_LE(s.list->view()->gestureRecognizers().size(), 2);
+}
+
+TEST(GRSlideSplitViewController, ReaderPansNeverBeginInPortrait)
+{
+    MainScreen s(true);
+    s.drag(QPoint(600, 500), -20);
+    s.settle();
+    ASSERT_EQ(s.listX(), -118);
+    s.mouse.press(QPoint(400, 500)); // the reader, now in front
+    s.mouse.moveTo(QPoint(300, 500), 10);
+    s.mouse.moveTo(QPoint(200, 500), 10);
+    s.mouse.release();
+    s.settle();
+    EXPECT_EQ(s.listX(), -118);
+    EXPECT_TRUE(s.reader->contentHighlighted());
+}
+
+TEST(GRSlideSplitViewController, ToolbarButtonsFollowTheAccountAndTheOpenTag)
+{
+    MainScreen s;
+    s.tags->status = 7;
+    s.split->updateRefreshButton();
+    EXPECT_TRUE(s.split->refreshButtonControl()->isViewHidden());
+    EXPECT_FALSE(s.split->cancelRefreshButtonControl()->isViewHidden());
+    EXPECT_EQ(s.split->cancelRefreshButtonControl()->frame(), QRectF(0, 748 - 50, 44, 44));
+    EXPECT_EQ(s.split->settingButtonControl()->frame().top(), 748 - 50 - 45 - 20);
+
+    const struct
+    {
+        int account, tag;
+        bool enabled;
+    } cases[] = {{0, 0, true}, {7, 0, true}, {3, 0, false}, {0, 2, false}};
+    for (const auto &c : cases) {
+        s.tags->status = c.account;
+        s.list->status = c.tag;
+        s.split->updateRefreshRelevantButton();
+        EXPECT_EQ(s.split->showNewSwitch()->switchEnabled(), c.enabled) << c.account << " " << c.tag;
+    }
+
+    s.mouse.tap(QPoint(22, 22));
+    s.mouse.tap(QPoint(22, 748 - 50 + 22));
+    EXPECT_EQ(s.tags->calls, (QStringList{"add", "cancel"}));
+}
+
+TEST(GRSlideSplitViewController, AFadingListIsReleasedOnlyWhenItsFadeEndsAndNeverANewerOne)
+{
+    MainScreen s;
+    QPointer<FakeItemList> old(s.list);
+    s.split->removeVC(s.list, true);
+    s.driver.advance(0.1);
+    EXPECT_EQ(s.split->itemListVC(), s.list);
+    EXPECT_TRUE(s.list->view()->isVisible());
+    auto *newer = new FakeItemList;
+    s.split->addVC(newer, false);
+    s.settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(s.split->itemListVC(), newer);
+    EXPECT_EQ(newer->view()->superview(), s.split->view());
+    EXPECT_TRUE(old.isNull());
+}
+
+TEST(GRSlideSplitViewController, RotatingTheWindowLaysThePanesOutForTheNewShape)
+{
+    MainScreen s;
+    s.window.rotate();
+    EXPECT_TRUE(s.split->isPortrait());
+    const qreal W = s.window.width(), H = s.window.height();
+    ASSERT_GT(H, W);
+    EXPECT_EQ(s.reader->view()->frame(), QRectF(44, 0, W - 44, H));
+    EXPECT_EQ(s.tags->view()->frame(), QRectF(44, 0, 320, H));
+    s.window.rotate();
+    EXPECT_FALSE(s.split->isPortrait());
+    EXPECT_EQ(s.reader->view()->frame(), QRectF(364, 0, 660, 748));
+    // A resize that keeps the shape still gives the reader the real width.
+    s.window.resize(1200, 748);
+    s.split->view()->layoutIfNeeded();
+    EXPECT_EQ(s.reader->view()->frame(), QRectF(364, 0, 836, 748));
+}
