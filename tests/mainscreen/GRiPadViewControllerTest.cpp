@@ -6,6 +6,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextDrawing.h"
 #include "support/ManualClock.h"
+#include "support/TestTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -88,4 +89,21 @@ TEST(GRiPadViewController, OnlyPushedScreensGetTheBackButtonTitledWithTheScreenB
         EXPECT_EQ(navigation.topViewController(), root);
     }
     EXPECT_FALSE(root->isPortrait()); // not a pane of the main screen
+}
+
+TEST(GRiPadViewController, TheStripPicksItsBackgroundByItsWidth)
+{
+    testsupport::TestTheme theme;
+    const struct
+    {
+        qreal width;
+        const char *key;
+    } cases[] = {{320, "statusview_home_bg_image"},
+                 {404, "statusview_itemlist_bg_image"},
+                 {701, "statusview_search_itemlist_bg_image"}};
+    for (const auto &c : cases) {
+        GRiPadStatusView strip(QRectF(0, 0, c.width, 31));
+        const QImage shot = strip.grab().toImage();
+        EXPECT_EQ(theme.keyPainting(shot.pixelColor(2, 2)), c.key) << c.width;
+    }
 }
