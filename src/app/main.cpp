@@ -1,8 +1,11 @@
 #include "mainscreen/GRSlideSplitViewController.h"
+#include "net/Endpoints.h"
 #include "platform/system/Application.h"
 #include "platform/ui/Window.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 
@@ -16,6 +19,29 @@ namespace {
     std::abort();
 }
 
+// Reads the command line; false when it names an unusable value (the error is printed).
+bool applyCommandLine(const QApplication &app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Quillfeed, a reader for Google Reader API services."));
+    parser.addHelpOption();
+    const QCommandLineOption serviceUrl(
+        QStringLiteral("service-url"),
+        QStringLiteral("Base URL of the Google Reader API service and its sign-in, for example "
+                       "http://127.0.0.1:8080/api/greader.php."),
+        QStringLiteral("url"));
+    parser.addOption(serviceUrl);
+    parser.process(app);
+
+    if (parser.isSet(serviceUrl)
+        && !Endpoints::sharedInstance().setBaseURL(Endpoints::Reader, parser.value(serviceUrl))) {
+        std::fprintf(stderr, "quillfeed: --service-url needs an http or https URL, not \"%s\"\n",
+                     qPrintable(parser.value(serviceUrl)));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -24,6 +50,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillfeed"));
     QApplication::setOrganizationName(QStringLiteral("Quillfeed"));
+    if (!applyCommandLine(app))
+        return 2;
 
     // The window stands in for the tablet's screen: 1024×768 less the 20-point status bar.
     ui::Window window;
