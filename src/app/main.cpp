@@ -1,7 +1,9 @@
+#include "mainscreen/GRErrorAlertScreenPresenter.h"
 #include "mainscreen/GRSlideSplitViewController.h"
 #include "net/Endpoints.h"
 #include "platform/system/Application.h"
 #include "platform/ui/Window.h"
+#include "reader/GRErrorManager.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -54,6 +56,9 @@ int main(int argc, char *argv[])
         return 2;
 
     // The window stands in for the tablet's screen: 1024×768 less the 20-point status bar.
+    GRErrorAlertScreenPresenter alertPresenter;
+    GRErrorManager::sharedInstance().setAlertPresenter(&alertPresenter);
+
     ui::Window window;
     auto *splitVC = new GRSlideSplitViewController(&window);
     window.setRootViewController(splitVC);
