@@ -49,7 +49,11 @@ bool isTableView(const ui::View *view)
 
 } // namespace
 
-GRSlideSplitViewController::GRSlideSplitViewController(QObject *parent) : ui::ViewController(parent)
+GRSlideSplitViewController::GRSlideSplitViewController(QObject *parent)
+    : ui::ViewController(parent),
+      m_animations([this](bool enabled) { setInteraction(enabled); }),
+      m_dragHint(m_animations, [this] { return view(); }, [this] { return m_isPortrait; }),
+      m_pageButtons(m_animations)
 {
     m_toolbar = new GRSplitViewToolbar(QRectF());
     m_toolbar->setSplitVC(this);
@@ -64,7 +68,6 @@ GRSlideSplitViewController::~GRSlideSplitViewController()
     m_toolbar->setSplitVC(nullptr);
     if (!m_toolbar->parentWidget())
         delete m_toolbar;
-    delete m_hintAlert.data();
 }
 
 void GRSlideSplitViewController::setRotationLock(std::function<bool()> lock)
@@ -254,8 +257,8 @@ void GRSlideSplitViewController::addVC(GRiPadViewController *pane, bool animated
             const qreal y = layer.position().y();
             const qreal W = view()->frame().width();
             QPointer<GRSplitItemListPane> appearing(list);
-            auto bounce = bounceAnimation(QPointF(W + 202, y), QPointF(566 + bounceDistance(W - 364), y), QPointF(566, y));
-            addTracked(layer, bounce, kPosition, [appearing] {
+            auto bounce = m_animations.bounceAnimation(QPointF(W + 202, y), QPointF(566 + bounceDistance(W - 364), y), QPointF(566, y));
+            m_animations.track(layer, bounce, kPosition, [appearing] {
                 if (appearing)
                     appearing->viewDidAppear(true);
             });
@@ -274,16 +277,16 @@ void GRSlideSplitViewController::addVC(GRiPadViewController *pane, bool animated
             const QPointF listTo = list.position();
             std::shared_ptr<ui::Animation> listAnimation;
             if (m_isPortrait) {
-                listAnimation = slidingAnimation(QPointF(566, listTo.y()), listTo);
+                listAnimation = m_animations.slidingAnimation(QPointF(566, listTo.y()), listTo);
                 if (m_tagList) {
                     ui::Layer &tags = m_tagList->view()->layer();
-                    addTracked(tags, slidingAnimation(QPointF(204, tags.position().y()), tags.position()), kPosition);
+                    m_animations.track(tags, m_animations.slidingAnimation(QPointF(204, tags.position().y()), tags.position()), kPosition);
                 }
             } else {
-                listAnimation = bounceAnimation(QPointF(566, listTo.y()), QPointF(182, listTo.y()), QPointF(202, listTo.y()));
+                listAnimation = m_animations.bounceAnimation(QPointF(566, listTo.y()), QPointF(182, listTo.y()), QPointF(202, listTo.y()));
                 list.setPosition(QPointF(202, listTo.y()));
             }
-            addTracked(list, listAnimation, kPosition, [this] { runFollowUp(FollowUp::ReaderCameForward); });
+            m_animations.track(list, listAnimation, kPosition, [this] { runFollowUp(FollowUp::ReaderCameForward); });
             return;
         }
         if (shouldDisplayPageButton())
@@ -315,7 +318,7 @@ void GRSlideSplitViewController::removeVC(GRiPadViewController *pane, bool anima
         fade->setRemovedOnCompletion(false);
         // The list that faded is the one that goes, even when a newer list has taken its place.
         QPointer<GRSplitItemListPane> fading(list);
-        addTracked(layer, fade, QStringLiteral("itemListRemove"), [this, fading] {
+        m_animations.track(layer, fade, QStringLiteral("itemListRemove"), [this, fading] {
             if (!fading)
                 return;
             fading->view()->layer().removeAnimationForKey(QStringLiteral("itemListRemove"));
@@ -356,23 +359,23 @@ void GRSlideSplitViewController::scaleWebVCToFull(bool full)
     layoutSubVC();
     m_web->layoutSubviews();
     if (full) {
-        addTracked(web, slidingAnimation(webFrom, web.position()), kPosition);
+        m_animations.track(web, m_animations.slidingAnimation(webFrom, web.position()), kPosition);
     } else {
-        auto slide = slidingAnimation(webFrom, web.position());
+        auto slide = m_animations.slidingAnimation(webFrom, web.position());
         slide->setDelegate(nullptr);
         auto bounds = ui::BasicAnimation::create(QStringLiteral("bounds"), webBounds, web.bounds());
         auto group = ui::AnimationGroup::create({slide, bounds});
         group->setDuration(0.25);
-        addTracked(web, group, QStringLiteral("scaleNormal"));
+        m_animations.track(web, group, QStringLiteral("scaleNormal"));
     }
-    addTracked(m_toolbar->layer(), slidingAnimation(toolbarFrom, m_toolbar->layer().position()), kPosition);
+    m_animations.track(m_toolbar->layer(), m_animations.slidingAnimation(toolbarFrom, m_toolbar->layer().position()), kPosition);
     if (m_itemList) {
         ui::Layer &list = m_itemList->view()->layer();
-        addTracked(list, slidingAnimation(listFrom, list.position()), kPosition);
+        m_animations.track(list, m_animations.slidingAnimation(listFrom, list.position()), kPosition);
     }
     if (m_tagList) {
         ui::Layer &tags = m_tagList->view()->layer();
-        addTracked(tags, slidingAnimation(tagsFrom, tags.position()), kPosition);
+        m_animations.track(tags, m_animations.slidingAnimation(tagsFrom, tags.position()), kPosition);
     }
 }
 
@@ -429,20 +432,8 @@ void GRSlideSplitViewController::updateToolbar()
     if (m_switch->superview() != m_toolbar)
         m_toolbar->addSubview(m_switch);
 
-    const bool pageButtonsNew = !m_pageUpButton;
-    makeButton(m_pageUpButton, theme.gToolbarPageUpImage(), &GRSlideSplitViewController::pageUp);
-    makeButton(m_pageDownButton, theme.gToolbarPageDownImage(), &GRSlideSplitViewController::pageDown);
-    if (pageButtonsNew) {
-        for (ui::Button *button : {m_pageUpButton.data(), m_pageDownButton.data()})
-            button->setShowsTouchWhenHighlighted(false);
-        m_pageUpButton->setImage(theme.gToolbarPageUpSelectedImage(), ui::ControlStateFlag::Highlighted);
-        m_pageDownButton->setImage(theme.gToolbarPageDownSelectedImage(), ui::ControlStateFlag::Highlighted);
-        m_pageButtonsWanted = shouldDisplayPageButton();
-        m_pageUpButton->setViewHidden(!m_pageButtonsWanted);
-        m_pageDownButton->setViewHidden(!m_pageButtonsWanted);
-    }
-    m_pageUpButton->setFrame(QRectF(0, std::ceil(h / 2 - 44 - 13), 44, 44));
-    m_pageDownButton->setFrame(QRectF(0, std::ceil(h / 2) + 13, 44, 44));
+    m_pageButtons.install(m_toolbar, this, [this] { pageUp(); }, [this] { pageDown(); }, shouldDisplayPageButton());
+    m_pageButtons.layout(h);
     if (!m_reader || !m_reader->viewIsVisible())
         displayPageButton(false, true);
 
@@ -538,7 +529,7 @@ void GRSlideSplitViewController::willAnimateRotationToInterfaceOrientation(sys::
 {
     m_isPortrait = sys::isPortrait(orientation);
     layoutSubVC();
-    updateDragHintForRotation();
+    m_dragHint.followRotation((m_reader && m_reader->contentHighlighted()) || listFrame().x() < 0);
     for (GRiPadViewController *pane : allViewControllers())
         pane->willAnimateRotationToInterfaceOrientation(orientation, duration);
     for (ui::View *sub : view()->subviews())
@@ -590,12 +581,6 @@ void GRSlideSplitViewController::openShadows()
     m_toolbar->layer().setShadowOpacity(0.7);
 }
 
-void GRSlideSplitViewController::slideLayer(ui::Layer &layer, QPointF to)
-{
-    addTracked(layer, slidingAnimation(layer.presentationPosition(), to), kPosition);
-    layer.setPosition(to);
-}
-
 void GRSlideSplitViewController::setTableInteraction(bool enabled)
 {
     if (!m_itemList)
@@ -643,7 +628,7 @@ void GRSlideSplitViewController::collapseExtras()
 {
     if (m_tagList) {
         ui::Layer &tags = m_tagList->view()->layer();
-        slideLayer(tags, QPointF(GRSplitSnap::kTagListForwardPortrait, tags.position().y()));
+        m_animations.slideLayer(tags, QPointF(GRSplitSnap::kTagListForwardPortrait, tags.position().y()));
     }
     if (readerHasContent())
         highlight(true);
@@ -657,7 +642,7 @@ void GRSlideSplitViewController::openExtras()
 {
     if (m_tagList) {
         ui::Layer &tags = m_tagList->view()->layer();
-        slideLayer(tags, QPointF(GRSplitSnap::kTagListOpen, tags.position().y()));
+        m_animations.slideLayer(tags, QPointF(GRSplitSnap::kTagListOpen, tags.position().y()));
     }
     if (readerHasContent())
         highlight(false);
@@ -675,7 +660,7 @@ void GRSlideSplitViewController::bounceList(qreal through, qreal target, FollowU
     ui::Layer &layer = m_itemList->view()->layer();
     const QPointF from = layer.presentationPosition();
     const qreal y = layer.position().y();
-    addTracked(layer, bounceAnimation(from, QPointF(through, y), QPointF(target, y)), kPosition,
+    m_animations.track(layer, m_animations.bounceAnimation(from, QPointF(through, y), QPointF(target, y)), kPosition,
                [this, followUp] { runFollowUp(followUp); });
     layer.setPosition(QPointF(target, y));
 }
@@ -873,7 +858,7 @@ void GRSlideSplitViewController::tapGestureOnList(ui::GestureRecognizer *recogni
     bounceList(586, GRSplitSnap::kOpen, FollowUp::ListOpened);
     if (m_tagList) {
         ui::Layer &tags = m_tagList->view()->layer();
-        slideLayer(tags, QPointF(GRSplitSnap::kTagListOpen, tags.position().y()));
+        m_animations.slideLayer(tags, QPointF(GRSplitSnap::kTagListOpen, tags.position().y()));
     }
     if (content)
         highlight(false);
@@ -924,59 +909,11 @@ bool GRSlideSplitViewController::gestureRecognizerShouldRecognizeSimultaneously(
 
 // Animations -----------------------------------------------------------------------------------
 
-std::shared_ptr<ui::BasicAnimation> GRSlideSplitViewController::slidingAnimation(QPointF from, QPointF to)
-{
-    auto slide = ui::BasicAnimation::create(kPosition, from, to);
-    slide->setDuration(0.25);
-    slide->setCurve(ui::Curve::EaseInOut);
-    slide->setDelegate(this);
-    return slide;
-}
-
-std::shared_ptr<ui::KeyframeAnimation> GRSlideSplitViewController::bounceAnimation(QPointF first, QPointF second,
-                                                                                   QPointF third)
-{
-    auto bounce = ui::KeyframeAnimation::create(kPosition, {first, second, third}, {0, 0.5, 1},
-                                                {ui::Curve::EaseInOut, ui::Curve::EaseOut});
-    bounce->setDuration(0.5);
-    bounce->setDelegate(this);
-    return bounce;
-}
-
-void GRSlideSplitViewController::addTracked(ui::Layer &layer, const std::shared_ptr<ui::Animation> &animation,
-                                            const QString &key, std::function<void()> onStop)
-{
-    animation->setDelegate(this);
-    if (onStop)
-        m_onStop[animation.get()] = std::move(onStop);
-    layer.addAnimation(animation, key);
-}
-
 void GRSlideSplitViewController::setInteraction(bool enabled)
 {
     view()->setUserInteractionEnabled(enabled);
     for (ui::View *sub : view()->subviews())
         sub->setUserInteractionEnabled(enabled);
-}
-
-void GRSlideSplitViewController::animationDidStart(ui::Animation *animation)
-{
-    if (m_blocking.empty())
-        setInteraction(false);
-    m_blocking[animation] = true;
-}
-
-void GRSlideSplitViewController::animationDidStop(ui::Animation *animation, bool)
-{
-    // Touches come back only once every animation that took them away has ended.
-    if (m_blocking.erase(animation) && m_blocking.empty())
-        setInteraction(true);
-    auto it = m_onStop.find(animation);
-    if (it == m_onStop.end())
-        return;
-    auto action = std::move(it->second);
-    m_onStop.erase(it);
-    action();
 }
 
 void GRSlideSplitViewController::runFollowUp(FollowUp followUp)
@@ -985,7 +922,7 @@ void GRSlideSplitViewController::runFollowUp(FollowUp followUp)
     case FollowUp::None:
         return;
     case FollowUp::ReaderCameForward:
-        showDragHint(true, true);
+        m_dragHint.show(true);
         if (shouldDisplayPageButton())
             displayPageButton(true, true);
         return;
@@ -995,86 +932,7 @@ void GRSlideSplitViewController::runFollowUp(FollowUp followUp)
     }
 }
 
-// Drag hint and page buttons -------------------------------------------------------------------
-
-void GRSlideSplitViewController::showDragHint(bool show, bool animated)
-{
-    GRConfiguration *config = GRConfiguration::sharedInstance();
-    if (!show) {
-        if (!m_hintView || m_hintView->superview() != view())
-            return;
-        if (!animated) {
-            delete m_hintView.data();
-            return;
-        }
-        QPointer<ui::ImageView> hint(m_hintView);
-        auto fade = ui::BasicAnimation::create(QStringLiteral("opacity"), 1.0, 0.0);
-        fade->setRemovedOnCompletion(false);
-        addTracked(hint->layer(), fade, QStringLiteral("easeOutDragHint"), [hint] {
-            if (!hint)
-                return;
-            hint->layer().removeAnimationForKey(QStringLiteral("easeOutDragHint"));
-            delete hint.data();
-        });
-        hint->layer().setOpacity(0);
-        m_hintView = nullptr;
-        return;
-    }
-    if (m_isPortrait ? !config->needHintForDragEdge() : !config->needHintForDragPane())
-        return;
-    const ui::Image picture = ui::Image::named(m_isPortrait ? QStringLiteral("drag_left_edge_hint.png")
-                                                            : QStringLiteral("drag_left_pane_hint.png"));
-    const QString message = foundation::localizedString(m_isPortrait ? QStringLiteral("drag_left_column_hint")
-                                                                     : QStringLiteral("drag_left_pane_hint"));
-    if (!m_hintView)
-        m_hintView = new ui::ImageView;
-    m_hintView->setImage(picture);
-    m_hintView->setFrame(QRectF(QPointF(44, 0), picture.size()));
-    m_hintView->layer().setOpacity(1);
-    view()->addSubview(m_hintView);
-    if (!m_hintAlert) {
-        m_hintAlert = new ui::AlertView(QString(), message, this, foundation::localizedString(QStringLiteral("OK")));
-        m_hintAlert->show();
-    }
-    if (animated)
-        m_hintView->layer().addAnimation(ui::BasicAnimation::create(QStringLiteral("opacity"), 0.0, 1.0),
-                                         QStringLiteral("easeInDragHint"));
-}
-
-void GRSlideSplitViewController::alertViewDidDismissWithButtonIndex(ui::AlertView *alert, int)
-{
-    if (alert != m_hintAlert)
-        return;
-    showDragHint(false, true);
-    GRConfiguration *config = GRConfiguration::sharedInstance();
-    if (m_isPortrait)
-        config->setNeedHintForDragEdge(false);
-    else
-        config->setNeedHintForDragPane(false);
-    config->synchronize();
-    m_hintAlert->deleteLater();
-    m_hintAlert = nullptr;
-}
-
-void GRSlideSplitViewController::updateDragHintForRotation()
-{
-    const bool due = (m_reader && m_reader->contentHighlighted()) || listFrame().x() < 0;
-    if (m_hintView && m_hintView->superview() == view()) {
-        if (!due)
-            return;
-        const ui::Image picture = ui::Image::named(m_isPortrait ? QStringLiteral("drag_left_edge_hint.png")
-                                                                : QStringLiteral("drag_left_pane_hint.png"));
-        m_hintView->setImage(picture);
-        m_hintView->setFrame(QRectF(QPointF(44, 0), picture.size()));
-        view()->bringSubviewToFront(m_hintView);
-        if (m_hintAlert)
-            m_hintAlert->setMessage(foundation::localizedString(m_isPortrait ? QStringLiteral("drag_left_column_hint")
-                                                                             : QStringLiteral("drag_left_pane_hint")));
-        return;
-    }
-    if (due)
-        showDragHint(true, true);
-}
+// Page buttons -------------------------------------------------------------------
 
 bool GRSlideSplitViewController::shouldDisplayPageButton() const
 {
@@ -1083,45 +941,5 @@ bool GRSlideSplitViewController::shouldDisplayPageButton() const
 
 void GRSlideSplitViewController::displayPageButton(bool show, bool animated)
 {
-    if (!m_pageUpButton || !m_pageDownButton)
-        return;
-    const bool settled = m_pageUpButton->isViewHidden() == !show && m_pageDownButton->isViewHidden() == !show;
-    if (m_pageButtonsWanted == show && (settled || !show))
-        return;
-    m_pageButtonsWanted = show;
-    const struct
-    {
-        ui::Button *button;
-        QString fadeIn;
-        QString fadeOut;
-    } buttons[] = {{m_pageUpButton, QStringLiteral("easeInPageUpButton"), QStringLiteral("fadePageUpButton")},
-                   {m_pageDownButton, QStringLiteral("easeInPageDownButton"), QStringLiteral("fadePageDownButton")}};
-    for (const auto &b : buttons) {
-        ui::Layer &layer = b.button->layer();
-        if (show) {
-            layer.removeAnimationForKey(b.fadeOut);
-            if (animated)
-                layer.addAnimation(ui::BasicAnimation::create(QStringLiteral("opacity"), 0.0, 1.0), b.fadeIn);
-            layer.setOpacity(1);
-            b.button->setViewHidden(false);
-        } else if (animated) {
-            auto fade = ui::BasicAnimation::create(QStringLiteral("opacity"), 1.0, 0.0);
-            fade->setRemovedOnCompletion(false);
-            QPointer<ui::Button> button(b.button);
-            const QString key = b.fadeOut;
-            addTracked(layer, fade, key, [this, button, key] {
-                if (!button)
-                    return;
-                button->layer().removeAnimationForKey(key);
-                // A show that came during the fade keeps the button.
-                if (!m_pageButtonsWanted)
-                    button->setViewHidden(true);
-            });
-            layer.setOpacity(0);
-        } else {
-            layer.removeAnimationForKey(b.fadeIn);
-            layer.removeAnimationForKey(b.fadeOut);
-            b.button->setViewHidden(true);
-        }
-    }
+    m_pageButtons.display(show, animated);
 }

@@ -3,24 +3,21 @@
 #include "appearance/GRSplitViewToolbarOwner.h"
 #include "appearance/GRSwitchView.h"
 #include "appearance/GRSwitchViewDelegate.h"
+#include "mainscreen/GRDragHint.h"
+#include "mainscreen/GRPageButtons.h"
+#include "mainscreen/GRSplitAnimationTracker.h"
 #include "mainscreen/GRSplitPanes.h"
 #include "mainscreen/GRSplitSnap.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/AnimationDelegate.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/GestureRecognizerDelegate.h"
 #include "platform/ui/ViewController.h"
 
 #include <QList>
 #include <QPointer>
 #include <functional>
-#include <map>
 
 class GRSplitViewToolbar;
 namespace ui {
-class KeyframeAnimation;
-class BasicAnimation;
 class PanGestureRecognizer;
 class GestureRecognizer;
 class Layer;
@@ -34,9 +31,7 @@ class View;
 class GRSlideSplitViewController : public ui::ViewController,
                                    public GRSplitViewToolbarOwner,
                                    public GRSwitchViewDelegate,
-                                   public ui::GestureRecognizerDelegate,
-                                   public ui::AnimationDelegate,
-                                   public ui::AlertViewDelegate
+                                   public ui::GestureRecognizerDelegate
 {
     Q_OBJECT
 public:
@@ -77,8 +72,8 @@ public:
     void updateShowNewAllButton(bool showNew);
     void switchOn(bool on) override;
     ui::Button *addButtonControl() const { return m_addButton; }
-    ui::Button *pageUpButton() const { return m_pageUpButton; }
-    ui::Button *pageDownButton() const { return m_pageDownButton; }
+    ui::Button *pageUpButton() const { return m_pageButtons.pageUpButton(); }
+    ui::Button *pageDownButton() const { return m_pageButtons.pageDownButton(); }
     ui::Button *refreshButtonControl() const { return m_refreshButton; }
     ui::Button *cancelRefreshButtonControl() const { return m_cancelRefreshButton; }
     ui::Button *settingButtonControl() const { return m_settingButton; }
@@ -108,20 +103,13 @@ public:
     bool gestureRecognizerShouldRecognizeSimultaneously(ui::GestureRecognizer *recognizer,
                                                         ui::GestureRecognizer *other) override;
 
-    // Animations.
-    std::shared_ptr<ui::BasicAnimation> slidingAnimation(QPointF from, QPointF to);
-    std::shared_ptr<ui::KeyframeAnimation> bounceAnimation(QPointF first, QPointF second, QPointF third);
     static qreal bounceDistance(qreal x) { return GRSplitSnap::bounceDistance(x); }
-    void animationDidStart(ui::Animation *animation) override;
-    void animationDidStop(ui::Animation *animation, bool finished) override;
 
     // Drag hint and page buttons.
-    void showDragHint(bool show, bool animated);
-    void alertViewDidDismissWithButtonIndex(ui::AlertView *alert, int index) override;
     bool shouldDisplayPageButton() const;
     void displayPageButton(bool show, bool animated);
-    ui::ImageView *dragHintView() const { return m_hintView; }
-    ui::AlertView *hintAlert() const { return m_hintAlert; }
+    ui::ImageView *dragHintView() const { return m_dragHint.imageView(); }
+    ui::AlertView *hintAlert() const { return m_dragHint.alert(); }
 
 protected:
     void loadView() override;
@@ -138,7 +126,6 @@ private:
     void highlight(bool on);
     void applySnap(const GRSplitSnap::Decision &decision);
     void bounceList(qreal through, qreal target, FollowUp followUp);
-    void slideLayer(ui::Layer &layer, QPointF to);
     void forwardShadows();
     void openShadows();
     void collapseExtras();
@@ -149,10 +136,7 @@ private:
     void removeListTaps();
     void ensurePan(ui::View *view, void (GRSlideSplitViewController::*action)(ui::GestureRecognizer *));
     void runFollowUp(FollowUp followUp);
-    void addTracked(ui::Layer &layer, const std::shared_ptr<ui::Animation> &animation, const QString &key,
-                    std::function<void()> onStop = {});
     void setInteraction(bool enabled);
-    void updateDragHintForRotation();
     void relayoutIfResized();
     template <typename Pane>
     void replacePane(QPointer<Pane> &slot, Pane *pane);
@@ -172,17 +156,11 @@ private:
 
     QPointer<ui::Button> m_addButton;
     QPointer<GRSwitchView> m_switch;
-    QPointer<ui::Button> m_pageUpButton;
-    QPointer<ui::Button> m_pageDownButton;
     QPointer<ui::Button> m_refreshButton;
     QPointer<ui::Button> m_cancelRefreshButton;
     QPointer<ui::Button> m_settingButton;
-    bool m_pageButtonsWanted = false;
 
-    QPointer<ui::ImageView> m_hintView;
-    QPointer<ui::AlertView> m_hintAlert;
-
-    // What each running animation of ours does when it stops, and which ones block touches.
-    std::map<const ui::Animation *, std::function<void()>> m_onStop;
-    std::map<const ui::Animation *, bool> m_blocking;
+    GRSplitAnimationTracker m_animations;
+    GRDragHint m_dragHint;
+    GRPageButtons m_pageButtons;
 };
