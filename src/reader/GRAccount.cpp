@@ -10,6 +10,7 @@
 #include "reader/GRAccountClient.h"
 #include "reader/GRAccountFiles.h"
 #include "reader/GRCoreData.h"
+#include "reader/GRDownloadAllItems.h"
 #include "reader/GRItemStateIDs.h"
 #include "reader/GRListMerge.h"
 #include "reader/GROperation.h"
@@ -770,9 +771,38 @@ void GRAccount::editQueueDidEndOperation(GROperation *operation, bool succeeded)
     }
 }
 
+void GRAccount::startDownloadAllItemsByTags(const QList<GRTag *> &tags)
+{
+    if (tags.isEmpty())
+        return;
+    stopDownloadAllItems();
+    setStatus(DownloadingItems);
+    m_downloadAllItems = std::make_unique<GRDownloadAllItems>(tags);
+    m_downloadAllItems->setDelegate(this);
+    // May finish (and release the downloader) at once when no tag needs a refresh.
+    m_downloadAllItems->setPaused(false);
+    if (m_downloadAllItems)
+        m_downloadAllItems->startRefresh();
+}
+
 void GRAccount::stopDownloadAllItems()
 {
+    if (std::unique_ptr<GRDownloadAllItems> downloader = std::move(m_downloadAllItems)) {
+        downloader->stopRefresh();
+        downloader->setDelegate(nullptr);
+    }
     setStatus(Idle);
+}
+
+void GRAccount::downloadAllItemsWillStartRefresh(GRDownloadAllItems *, GRTag *tag)
+{
+    foundation::NotificationCenter::defaultCenter().post(TagStartRefreshNotification, this,
+                                                         {{QStringLiteral("title"), tag->title()}});
+}
+
+void GRAccount::downloadAllItemsFinishedDownload(GRDownloadAllItems *)
+{
+    stopDownloadAllItems();
 }
 
 void GRAccount::cancelAllRequests()

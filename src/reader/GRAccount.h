@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/OWHttpRequest.h"
+#include "reader/GRDownloadAllItemsDelegate.h"
 #include "reader/GREditAccount.h"
 #include "reader/GREditQueue.h"
 #include "reader/GREditQueueOwner.h"
@@ -15,6 +16,7 @@
 #include <memory>
 
 class GRAccountClient;
+class GRDownloadAllItems;
 class GRAccountDelegate;
 class GRListMerge;
 class GRTag;
@@ -33,7 +35,8 @@ class Context;
 class GRAccount : public QObject,
                   public store::ObservableObject,
                   public GREditAccount,
-                  public GREditQueueOwner {
+                  public GREditQueueOwner,
+                  public GRDownloadAllItemsDelegate {
 public:
     // The request kind under way, also the "status" of each request's context.
     enum Status {
@@ -53,6 +56,8 @@ public:
     static inline const QString EntityName = QStringLiteral("Account");
     static inline const QString ParpareForDeletionNotification = QStringLiteral("GRAccountParpareForDeletionNotification");
     static inline const QString FriendListDidSyncNotification = QStringLiteral("GRAccountFriendListDidSyncNotification");
+    // A tag of the item download starts refreshing; user info "title".
+    static inline const QString TagStartRefreshNotification = QStringLiteral("GRAccountTagStartRefreshNotification");
 
     GRAccount();
     ~GRAccount() override;
@@ -201,8 +206,13 @@ public:
     // Stores every pending edit (at termination; the caller saves).
     void restoreUnfinishedOperations() { m_editQueue->restoreUnfinishedOperations(); }
     void editQueueDidEndOperation(GROperation *operation, bool succeeded) override;
+    // Fetches the newest items of the tags one after another (GRDownloadAllItems); status 7 until
+    // it ends. An empty list changes nothing; a new start ends the previous download.
+    void startDownloadAllItemsByTags(const QList<GRTag *> &tags);
     // Ends the download of all items; the account is idle again.
     void stopDownloadAllItems();
+    void downloadAllItemsWillStartRefresh(GRDownloadAllItems *downloader, GRTag *tag) override;
+    void downloadAllItemsFinishedDownload(GRDownloadAllItems *downloader) override;
 
     QVariant valueForKey(const QString &key) const override;
 
@@ -244,6 +254,7 @@ private:
     std::unique_ptr<GRAccountClient> m_client;
     std::unique_ptr<GRListMerge> m_merge;
     std::unique_ptr<GREditQueue> m_editQueue;
+    std::unique_ptr<GRDownloadAllItems> m_downloadAllItems;
 
     GRTag *m_stateHome = nullptr;
     GRTag *m_stateAllItems = nullptr;

@@ -1,0 +1,117 @@
+#include "reader/GRDownloadAllItems.h"
+
+#include "platform/foundation/KeyValueChange.h"
+#include "reader/GRDownloadAllItemsDelegate.h"
+#include "reader/GRStreamRefresh.h"
+#include "reader/GRTag.h"
+
+#include <algorithm>
+
+namespace {
+// The type of a recommended feed: its stream is not the user's to download.
+constexpr qint64 RecommendedFeedType = 6;
+} // namespace
+
+GRDownloadAllItems::GRDownloadAllItems(const QList<GRTag *> &tags)
+{
+    m_pendingTags.reserve(tags.size());
+    for (GRTag *tag : tags)
+        m_pendingTags.append(PendingTag{tag, tag->lifetime()});
+}
+
+GRDownloadAllItems::~GRDownloadAllItems()
+{
+    m_delegate = nullptr;
+    stopRefresh();
+}
+
+bool GRDownloadAllItems::qualifies(const GRTag *tag)
+{
+    return !tag->hasDeleted() && !tag->isDeleted() && tag->status() == 0 && tag->needAutoRefresh() &&
+           tag->type() != RecommendedFeedType;
+}
+
+void GRDownloadAllItems::startRefresh()
+{
+    while (m_refreshingTags.empty() && !m_pendingTags.isEmpty()) {
+        // Taken off the list first: a refresh that ends at once re-enters here.
+        const PendingTag next = m_pendingTags.takeFirst();
+        if (next.alive.expired() || !qualifies(next.tag))
+            continue;
+        GRTag *tag = next.tag;
+        if (m_delegate)
+            m_delegate->downloadAllItemsWillStartRefresh(this, tag);
+        addRefreshingTagsObject(tag);
+        tag->refreshItemsType(GRTag::RefreshNewest, GRStreamRefresh::PromptNever);
+    }
+}
+
+void GRDownloadAllItems::stopRefresh()
+{
+    const QSet<GRTag *> refreshing = refreshingTags();
+    for (GRTag *tag : refreshing) {
+        removeRefreshingTagsObject(tag);
+        tag->cancelAllRequests();
+    }
+    m_pendingTags.clear();
+}
+
+void GRDownloadAllItems::setPaused(bool paused)
+{
+    m_paused = paused;
+    if (paused)
+        return;
+    startRefresh();
+    finishWhenDone();
+}
+
+QSet<GRTag *> GRDownloadAllItems::refreshingTags() const
+{
+    QSet<GRTag *> tags;
+    for (const RefreshingTag &refreshing : m_refreshingTags)
+        if (refreshing.status.object())
+            tags.insert(refreshing.tag);
+    return tags;
+}
+
+void GRDownloadAllItems::addRefreshingTagsObject(GRTag *tag)
+{
+    const auto found = std::find_if(m_refreshingTags.begin(), m_refreshingTags.end(),
+                                    [tag](const RefreshingTag &refreshing) { return refreshing.tag == tag; });
+    if (found != m_refreshingTags.end())
+        return;
+    m_refreshingTags.push_back(RefreshingTag{
+        tag, foundation::KeyValueObservation(tag, this, QStringLiteral("status"),
+                                             foundation::KeyValueObservingOption::New |
+                                                 foundation::KeyValueObservingOption::Old)});
+}
+
+void GRDownloadAllItems::removeRefreshingTagsObject(GRTag *tag)
+{
+    const auto found = std::find_if(m_refreshingTags.begin(), m_refreshingTags.end(),
+                                    [tag](const RefreshingTag &refreshing) { return refreshing.tag == tag; });
+    if (found == m_refreshingTags.end())
+        return;
+    // Not while the tag is being deleted or was stopped by hand: faulting is only to free memory.
+    if (found->status.object() && !tag->isDeleted() && !tag->hasDeleted() && !tag->cancelAllManually())
+        tag->turnIntoFault();
+    m_refreshingTags.erase(found);
+}
+
+void GRDownloadAllItems::observeValueForKeyPath(const QString &keyPath, foundation::Observable *object,
+                                                const foundation::KeyValueChange &change, void *)
+{
+    if (keyPath != QLatin1String("status") || change.newValue.toInt() != 0)
+        return;
+    removeRefreshingTagsObject(static_cast<GRTag *>(object));
+    if (m_paused)
+        return;
+    startRefresh();
+    finishWhenDone();
+}
+
+void GRDownloadAllItems::finishWhenDone()
+{
+    if (m_refreshingTags.empty() && m_pendingTags.isEmpty() && m_delegate)
+        m_delegate->downloadAllItemsFinishedDownload(this);
+}
