@@ -5,6 +5,7 @@
 #include "reader/GREditAccount.h"
 #include "reader/GREditQueue.h"
 #include "reader/GREditQueueOwner.h"
+#include "reader/GRItemEdits.h"
 #include "platform/store/ObservableObject.h"
 
 #include <QHash>
@@ -206,6 +207,17 @@ public:
     // Stores every pending edit (at termination; the caller saves).
     void restoreUnfinishedOperations() { m_editQueue->restoreUnfinishedOperations(); }
     void editQueueDidEndOperation(GROperation *operation, bool succeeded) override;
+    // The user's edits of an item: the item and its counts change at once, the service later.
+    void markItemAsRead(GRItem *item, GRTag *tag) { GRItemEdits(*this).markItemAsRead(item, tag); }
+    void markItemAsKeepUnread(GRItem *item, GRTag *tag) { GRItemEdits(*this).markItemAsKeepUnread(item, tag); }
+    void markItemAsUnkeepUnread(GRItem *item, GRTag *tag) { GRItemEdits(*this).markItemAsUnkeepUnread(item, tag); }
+    void markItemAsStarred(GRItem *item) { GRItemEdits(*this).markItemAsStarred(item); }
+    void markItemAsUnstarred(GRItem *item) { GRItemEdits(*this).markItemAsUnstarred(item); }
+    void markItemAsLike(GRItem *item) { GRItemEdits(*this).markItemAsLike(item); }
+    void markItemAsUnlike(GRItem *item) { GRItemEdits(*this).markItemAsUnlike(item); }
+    void markItemAsShared(GRItem *item) { GRItemEdits(*this).markItemAsShared(item); }
+    void markItemAsUnShared(GRItem *item) { GRItemEdits(*this).markItemAsUnShared(item); }
+    void shareItem(GRItem *item, const QString &notes) { GRItemEdits(*this).shareItem(item, notes); }
     // Fetches the newest items of the tags one after another (GRDownloadAllItems); status 7 until
     // it ends. An empty list changes nothing; a new start ends the previous download.
     void startDownloadAllItemsByTags(const QList<GRTag *> &tags);

@@ -1,0 +1,152 @@
+#include "reader/GRItemEdits.h"
+
+#include "reader/GRAccount.h"
+#include "reader/GRItem.h"
+#include "reader/GROperation.h"
+#include "reader/GRTag.h"
+
+#include <QStringList>
+
+namespace {
+
+QSet<GRTag *> susceptibleCategories(const GRItem *item)
+{
+    const QSet<QString> ids = item->categories();
+    QSet<GRTag *> tags;
+    for (GRTag *tag : GRItem::categoriesByIds(QStringList(ids.cbegin(), ids.cend()))) {
+        if (!tag->isInsusceptible())
+            tags.insert(tag);
+    }
+    return tags;
+}
+
+} // namespace
+
+void GRItemEdits::queue(const std::shared_ptr<GROperation> &operation)
+{
+    m_account.addOperatoin(operation);
+}
+
+QSet<GRTag *> GRItemEdits::itemTags(GRItem *item, GRTag *currentTag)
+{
+    GRTag *feed = m_account.getTagById(item->source_streamid());
+    if (!feed)
+        return susceptibleCategories(item);
+
+    QSet<GRTag *> tags;
+    if (feed != m_account.stateNotes()) {
+        if (GRTag *allItems = m_account.stateAllItems())
+            tags.insert(allItems);
+        tags.insert(feed);
+        tags.unite(feed->parents());
+    }
+    if (currentTag && !currentTag->isInsusceptible() && currentTag == feed)
+        return tags;
+    return tags.unite(susceptibleCategories(item));
+}
+
+void GRItemEdits::setItemRead(GRItem *item, bool read, GRTag *tag)
+{
+    if (item->read() == read)
+        return;
+    item->setRead(read);
+    const qint64 offset = read ? -1 : 1;
+    const QSet<GRTag *> following = itemTags(item, tag);
+    for (GRTag *parent : item->parentTags())
+        parent->setUnreadItemsCount(parent->unreadItemsCount() + offset);
+    for (GRTag *counted : following)
+        counted->setUnreadCountWithOffset(offset);
+}
+
+void GRItemEdits::markItemAsRead(GRItem *item, GRTag *tag)
+{
+    setItemRead(item, true, tag);
+    auto operation = GROperation::create();
+    if (tag)
+        operation->setTagId(tag->id());
+    operation->setForMarkAsRead(item->id());
+    queue(operation);
+}
+
+void GRItemEdits::markItemAsKeepUnread(GRItem *item, GRTag *tag)
+{
+    const bool fresh = item->fresh();
+    if (fresh)
+        setItemRead(item, false, tag);
+    item->setKeptUnread(true);
+    auto operation = GROperation::create();
+    if (fresh)
+        operation->setForKeepUnread(item->id());
+    else
+        operation->setForAddToKeepUnread(item->id());
+    queue(operation);
+}
+
+void GRItemEdits::markItemAsUnkeepUnread(GRItem *item, GRTag *tag)
+{
+    const bool fresh = item->fresh();
+    setItemRead(item, true, tag);
+    item->setKeptUnread(false);
+    auto operation = GROperation::create();
+    if (fresh)
+        operation->setForCancelKeepUnread(item->id());
+    else
+        operation->setForRemoveFromKeepUnread(item->id());
+    queue(operation);
+}
+
+void GRItemEdits::markItemAsStarred(GRItem *item)
+{
+    item->setStarred(true);
+    auto operation = GROperation::create();
+    operation->setForMarkAsStarred(item->id());
+    queue(operation);
+}
+
+void GRItemEdits::markItemAsUnstarred(GRItem *item)
+{
+    item->setStarred(false);
+    auto operation = GROperation::create();
+    operation->setForMarkAsUnstarred(item->id());
+    queue(operation);
+}
+
+void GRItemEdits::markItemAsLike(GRItem *item)
+{
+    item->setLiked(true);
+    auto operation = GROperation::create();
+    operation->setForMarkAsLike(item->id());
+    queue(operation);
+}
+
+void GRItemEdits::markItemAsUnlike(GRItem *item)
+{
+    item->setLiked(false);
+    auto operation = GROperation::create();
+    operation->setForMarkAsUnlike(item->id());
+    queue(operation);
+}
+
+void GRItemEdits::markItemAsShared(GRItem *item)
+{
+    item->setShared(true);
+    auto operation = GROperation::create();
+    operation->setForMarkAsShared(item->id());
+    queue(operation);
+}
+
+void GRItemEdits::markItemAsUnShared(GRItem *item)
+{
+    item->setShared(false);
+    auto operation = GROperation::create();
+    operation->setForMarkAsUnshared(item->id());
+    queue(operation);
+}
+
+void GRItemEdits::shareItem(GRItem *item, const QString &notes)
+{
+    auto operation = GROperation::create();
+    operation->setForShareWithNotesTitle(item->title(), item->link(), item->source_title(), item->source_link(),
+                                         item->summary(), notes, true, false);
+    queue(operation);
+}
