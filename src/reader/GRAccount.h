@@ -218,6 +218,7 @@ public:
     void markItemAsShared(GRItem *item) { GRItemEdits(*this).markItemAsShared(item); }
     void markItemAsUnShared(GRItem *item) { GRItemEdits(*this).markItemAsUnShared(item); }
     void shareItem(GRItem *item, const QString &notes) { GRItemEdits(*this).shareItem(item, notes); }
+
     // Fetches the newest items of the tags one after another (GRDownloadAllItems); status 7 until
     // it ends. An empty list changes nothing; a new start ends the previous download.
     void startDownloadAllItemsByTags(const QList<GRTag *> &tags);
