@@ -6,6 +6,7 @@
 #include "reader/GREditQueue.h"
 #include "reader/GREditQueueOwner.h"
 #include "reader/GRItemEdits.h"
+#include "reader/GRTagEdits.h"
 #include "platform/store/ObservableObject.h"
 
 #include <QHash>
@@ -218,6 +219,10 @@ public:
     void markItemAsShared(GRItem *item) { GRItemEdits(*this).markItemAsShared(item); }
     void markItemAsUnShared(GRItem *item) { GRItemEdits(*this).markItemAsUnShared(item); }
     void shareItem(GRItem *item, const QString &notes) { GRItemEdits(*this).shareItem(item, notes); }
+    // The user's edits of subscriptions and folders.
+    void addFeed(GRTag *feed, GRTag *folder) { GRTagEdits(*this).addFeed(feed, folder); }
+    void removeFeed(GRTag *feed, GRTag *folder) { GRTagEdits(*this).removeFeed(feed, folder); }
+    void retitleFeed(GRTag *feed, const QString &title) { GRTagEdits(*this).retitleFeed(feed, title); }
 
     // Fetches the newest items of the tags one after another (GRDownloadAllItems); status 7 until
     // it ends. An empty list changes nothing; a new start ends the previous download.
