@@ -223,6 +223,11 @@ public:
     void addFeed(GRTag *feed, GRTag *folder) { GRTagEdits(*this).addFeed(feed, folder); }
     void removeFeed(GRTag *feed, GRTag *folder) { GRTagEdits(*this).removeFeed(feed, folder); }
     void retitleFeed(GRTag *feed, const QString &title) { GRTagEdits(*this).retitleFeed(feed, title); }
+    GRTag *addFeedToNewFolder(GRTag *feed, const QString &name) { return GRTagEdits(*this).addFeedToNewFolder(feed, name); }
+    void retitleFolder(GRTag *folder, const QString &title) { GRTagEdits(*this).retitleFolder(folder, title); }
+    void removeFolder(GRTag *folder) { GRTagEdits(*this).removeFolder(folder); }
+    void unsubscribeFeed(GRTag *feed) { GRTagEdits(*this).unsubscribeFeed(feed); }
+    void markAllAsRead(GRTag *tag) { GRTagEdits(*this).markAllAsRead(tag); }
 
     // Fetches the newest items of the tags one after another (GRDownloadAllItems); status 7 until
     // it ends. An empty list changes nothing; a new start ends the previous download.

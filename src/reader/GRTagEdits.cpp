@@ -1,6 +1,7 @@
 #include "reader/GRTagEdits.h"
 
 #include "reader/GRAccount.h"
+#include "reader/GRCoreData.h"
 #include "reader/GRItem.h"
 #include "reader/GROperation.h"
 #include "reader/GRTag.h"
@@ -11,6 +12,14 @@
 namespace {
 
 constexpr qint64 RecommendedFeedType = 6;
+// Above this many tags with unread items, marking everything read only forgets their newest
+// timestamps instead of marking each tag's items.
+constexpr qsizetype MarkEachTagLimit = 14;
+
+QString labelId(const QString &userId, const QString &name)
+{
+    return QStringLiteral("user/%1/label/%2").arg(userId, name);
+}
 
 } // namespace
 
@@ -66,4 +75,85 @@ void GRTagEdits::retitleFeed(GRTag *feed, const QString &title)
     auto operation = GROperation::create();
     operation->setForEditFeedTitle(feed->id(), title);
     m_account.addOperatoin(operation);
+}
+
+GRTag *GRTagEdits::addFeedToNewFolder(GRTag *feed, const QString &name)
+{
+    const QString id = labelId(m_account.userid(), name);
+    if (GRTag *existing = m_account.getTagById(id))
+        return existing;
+    GRTag *folder = GRTag::createNewTagInManagedObjectContext(GRCoreData::sharedInstance()->managedObjectContext());
+    folder->setType(GRTag::LabelType);
+    folder->setId(id);
+    folder->setTitle(name);
+    folder->setSortid(m_account.sortidForTag(folder));
+    m_account.addTagsObject(folder);
+    addFeed(feed, folder);
+    return folder;
+}
+
+void GRTagEdits::retitleFolder(GRTag *folder, const QString &title)
+{
+    auto operation = GROperation::create();
+    operation->setTagId(folder->id());
+    operation->setForEditFolder(folder->id(), title);
+    m_account.addOperatoin(operation);
+    folder->setTitle(title);
+    folder->setId(labelId(m_account.userid(), title));
+    // Already a member: this enters the new id in the cache, where the old one stays.
+    m_account.addTagsObject(folder);
+}
+
+void GRTagEdits::removeFolder(GRTag *folder)
+{
+    folder->removeChildren(folder->children());
+    m_account.removeTagsObject(folder);
+    auto operation = GROperation::create();
+    operation->setForDisableTag(folder->id());
+    GRTag::deleteTag(folder);
+    m_account.addOperatoin(operation);
+}
+
+void GRTagEdits::unsubscribeFeed(GRTag *feed)
+{
+    feed->setAllItemsAsRead(true);
+    const QSet<GRTag *> parents = feed->parents();
+    for (GRTag *parent : parents) {
+        parent->removeChildrenObject(feed);
+        parent->removeItems(feed->items());
+    }
+    m_account.removeTagsObject(feed);
+    auto operation = GROperation::create();
+    operation->setForUnsubscribeFeed(feed->id());
+    GRTag::deleteTag(feed);
+    m_account.addOperatoin(operation);
+}
+
+void GRTagEdits::markAllAsRead(GRTag *tag)
+{
+    if (tag == m_account.stateAllItems())
+        removeAllUnReadMark(tag);
+    else
+        tag->setAllItemsAsRead(true);
+    auto operation = GROperation::create();
+    operation->setForMarkAllAsRead(tag->id());
+    m_account.addOperatoin(operation);
+}
+
+void GRTagEdits::removeAllUnReadMark(GRTag *allItems)
+{
+    allItems->setAllItemsAsRead(true);
+    QList<GRTag *> unread;
+    for (GRTag *tag : m_account.tags()) {
+        if (tag->unreadCount() > 0)
+            unread.append(tag);
+    }
+    for (GRTag *tag : unread) {
+        if (unread.size() > MarkEachTagLimit)
+            tag->setLatestTimestamp({});
+        else
+            tag->setAllItemsAsRead(true);
+    }
+    for (GRTag *tag : unread)
+        tag->setUnreadCount(0);
 }

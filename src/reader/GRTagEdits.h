@@ -14,7 +14,15 @@ public:
     void addFeed(GRTag *feed, GRTag *folder);
     void removeFeed(GRTag *feed, GRTag *folder);
     void retitleFeed(GRTag *feed, const QString &title);
+    // The folder named so, made and given the feed unless it exists already.
+    GRTag *addFeedToNewFolder(GRTag *feed, const QString &name);
+    void retitleFolder(GRTag *folder, const QString &title);
+    void removeFolder(GRTag *folder);
+    void unsubscribeFeed(GRTag *feed);
+    void markAllAsRead(GRTag *tag);
 
 private:
+    void removeAllUnReadMark(GRTag *allItems);
+
     GRAccount &m_account;
 };

@@ -49,6 +49,17 @@ protected:
         return lines;
     }
 
+    // Every edit the service received, in order, as "<path> <stream>".
+    QStringList receivedCalls(int expected)
+    {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return reader->edits().size() >= expected && account->operations().isEmpty(); }, 10000));
+        QStringList calls;
+        for (const QVariantMap &edit : reader->edits())
+            calls.append(edit.value("path").toString() + " " + edit.value("s").toString());
+        return calls;
+    }
+
     GRTag *a = nullptr;
     GRTag *b = nullptr;
     GRTag *c = nullptr;
@@ -131,6 +142,83 @@ TEST_F(GRTagEditsTest, RemovingTheLastFeedCollapsesTheFolderAndTakesItsItemsAndL
     EXPECT_FALSE(folder->items().contains(item));
     EXPECT_FALSE(item->categories().contains(folder->id()));
     EXPECT_EQ(folder->unreadCount(), 0);
+}
+
+TEST_F(GRTagEditsTest, ANewFolderIsMadeOnceByItsLabelIdAndGetsTheFeed)
+{
+    GRTag *existing = account->addFeedToNewFolder(c, "Tech");
+    EXPECT_EQ(existing, folder);
+    EXPECT_FALSE(folder->children().contains(c)) << "an existing folder does not take the feed";
+
+    GRTag *made = account->addFeedToNewFolder(c, "News");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->id(), reader->labelId("News"));
+    EXPECT_EQ(made->title(), "News");
+    EXPECT_EQ(made->type(), GRTag::LabelType);
+    EXPECT_EQ(account->getTagById(made->id()), made);
+    EXPECT_TRUE(made->children().contains(c));
+    EXPECT_EQ(receivedEdits(1), QStringList{FeedC + " a=" + made->id()});
+}
+
+TEST_F(GRTagEditsTest, ARenamedFolderHasItsNewIdAtOnceAndTheOldIdStillFindsIt)
+{
+    const QString oldId = folder->id();
+
+    account->retitleFolder(folder, "Gadgets");
+
+    EXPECT_EQ(folder->title(), "Gadgets");
+    EXPECT_EQ(folder->id(), reader->labelId("Gadgets"));
+    EXPECT_EQ(account->getTagById(reader->labelId("Gadgets")), folder);
+    EXPECT_EQ(account->getTagById(oldId), folder);
+    EXPECT_EQ(receivedCalls(1), QStringList{"/reader/api/0/rename-tag " + oldId});
+    EXPECT_EQ(reader->edits().first().value("dest"), reader->labelId("Gadgets"));
+    EXPECT_EQ(folder->id(), reader->labelId("Gadgets")) << "the reply keeps the new id";
+}
+
+TEST_F(GRTagEditsTest, UnsubscribingAndRemovingAFolderTakeTheTagsOutAtOnce)
+{
+    const QString folderId = folder->id();
+    GRItem *item = GRItem::createWithDic({{"id", "one"}, {"origin", QVariantMap{{"streamId", FeedA}}}}, a);
+    a->addItemsObject(item);
+    folder->addItemsObject(item);
+
+    account->unsubscribeFeed(a);
+    EXPECT_EQ(account->getTagById(FeedA), nullptr);
+    EXPECT_FALSE(folder->children().contains(a));
+    EXPECT_TRUE(folder->items().isEmpty());
+
+    account->removeFolder(folder);
+    EXPECT_EQ(account->getTagById(folderId), nullptr);
+    EXPECT_TRUE(b->parents().isEmpty()) << "its feeds stay, in no folder";
+    EXPECT_EQ(account->getTagById(FeedB), b);
+
+    EXPECT_EQ(receivedCalls(2), (QStringList{SubscriptionEdit + " " + FeedA, "/reader/api/0/disable-tag " + folderId}));
+    EXPECT_EQ(reader->edits().first().value("ac"), "unsubscribe");
+    EXPECT_EQ(reader->edits().last().value("ac"), "disable-tags");
+}
+
+TEST_F(GRTagEditsTest, MarkingEverythingReadZeroesEveryCountAndForgetsTimestampsBeyondFourteenTags)
+{
+    for (int tags : {3, 15}) {
+        SCOPED_TRACE(tags);
+        for (int n = 3; n < tags; ++n)
+            reader->addSubscription(QStringLiteral("feed/http://%1.example.com/rss").arg(n), QString::number(n));
+        ASSERT_TRUE(synchronize());
+        const QList<GRTag *> unread = account->subscriptions().values();
+        ASSERT_EQ(unread.size(), tags);
+        for (GRTag *t : unread) {
+            t->setUnreadCount(2);
+            t->setLatestTimestamp("1288400000000000");
+        }
+
+        account->markAllAsRead(account->stateAllItems());
+
+        for (GRTag *t : unread) {
+            EXPECT_EQ(t->unreadCount(), 0) << t->id().toStdString();
+            EXPECT_EQ(t->latestTimestamp().isEmpty(), tags > 14) << t->id().toStdString();
+        }
+    }
+    EXPECT_EQ(receivedCalls(2).value(1), "/reader/api/0/mark-all-as-read " + account->stateAllItems()->id());
 }
 
 } // namespace
