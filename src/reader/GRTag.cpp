@@ -738,8 +738,12 @@ void GRTag::setAllItemsAsRead()
         if (m_status == RefreshNewest)
             GRItem::addReadItemWhileSyncing(item->objectId());
     }
-    for (GRItem *item : kept)
-        item->setKeptUnread(false);
+    for (GRItem *item : kept) {
+        if (owner)
+            owner->markItemAsUnkeepUnread(item, this);
+        else
+            item->setKeptUnread(false);
+    }
     for (GRItem *item : items())
         item->setFresh(false);
     // Every item is read now; the recursive form relies on the count to know.

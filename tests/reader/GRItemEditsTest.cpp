@@ -238,4 +238,16 @@ TEST_F(GRItemEditsTest, SharingWithANoteSendsTheItemsTextsAndChangesNothingLocal
     EXPECT_EQ(edit.value("linkify"), "false");
 }
 
+TEST_F(GRItemEditsTest, MarkingATagReadTellsTheServiceOfEachKeptUnreadFlagItClears)
+{
+    GRItem *item = makeItem(FeedId, {"kept-unread"});
+
+    feed->setAllItemsAsRead(true);
+
+    EXPECT_TRUE(item->read());
+    EXPECT_FALSE(item->keptUnread());
+    EXPECT_EQ(feed->unreadCount(), 0);
+    EXPECT_EQ(receivedStateEdits(1), QStringList{"r:kept-unread"});
+}
+
 } // namespace
