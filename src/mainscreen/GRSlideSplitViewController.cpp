@@ -776,20 +776,11 @@ void GRSlideSplitViewController::panOnListGesture(ui::GestureRecognizer *recogni
             openShadows();
             return;
         }
-        m_panStartCenter = m_itemList->view()->center();
-        pan->setTranslation(QPointF(), view());
+        startPanOnPane(pan);
         return;
     }
-    case ui::GestureState::Changed:
-        if (!m_panFlicked)
-            dimWhileDragging(pan, true);
-        return;
     default:
-        if (m_panFlicked) {
-            m_panFlicked = false;
-            return;
-        }
-        applySnap(GRSplitSnap::endOfPanOnList(snapContext(m_itemList->view()->center().x() - m_panStartCenter.x())));
+        followPanOnPane(pan, &GRSplitSnap::endOfPanOnList);
         return;
     }
 }
@@ -815,21 +806,34 @@ void GRSlideSplitViewController::panOnItemGesture(ui::GestureRecognizer *recogni
             forwardShadows();
             return;
         }
-        m_panStartCenter = m_itemList->view()->center();
-        pan->setTranslation(QPointF(), view());
+        startPanOnPane(pan);
         return;
-    case ui::GestureState::Changed:
+    default:
+        followPanOnPane(pan, &GRSplitSnap::endOfPanOnReader);
+        return;
+    }
+}
+
+void GRSlideSplitViewController::startPanOnPane(ui::PanGestureRecognizer *pan)
+{
+    m_panStartCenter = m_itemList->view()->center();
+    pan->setTranslation(QPointF(), view());
+}
+
+void GRSlideSplitViewController::followPanOnPane(ui::PanGestureRecognizer *pan,
+                                                 GRSplitSnap::Decision (*endOfPan)(const GRSplitSnap::Context &))
+{
+    if (pan->state() == ui::GestureState::Changed) {
         if (!m_panFlicked)
             dimWhileDragging(pan, true);
         return;
-    default:
-        if (m_panFlicked) {
-            m_panFlicked = false;
-            return;
-        }
-        applySnap(GRSplitSnap::endOfPanOnReader(snapContext(m_itemList->view()->center().x() - m_panStartCenter.x())));
+    }
+    // A flick already sent the list on its way when the pan began.
+    if (m_panFlicked) {
+        m_panFlicked = false;
         return;
     }
+    applySnap(endOfPan(snapContext(m_itemList->view()->center().x() - m_panStartCenter.x())));
 }
 
 void GRSlideSplitViewController::tapGestureOnItemView(ui::GestureRecognizer *recognizer)

@@ -95,6 +95,9 @@ public:
     void panOnListGesture(ui::GestureRecognizer *recognizer);
     void panOnItemGesture(ui::GestureRecognizer *recognizer);
     void panOnWebGesture(ui::GestureRecognizer *recognizer);
+    // The phases the pans on the list and on the reader share once they have begun.
+    void startPanOnPane(ui::PanGestureRecognizer *pan);
+    void followPanOnPane(ui::PanGestureRecognizer *pan, GRSplitSnap::Decision (*endOfPan)(const GRSplitSnap::Context &));
     void tapGestureOnList(ui::GestureRecognizer *recognizer);
     void tapGestureOnItemView(ui::GestureRecognizer *recognizer);
     void tapGestureOnWebView(ui::GestureRecognizer *recognizer);
