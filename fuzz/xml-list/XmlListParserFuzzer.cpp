@@ -1,44 +1,15 @@
-// Feeds arbitrary bytes to the XML list parser: every reply must end in exactly one end or
-// error report, and every reported object must be a dictionary.
-#include "platform/foundation/Log.h"
-#include "reader/GRParserDelegate.h"
+// Feeds arbitrary bytes to the XML list parser.
+#include "../support/ParserReportFuzzing.h"
 #include "reader/GRXMLObjectParser.h"
-
-#include <QCoreApplication>
-#include <cstddef>
-#include <cstdint>
-
-namespace {
-
-struct Checker : GRParserDelegate {
-    int endings = 0;
-    void parserDidParsedItem(GRParser *, const QVariant &object) override
-    {
-        if (object.typeId() != QMetaType::QVariantMap)
-            __builtin_trap();
-    }
-    void parserDidEndParsing(GRParser *, const QVariant &) override { ++endings; }
-    void parserDidFailWithError(GRParser *, const foundation::Error &) override { ++endings; }
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    static QCoreApplication application(*argc, *argv);
-    foundation::setLogSink([](const QString &) {}); // unknown elements are logged
+    fuzzing::initialiseParserFuzzing(argc, argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    Checker checker;
-    auto parser = std::make_shared<GRXMLObjectParser>();
-    parser->setDelegate(&checker);
-    // On the main thread objects are handled inline; the other reports wait in the event queue.
-    parser->parseInThread(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
-    QCoreApplication::sendPostedEvents();
-    if (checker.endings != 1)
-        __builtin_trap();
+    fuzzing::parseOnceAndCheckReports<GRXMLObjectParser>(data, size);
     return 0;
 }
