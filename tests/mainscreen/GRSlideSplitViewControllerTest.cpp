@@ -8,6 +8,7 @@
 #include "platform/ui/Window.h"
 #include "support/RecordingAlertPresenter.h"
 #include "support/SimulatedMouse.h"
+#include "support/TestTheme.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -225,4 +226,34 @@ TEST(GRSlideSplitViewController, RotatingTheWindowLaysThePanesOutForTheNewShape)
     s.window.resize(1200, 748);
     s.split->view()->layoutIfNeeded();
     EXPECT_EQ(s.reader->view()->frame(), QRectF(364, 0, 836, 748));
+}
+
+TEST(GRSlideSplitViewController, PaneShadowsDarkenWhatLiesBesideThePanesAndFollowTheSlides)
+{
+    testsupport::TestTheme theme;
+    MainScreen s;
+    for (ui::View *pane : {s.tags->view(), s.list->view(), s.reader->view()})
+        pane->setBackgroundColor(Qt::white);
+    // How much darker than white the window shows at x, halfway down.
+    auto shade = [&s](const QImage &shot, int x) { return 255 - qRed(shot.pixel(x, 374)); };
+
+    QImage shot = s.window.grab().toImage();
+    EXPECT_EQ(theme.keyPainting(shot.pixelColor(20, 374)), QStringLiteral("gToolbarLandscapeBGImage"));
+    EXPECT_GT(shade(shot, 46), 20) << "the toolbar's shadow on the subscription list";
+    EXPECT_GT(shade(shot, 770), 20) << "the item list's shadow on the reader";
+    EXPECT_EQ(shade(shot, 900), 0);
+
+    // A flick sends the list forward through its overshoot; its shadow goes with it.
+    s.mouse.press(QPoint(600, 300));
+    s.mouse.moveTo(QPoint(585, 300), 10);
+    s.driver.advance(0.25);
+    const int right = int(s.shownListX()) + 202;
+    shot = s.window.grab().toImage();
+    EXPECT_GT(shade(shot, right + 2), 20);
+    EXPECT_EQ(shade(shot, 770), 0) << "nothing left where the list was";
+    s.mouse.release();
+    s.settle();
+    shot = s.window.grab().toImage();
+    EXPECT_GT(shade(shot, 406), 10) << "the lighter forward shadow";
+    EXPECT_EQ(shade(shot, 900), 0);
 }

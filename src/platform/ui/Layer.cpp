@@ -38,6 +38,36 @@ void Layer::setScale(qreal scale)
     refreshPresentation();
 }
 
+void Layer::setShadowColor(const QColor &color)
+{
+    m_shadowColor = color;
+    refreshPresentation();
+}
+
+void Layer::setShadowOpacity(qreal opacity)
+{
+    m_shadowOpacity = std::clamp(opacity, 0.0, 1.0);
+    refreshPresentation();
+}
+
+void Layer::setShadowRadius(qreal radius)
+{
+    m_shadowRadius = radius;
+    refreshPresentation();
+}
+
+void Layer::setShadowOffset(const QSizeF &offset)
+{
+    m_shadowOffset = offset;
+    refreshPresentation();
+}
+
+void Layer::setShadowPath(const QPainterPath &path)
+{
+    m_shadowPath = path;
+    refreshPresentation();
+}
+
 void Layer::addAnimation(const AnimationPtr &animation, const QString &key)
 {
     if (!animation)

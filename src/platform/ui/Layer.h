@@ -14,7 +14,8 @@ namespace ui {
 class View;
 
 // The animatable model of a view: its centre ("position") in the superview, its bounds, its opacity
-// and scale, its shadow, and the animations running on it. What shows on screen is the presentation:
+// and scale, its shadow (drawn outside the view's bounds, under the view), and the animations running
+// on it. What shows on screen is the presentation:
 // the model value, or the value of a running animation of that property.
 class Layer
 {
@@ -36,15 +37,15 @@ public:
     void setScale(qreal scale);
 
     QColor shadowColor() const { return m_shadowColor; }
-    void setShadowColor(const QColor &color) { m_shadowColor = color; }
+    void setShadowColor(const QColor &color);
     qreal shadowOpacity() const { return m_shadowOpacity; }
-    void setShadowOpacity(qreal opacity) { m_shadowOpacity = opacity; }
+    void setShadowOpacity(qreal opacity);
     qreal shadowRadius() const { return m_shadowRadius; }
-    void setShadowRadius(qreal radius) { m_shadowRadius = radius; }
+    void setShadowRadius(qreal radius);
     QSizeF shadowOffset() const { return m_shadowOffset; }
-    void setShadowOffset(const QSizeF &offset) { m_shadowOffset = offset; }
+    void setShadowOffset(const QSizeF &offset);
     QPainterPath shadowPath() const { return m_shadowPath; }
-    void setShadowPath(const QPainterPath &path) { m_shadowPath = path; }
+    void setShadowPath(const QPainterPath &path);
 
     // Adds an animation under a key; an animation already under that key stops unfinished.
     void addAnimation(const AnimationPtr &animation, const QString &key = {});

@@ -1,6 +1,7 @@
 #include "platform/ui/View.h"
 
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/LayerShadow.h"
 #include "platform/ui/ViewAnimation.h"
 
 #include <QCoreApplication>
@@ -63,6 +64,7 @@ View::~View()
 {
     // Recognisers are children; make sure no stray touch refers to them while we go.
     qDeleteAll(gestureRecognizers());
+    delete m_shadow;
 }
 
 QRectF View::frame() const
@@ -269,6 +271,17 @@ void View::applyPresentation()
         if (isVisibleTo(parentWidget()) != visible)
             setVisible(visible);
     }
+    syncShadow();
+}
+
+void View::syncShadow()
+{
+    if (!m_shadow) {
+        if (m_layer.shadowOpacity() <= 0 || !parentWidget())
+            return;
+        m_shadow = new LayerShadow(this);
+    }
+    m_shadow->sync();
 }
 
 void View::applyOpacity(qreal opacity)
@@ -322,6 +335,18 @@ bool View::event(QEvent *event)
         m_layoutPosted = false;
         layoutIfNeeded();
         return true;
+    }
+    switch (event->type()) {
+    case QEvent::ParentChange:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        syncShadow();
+        break;
+    case QEvent::ZOrderChange:
+        LayerShadow::restack(parentWidget());
+        break;
+    default:
+        break;
     }
     return QWidget::event(event);
 }

@@ -5,17 +5,20 @@
 
 #include <QBrush>
 #include <QList>
+#include <QPointer>
 #include <QRectF>
 #include <QWidget>
 
 namespace ui {
 
 class GestureRecognizer;
+class LayerShadow;
 
 // A rectangle on screen in the tablet's terms: a frame in its superview's coordinates (points),
 // a layer that carries position, bounds, opacity, scale and animations, autoresizing of subviews,
 // layout and drawing passes, hidden and alpha, a user-interaction flag and subview order.
-// Geometry on screen follows the layer's presentation; Qt clips a view's subviews to it.
+// Geometry on screen follows the layer's presentation; Qt clips a view's subviews to it, so a layer
+// shadow is drawn by a sibling just below the view.
 class View : public QWidget
 {
     Q_OBJECT
@@ -77,7 +80,7 @@ public:
     void removeGestureRecognizer(GestureRecognizer *recognizer);
     QList<GestureRecognizer *> gestureRecognizers() const;
 
-    // Moves the widget to follow the layer's presentation; called by the layer.
+    // Moves the widget and its shadow to follow the layer's presentation; called by the layer.
     void applyPresentation();
 
     // Touch hooks for views that handle touches themselves; points are in this view's bounds.
@@ -100,10 +103,12 @@ protected:
 
 private:
     void applyOpacity(qreal opacity);
+    void syncShadow();
     void resizeSubviews(const QSizeF &oldSize);
     QPointF toBounds(const QPointF &widgetPoint) const;
 
     Layer m_layer;
+    QPointer<LayerShadow> m_shadow;
     bool m_hidden = false;
     bool m_interactionEnabled = true;
     bool m_needsLayout = false;
