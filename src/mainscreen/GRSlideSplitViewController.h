@@ -6,10 +6,12 @@
 #include "mainscreen/GRDragHint.h"
 #include "mainscreen/GRPageButtons.h"
 #include "mainscreen/GRSplitAnimationTracker.h"
+#include "mainscreen/GRSplitGestures.h"
+#include "mainscreen/GRSplitPaneMover.h"
 #include "mainscreen/GRSplitPanes.h"
 #include "mainscreen/GRSplitSnap.h"
+#include "mainscreen/GRSplitToolbarControls.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/GestureRecognizerDelegate.h"
 #include "platform/ui/ViewController.h"
 
 #include <QList>
@@ -18,20 +20,18 @@
 
 class GRSplitViewToolbar;
 namespace ui {
-class PanGestureRecognizer;
 class GestureRecognizer;
-class Layer;
 class View;
 } // namespace ui
 
 // The one main screen: a 44-point vertical toolbar at the left and up to four panes stacked from
 // left to right (subscription list, item list, reader, browser), placed by fixed frames that follow
 // the orientation and whether the reader is in front, and slid by hand with snaps and bounces.
-// It owns its panes.
+// It owns its panes. The gestures, the moves they cause and the toolbar's controls each have a
+// class of their own.
 class GRSlideSplitViewController : public ui::ViewController,
                                    public GRSplitViewToolbarOwner,
-                                   public GRSwitchViewDelegate,
-                                   public ui::GestureRecognizerDelegate
+                                   public GRSwitchViewDelegate
 {
     Q_OBJECT
 public:
@@ -56,7 +56,11 @@ public:
     void layoutSubVC();
     void scaleWebVCToFull(bool full);
     bool isPortrait() const override { return m_isPortrait; }
-    int listPosition() const { return m_listPosition; }
+    // The reader holds an item; it is forward when it is also highlighted.
+    bool readerHasContent() const;
+    bool readerForward() const;
+    // The item list's frame; empty without an item list.
+    QRectF listFrame() const;
 
     // Toolbar.
     void updateToolbar();
@@ -71,13 +75,13 @@ public:
     void updateRefreshRelevantButton();
     void updateShowNewAllButton(bool showNew);
     void switchOn(bool on) override;
-    ui::Button *addButtonControl() const { return m_addButton; }
+    ui::Button *addButtonControl() const { return m_controls.addButton(); }
     ui::Button *pageUpButton() const { return m_pageButtons.pageUpButton(); }
     ui::Button *pageDownButton() const { return m_pageButtons.pageDownButton(); }
-    ui::Button *refreshButtonControl() const { return m_refreshButton; }
-    ui::Button *cancelRefreshButtonControl() const { return m_cancelRefreshButton; }
-    ui::Button *settingButtonControl() const { return m_settingButton; }
-    GRSwitchView *showNewSwitch() const { return m_switch; }
+    ui::Button *refreshButtonControl() const { return m_controls.refreshButton(); }
+    ui::Button *cancelRefreshButtonControl() const { return m_controls.cancelRefreshButton(); }
+    ui::Button *settingButtonControl() const { return m_controls.settingButton(); }
+    GRSwitchView *showNewSwitch() const { return m_controls.showNewSwitch(); }
 
     // Orientation. `setRotationLock` answers whether rotating is refused right now (a dialog with the
     // keyboard up).
@@ -90,21 +94,9 @@ public:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
 
-    // Gestures; the reader and the browser attach taps that call the tap handlers.
-    void panOnToolbarGesture(ui::GestureRecognizer *recognizer);
-    void panOnListGesture(ui::GestureRecognizer *recognizer);
-    void panOnItemGesture(ui::GestureRecognizer *recognizer);
-    void panOnWebGesture(ui::GestureRecognizer *recognizer);
-    // The phases the pans on the list and on the reader share once they have begun.
-    void startPanOnPane(ui::PanGestureRecognizer *pan);
-    void followPanOnPane(ui::PanGestureRecognizer *pan, GRSplitSnap::Decision (*endOfPan)(const GRSplitSnap::Context &));
-    void tapGestureOnList(ui::GestureRecognizer *recognizer);
+    // The reader and the browser attach taps that call these while they are dimmed.
     void tapGestureOnItemView(ui::GestureRecognizer *recognizer);
     void tapGestureOnWebView(ui::GestureRecognizer *recognizer);
-    bool gestureRecognizerShouldBegin(ui::GestureRecognizer *recognizer) override;
-    bool gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer *recognizer, const ui::Touch &touch) override;
-    bool gestureRecognizerShouldRecognizeSimultaneously(ui::GestureRecognizer *recognizer,
-                                                        ui::GestureRecognizer *other) override;
 
     static qreal bounceDistance(qreal x) { return GRSplitSnap::bounceDistance(x); }
 
@@ -118,27 +110,9 @@ protected:
     void loadView() override;
 
 private:
-    enum class FollowUp { None, ReaderCameForward, ListOpened };
-
-    bool readerHasContent() const;
-    bool readerForward() const;
-    QRectF listFrame() const;
-    GRSplitSnap::Context snapContext(qreal d) const;
     bool place(ui::View *view, const QRectF &frame);
-    static void drawShadowForView(ui::View *view);
-    void highlight(bool on);
-    void applySnap(const GRSplitSnap::Decision &decision);
-    void bounceList(qreal through, qreal target, FollowUp followUp);
-    void forwardShadows();
-    void openShadows();
-    void collapseExtras();
-    void openExtras();
-    void dimWhileDragging(ui::PanGestureRecognizer *pan, bool dimPanes);
-    void setTableInteraction(bool enabled);
-    void ensureListTap();
-    void removeListTaps();
-    void ensurePan(ui::View *view, void (GRSlideSplitViewController::*action)(ui::GestureRecognizer *));
-    void runFollowUp(FollowUp followUp);
+    void layoutItemList(const QRectF &frame);
+    void runFollowUp(GRSplitPaneMover::FollowUp followUp);
     void setInteraction(bool enabled);
     void relayoutIfResized();
     template <typename Pane>
@@ -146,24 +120,16 @@ private:
 
     bool m_isPortrait = false;
     GRSplitViewToolbar *m_toolbar = nullptr;
-    ui::PanGestureRecognizer *m_toolbarPan = nullptr;
     QPointer<GRSplitTagListPane> m_tagList;
     QPointer<GRSplitItemListPane> m_itemList;
     QPointer<GRSplitReaderPane> m_reader;
     QPointer<GRSplitBrowserPane> m_web;
-    int m_listPosition = 1;
-    QPointF m_panStartCenter;
-    bool m_panFlicked = false;
-    bool m_toolbarPanIgnored = false;
     QSizeF m_laidOutSize;
-
-    QPointer<ui::Button> m_addButton;
-    QPointer<GRSwitchView> m_switch;
-    QPointer<ui::Button> m_refreshButton;
-    QPointer<ui::Button> m_cancelRefreshButton;
-    QPointer<ui::Button> m_settingButton;
 
     GRSplitAnimationTracker m_animations;
     GRDragHint m_dragHint;
     GRPageButtons m_pageButtons;
+    GRSplitToolbarControls m_controls;
+    GRSplitPaneMover m_mover;
+    GRSplitGestures m_gestures;
 };
