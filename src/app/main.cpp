@@ -1,5 +1,6 @@
 #include "mainscreen/GRErrorAlertScreenPresenter.h"
 #include "mainscreen/GRSlideSplitViewController.h"
+#include "mainscreen/GRWindowBackground.h"
 #include "net/Endpoints.h"
 #include "platform/system/Application.h"
 #include "platform/ui/Window.h"
@@ -60,6 +61,7 @@ int main(int argc, char *argv[])
     GRErrorManager::sharedInstance().setAlertPresenter(&alertPresenter);
 
     ui::Window window;
+    GRWindowBackground::paint(window);
     auto *splitVC = new GRSlideSplitViewController(&window);
     window.setRootViewController(splitVC);
     window.show();
