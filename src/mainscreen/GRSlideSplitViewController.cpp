@@ -7,9 +7,6 @@
 #include "mainscreen/GRSplitLayout.h"
 #include "mainscreen/GRSplitShadows.h"
 #include "platform/system/Application.h"
-#include "platform/ui/AnimationGroup.h"
-#include "platform/ui/BasicAnimation.h"
-#include "platform/ui/KeyframeAnimation.h"
 #include "platform/ui/View.h"
 
 namespace {
@@ -19,8 +16,6 @@ std::function<bool()> &rotationLock()
     static std::function<bool()> lock;
     return lock;
 }
-
-const QString kPosition = QStringLiteral("position");
 
 // Sizes of the full-screen overlays that must stay above the panes after a rotation.
 bool isFullScreenOverlaySize(QSizeF size)
@@ -44,7 +39,8 @@ GRSlideSplitViewController::GRSlideSplitViewController(QObject *parent)
                  this),
       m_mover(*this, m_animations, [this](GRSplitPaneMover::FollowUp followUp) { runFollowUp(followUp); },
               [this] { m_gestures.ensureListTap(); }),
-      m_gestures(*this, m_mover)
+      m_gestures(*this, m_mover),
+      m_transitions(*this, m_animations, [this] { runFollowUp(GRSplitPaneMover::FollowUp::ReaderCameForward); })
 {
     m_toolbar = new GRSplitViewToolbar(QRectF());
     m_toolbar->setSplitVC(this);
@@ -229,16 +225,7 @@ void GRSlideSplitViewController::addVC(GRiPadViewController *pane, bool animated
         if (!animated) {
             list->viewDidAppear(false);
         } else {
-            ui::Layer &layer = list->view()->layer();
-            const qreal y = layer.position().y();
-            const qreal W = view()->frame().width();
-            QPointer<GRSplitItemListPane> appearing(list);
-            auto bounce = m_animations.bounceAnimation(QPointF(W + 202, y), QPointF(566 + bounceDistance(W - 364), y), QPointF(566, y));
-            m_animations.track(layer, bounce, kPosition, [appearing] {
-                if (appearing)
-                    appearing->viewDidAppear(true);
-            });
-            layer.setPosition(QPointF(566, y));
+            m_transitions.listEnters(list);
         }
         m_gestures.attachToList(list->view());
         if (m_reader)
@@ -249,20 +236,7 @@ void GRSlideSplitViewController::addVC(GRiPadViewController *pane, bool animated
         setItemVC(reader);
         layoutSubVC();
         if (animated && m_itemList) {
-            ui::Layer &list = m_itemList->view()->layer();
-            const QPointF listTo = list.position();
-            std::shared_ptr<ui::Animation> listAnimation;
-            if (m_isPortrait) {
-                listAnimation = m_animations.slidingAnimation(QPointF(566, listTo.y()), listTo);
-                if (m_tagList) {
-                    ui::Layer &tags = m_tagList->view()->layer();
-                    m_animations.track(tags, m_animations.slidingAnimation(QPointF(204, tags.position().y()), tags.position()), kPosition);
-                }
-            } else {
-                listAnimation = m_animations.bounceAnimation(QPointF(566, listTo.y()), QPointF(182, listTo.y()), QPointF(202, listTo.y()));
-                list.setPosition(QPointF(202, listTo.y()));
-            }
-            m_animations.track(list, listAnimation, kPosition, [this] { runFollowUp(GRSplitPaneMover::FollowUp::ReaderCameForward); });
+            m_transitions.listsMakeWayForReader();
             return;
         }
         if (shouldDisplayPageButton())
@@ -288,16 +262,7 @@ void GRSlideSplitViewController::removeVC(GRiPadViewController *pane, bool anima
         return;
     list->viewWillDisappear(animated);
     if (animated) {
-        ui::Layer &layer = list->view()->layer();
-        auto fade = ui::BasicAnimation::create(QStringLiteral("opacity"), 1.0, 0.0);
-        fade->setCurve(ui::Curve::EaseIn);
-        fade->setRemovedOnCompletion(false);
-        // The list that faded is the one that goes, even when a newer list has taken its place.
-        QPointer<GRSplitItemListPane> fading(list);
-        m_animations.track(layer, fade, QStringLiteral("itemListRemove"), [this, fading] {
-            if (!fading)
-                return;
-            fading->view()->layer().removeAnimationForKey(QStringLiteral("itemListRemove"));
+        m_transitions.listFades(list, [this](GRSplitItemListPane *fading) {
             fading->viewDidDisappear(true);
             fading->view()->removeFromSuperview();
             if (m_itemList == fading)
@@ -305,7 +270,6 @@ void GRSlideSplitViewController::removeVC(GRiPadViewController *pane, bool anima
             else if (fading->parent() == this)
                 fading->deleteLater();
         });
-        layer.setOpacity(0);
     } else {
         list->view()->removeFromSuperview();
         list->viewDidDisappear(false);
@@ -326,33 +290,10 @@ void GRSlideSplitViewController::scaleWebVCToFull(bool full)
 {
     if (!m_web)
         return;
-    ui::Layer &web = m_web->view()->layer();
-    const QPointF webFrom = web.position();
-    const QRectF webBounds = web.bounds();
-    const QPointF toolbarFrom = m_toolbar->layer().position();
-    const QPointF listFrom = m_itemList ? m_itemList->view()->layer().position() : QPointF();
-    const QPointF tagsFrom = m_tagList ? m_tagList->view()->layer().position() : QPointF();
+    const GRSplitPaneTransitions::Places before = m_transitions.places();
     layoutSubVC();
     m_web->layoutSubviews();
-    if (full) {
-        m_animations.track(web, m_animations.slidingAnimation(webFrom, web.position()), kPosition);
-    } else {
-        auto slide = m_animations.slidingAnimation(webFrom, web.position());
-        slide->setDelegate(nullptr);
-        auto bounds = ui::BasicAnimation::create(QStringLiteral("bounds"), webBounds, web.bounds());
-        auto group = ui::AnimationGroup::create({slide, bounds});
-        group->setDuration(0.25);
-        m_animations.track(web, group, QStringLiteral("scaleNormal"));
-    }
-    m_animations.track(m_toolbar->layer(), m_animations.slidingAnimation(toolbarFrom, m_toolbar->layer().position()), kPosition);
-    if (m_itemList) {
-        ui::Layer &list = m_itemList->view()->layer();
-        m_animations.track(list, m_animations.slidingAnimation(listFrom, list.position()), kPosition);
-    }
-    if (m_tagList) {
-        ui::Layer &tags = m_tagList->view()->layer();
-        m_animations.track(tags, m_animations.slidingAnimation(tagsFrom, tags.position()), kPosition);
-    }
+    m_transitions.followFullScreen(full, before);
 }
 
 void GRSlideSplitViewController::viewWillAppear(bool animated)

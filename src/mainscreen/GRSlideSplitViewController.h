@@ -8,6 +8,7 @@
 #include "mainscreen/GRSplitAnimationTracker.h"
 #include "mainscreen/GRSplitGestures.h"
 #include "mainscreen/GRSplitPaneMover.h"
+#include "mainscreen/GRSplitPaneTransitions.h"
 #include "mainscreen/GRSplitPanes.h"
 #include "mainscreen/GRSplitSnap.h"
 #include "mainscreen/GRSplitToolbarControls.h"
@@ -27,8 +28,8 @@ class View;
 // The one main screen: a 44-point vertical toolbar at the left and up to four panes stacked from
 // left to right (subscription list, item list, reader, browser), placed by fixed frames that follow
 // the orientation and whether the reader is in front, and slid by hand with snaps and bounces.
-// It owns its panes. The gestures, the moves they cause and the toolbar's controls each have a
-// class of their own.
+// It owns its panes. The gestures, the moves they cause, the animated pane changes and the toolbar's
+// controls each have a class of their own.
 class GRSlideSplitViewController : public ui::ViewController,
                                    public GRSplitViewToolbarOwner,
                                    public GRSwitchViewDelegate
@@ -132,4 +133,5 @@ private:
     GRSplitToolbarControls m_controls;
     GRSplitPaneMover m_mover;
     GRSplitGestures m_gestures;
+    GRSplitPaneTransitions m_transitions;
 };

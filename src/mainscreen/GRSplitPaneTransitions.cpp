@@ -1,0 +1,111 @@
+#include "mainscreen/GRSplitPaneTransitions.h"
+
+#include "appearance/GRSplitViewToolbar.h"
+#include "mainscreen/GRSlideSplitViewController.h"
+#include "mainscreen/GRSplitAnimationTracker.h"
+#include "platform/ui/AnimationGroup.h"
+#include "platform/ui/BasicAnimation.h"
+#include "platform/ui/KeyframeAnimation.h"
+#include "platform/ui/View.h"
+
+namespace {
+const QString kPosition = QStringLiteral("position");
+const QString kItemListRemove = QStringLiteral("itemListRemove");
+} // namespace
+
+GRSplitPaneTransitions::GRSplitPaneTransitions(GRSlideSplitViewController &split, GRSplitAnimationTracker &animations,
+                                               std::function<void()> readerCameForward)
+    : m_split(split), m_animations(animations), m_readerCameForward(std::move(readerCameForward))
+{
+}
+
+void GRSplitPaneTransitions::slide(ui::Layer &layer, QPointF from)
+{
+    m_animations.track(layer, m_animations.slidingAnimation(from, layer.position()), kPosition);
+}
+
+void GRSplitPaneTransitions::listEnters(GRSplitItemListPane *list)
+{
+    ui::Layer &layer = list->view()->layer();
+    const qreal y = layer.position().y();
+    const qreal W = m_split.view()->frame().width();
+    const qreal open = GRSplitSnap::kOpen;
+    QPointer<GRSplitItemListPane> appearing(list);
+    auto bounce = m_animations.bounceAnimation(QPointF(W + 202, y), QPointF(open + GRSplitSnap::bounceDistance(W - 364), y),
+                                               QPointF(open, y));
+    m_animations.track(layer, bounce, kPosition, [appearing] {
+        if (appearing)
+            appearing->viewDidAppear(true);
+    });
+    layer.setPosition(QPointF(open, y));
+}
+
+void GRSplitPaneTransitions::listsMakeWayForReader()
+{
+    ui::Layer &list = m_split.itemListVC()->view()->layer();
+    const QPointF to = list.position();
+    std::shared_ptr<ui::Animation> listAnimation;
+    if (m_split.isPortrait()) {
+        listAnimation = m_animations.slidingAnimation(QPointF(GRSplitSnap::kOpen, to.y()), to);
+        if (GRSplitTagListPane *tags = m_split.tagListVC()) {
+            ui::Layer &layer = tags->view()->layer();
+            slide(layer, QPointF(GRSplitSnap::kTagListOpen, layer.position().y()));
+        }
+    } else {
+        listAnimation = m_animations.bounceAnimation(QPointF(GRSplitSnap::kOpen, to.y()), QPointF(182, to.y()),
+                                                     QPointF(GRSplitSnap::kForwardLandscape, to.y()));
+        list.setPosition(QPointF(GRSplitSnap::kForwardLandscape, to.y()));
+    }
+    m_animations.track(list, listAnimation, kPosition, m_readerCameForward);
+}
+
+void GRSplitPaneTransitions::listFades(GRSplitItemListPane *list, std::function<void(GRSplitItemListPane *)> gone)
+{
+    ui::Layer &layer = list->view()->layer();
+    auto fade = ui::BasicAnimation::create(QStringLiteral("opacity"), 1.0, 0.0);
+    fade->setCurve(ui::Curve::EaseIn);
+    fade->setRemovedOnCompletion(false);
+    // The list that faded is the one that goes, even when a newer list has taken its place.
+    QPointer<GRSplitItemListPane> fading(list);
+    m_animations.track(layer, fade, kItemListRemove, [fading, gone = std::move(gone)] {
+        if (!fading)
+            return;
+        fading->view()->layer().removeAnimationForKey(kItemListRemove);
+        gone(fading);
+    });
+    layer.setOpacity(0);
+}
+
+GRSplitPaneTransitions::Places GRSplitPaneTransitions::places() const
+{
+    Places places;
+    const ui::Layer &web = m_split.webVC()->view()->layer();
+    places.web = web.position();
+    places.webBounds = web.bounds();
+    places.toolbar = m_split.toolbar()->layer().position();
+    if (GRSplitItemListPane *list = m_split.itemListVC())
+        places.list = list->view()->layer().position();
+    if (GRSplitTagListPane *tags = m_split.tagListVC())
+        places.tags = tags->view()->layer().position();
+    return places;
+}
+
+void GRSplitPaneTransitions::followFullScreen(bool full, const Places &before)
+{
+    ui::Layer &web = m_split.webVC()->view()->layer();
+    if (full) {
+        slide(web, before.web);
+    } else {
+        auto move = m_animations.slidingAnimation(before.web, web.position());
+        move->setDelegate(nullptr);
+        auto bounds = ui::BasicAnimation::create(QStringLiteral("bounds"), before.webBounds, web.bounds());
+        auto group = ui::AnimationGroup::create({move, bounds});
+        group->setDuration(0.25);
+        m_animations.track(web, group, QStringLiteral("scaleNormal"));
+    }
+    slide(m_split.toolbar()->layer(), before.toolbar);
+    if (GRSplitItemListPane *list = m_split.itemListVC())
+        slide(list->view()->layer(), before.list);
+    if (GRSplitTagListPane *tags = m_split.tagListVC())
+        slide(tags->view()->layer(), before.tags);
+}
