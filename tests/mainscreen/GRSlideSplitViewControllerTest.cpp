@@ -1,4 +1,5 @@
 #include "FakePanes.h"
+#include "appearance/GRSplitViewToolbar.h"
 #include "appearance/GRSwitchView.h"
 #include "core/GRConfiguration.h"
 #include "mainscreen/GRSlideSplitViewController.h"
@@ -256,4 +257,76 @@ TEST(GRSlideSplitViewController, PaneShadowsDarkenWhatLiesBesideThePanesAndFollo
     shot = s.window.grab().toImage();
     EXPECT_GT(shade(shot, 406), 10) << "the lighter forward shadow";
     EXPECT_EQ(shade(shot, 900), 0);
+}
+
+TEST(GRSlideSplitViewController, AnAnimatedItemListEntersFromTheRightEdgeAndAppearsWhenItLands)
+{
+    MainScreen s;
+    auto *entering = new FakeItemList;
+    s.split->addVC(entering, true);
+    ui::Layer &layer = entering->view()->layer();
+    EXPECT_NEAR(layer.presentationPosition().x(), 1024 + 202, 1);
+    s.driver.advance(0.25);
+    EXPECT_NEAR(layer.presentationPosition().x(), 566 + GRSplitSnap::bounceDistance(1024 - 364), 1);
+    EXPECT_EQ(entering->calls, QStringList{"willAppear 1"});
+    s.settle();
+    EXPECT_EQ(layer.presentationPosition().x(), 566);
+    EXPECT_EQ(entering->calls, (QStringList{"willAppear 1", "didAppear 1"}));
+}
+
+TEST(GRSlideSplitViewController, AReaderArrivingForwardMovesTheListsFromTheirOpenPlaces)
+{
+    const struct
+    {
+        bool portrait;
+        double midway;             // seconds: halfway through the bounce or the slide
+        qreal listMidway, listEnd; // centre x then, and at the end
+        qreal tagsEnd;
+    } cases[] = {
+        {false, 0.25, 182, 202, 204},
+        {true, 0.125, (566 - 118) / 2.0, -118, -116},
+    };
+    for (const auto &c : cases) {
+        MainScreen s(c.portrait);
+        auto *arriving = new FakeReader;
+        arriving->setContentHighlighted(true);
+        s.split->addVC(arriving, true);
+        EXPECT_NEAR(s.shownListX(), 566, 1) << c.portrait;
+        s.driver.advance(c.midway);
+        EXPECT_NEAR(s.shownListX(), c.listMidway, 1) << c.portrait;
+        s.settle();
+        EXPECT_EQ(s.listX(), c.listEnd) << c.portrait;
+        EXPECT_EQ(s.tags->view()->layer().presentationPosition().x(), c.tagsEnd) << c.portrait;
+        EXPECT_NE(s.split->dragHintView(), nullptr) << "the reader came forward: " << c.portrait;
+    }
+}
+
+TEST(GRSlideSplitViewController, TheBrowserSlidesToFullScreenAndBackWithTheOtherPanesOutOfSight)
+{
+    MainScreen s;
+    auto *browser = new FakeBrowser;
+    s.split->addVC(browser, false);
+    ASSERT_EQ(browser->view()->frame(), QRectF(364, 0, 660, 748));
+
+    browser->fullScreen = true;
+    s.split->scaleWebVCToFull(true);
+    EXPECT_EQ(s.split->toolbar()->layer().presentationPosition().x(), 22) << "slides from where it stood";
+    s.settle();
+    EXPECT_EQ(browser->view()->frame(), QRectF(0, 0, 1024, 748));
+    EXPECT_EQ(s.split->toolbar()->frame().x(), -448);
+    EXPECT_EQ(s.list->view()->frame().x(), -404);
+    const QList<ui::View *> stack = s.split->view()->subviews();
+    EXPECT_GT(stack.indexOf(browser->view()), stack.indexOf(s.list->view())) << "in front of the lists";
+
+    browser->fullScreen = false;
+    s.split->scaleWebVCToFull(false);
+    EXPECT_EQ(browser->view()->layer().presentationBounds().width(), 1024) << "the size comes back in step";
+    s.driver.advance(0.125);
+    const qreal midway = browser->view()->layer().presentationBounds().width();
+    EXPECT_GT(midway, 660);
+    EXPECT_LT(midway, 1024);
+    s.settle();
+    EXPECT_EQ(browser->view()->frame(), QRectF(364, 0, 660, 748));
+    EXPECT_EQ(s.split->toolbar()->frame().x(), 0);
+    EXPECT_EQ(s.list->view()->frame().x(), 364);
 }
