@@ -53,13 +53,17 @@ void LayerShadow::sync()
         path.translate(-layer.presentationBounds().topLeft());
     if (scale > 0 && scale != 1.0)
         path = QTransform::fromScale(scale, scale).map(path);
+    // The picture depends on the path alone, so a view that moves or resizes under a fixed path
+    // keeps its picture.
+    const QRect pathRect = path.boundingRect().toAlignedRect();
+    path.translate(-pathRect.topLeft());
 
     Shape shape;
     shape.radius = layer.shadowRadius();
     shape.margin = marginFor(shape.radius);
     shape.path = path;
     shape.color = layer.shadowColor();
-    shape.size = frame.size() + QSize(2 * shape.margin, 2 * shape.margin);
+    shape.size = pathRect.size() + QSize(2 * shape.margin, 2 * shape.margin);
     if (!(shape == m_shape)) {
         // Drawn at the next paint: a layout may change the shadow more than once before it shows.
         m_shape = shape;
@@ -67,7 +71,7 @@ void LayerShadow::sync()
         update();
     }
     const QPoint offset(int(std::lround(layer.shadowOffset().width())), int(std::lround(layer.shadowOffset().height())));
-    const QRect rect(frame.topLeft() + offset - QPoint(shape.margin, shape.margin), shape.size);
+    const QRect rect(frame.topLeft() + pathRect.topLeft() + offset - QPoint(shape.margin, shape.margin), shape.size);
     if (geometry() != rect)
         setGeometry(rect);
     if (!qFuzzyCompare(m_opacity, opacity)) {

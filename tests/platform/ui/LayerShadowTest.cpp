@@ -63,6 +63,14 @@ TEST(LayerShadow, FallsOutsideTheViewOntoWhatLiesBelowIt)
 
     // The shadow takes no touches.
     EXPECT_EQ(b.board.childAt(197, 60), b.floor);
+
+    // It has the shape of its path: here the pane's left half.
+    QPainterPath leftHalf;
+    leftHalf.addRect(QRectF(0, 0, 100, 200));
+    b.pane->layer().setShadowPath(leftHalf);
+    image = b.shot();
+    EXPECT_GT(b.shade(image, 250, 47), 20);
+    EXPECT_EQ(b.shade(image, 360, 47), 0);
 }
 
 TEST(LayerShadow, FollowsOffsetOpacityHiddenStateAndSuperview)
