@@ -99,8 +99,6 @@ public:
     void tapGestureOnItemView(ui::GestureRecognizer *recognizer);
     void tapGestureOnWebView(ui::GestureRecognizer *recognizer);
 
-    static qreal bounceDistance(qreal x) { return GRSplitSnap::bounceDistance(x); }
-
     // Drag hint and page buttons.
     bool shouldDisplayPageButton() const;
     void displayPageButton(bool show, bool animated);
