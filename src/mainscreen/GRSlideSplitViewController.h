@@ -10,7 +10,6 @@
 #include "mainscreen/GRSplitPaneMover.h"
 #include "mainscreen/GRSplitPaneTransitions.h"
 #include "mainscreen/GRSplitPanes.h"
-#include "mainscreen/GRSplitSnap.h"
 #include "mainscreen/GRSplitToolbarControls.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ViewController.h"
