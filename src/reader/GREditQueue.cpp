@@ -9,6 +9,10 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
+constexpr auto SaveRetryInterval = 10ms;
+
 store::Context *accountContext()
 {
     GRCoreData *stack = GRCoreData::sharedInstance();
@@ -133,6 +137,16 @@ void GREditQueue::cancelAllOperations(PendingEdits pending)
     // Calls that will never end must not hold back the synchronisation after the next replay.
     m_retryOperations.clear();
     m_records.clear();
+    if (pending == PendingEdits::Store && !operations.isEmpty())
+        saveStoredEdits();
+}
+
+void GREditQueue::saveStoredEdits()
+{
+    m_saveRetry.cancel();
+    store::Context *context = accountContext();
+    if (context && context->hasChanges() && !GRCoreData::trySave(context))
+        m_saveRetry = foundation::Timer::singleShot(SaveRetryInterval, [this] { saveStoredEdits(); });
 }
 
 void GREditQueue::storeFailedOperation(GROperation *operation)
@@ -175,8 +189,11 @@ void GREditQueue::endOperation(GROperation *operation, bool succeeded)
         }
     }
 
+    bool recordsChanged = true;
     if (succeeded) {
-        if (GRRetryOperation *record = recordOf(operation))
+        GRRetryOperation *record = recordOf(operation);
+        recordsChanged = record != nullptr;
+        if (record)
             GRCoreData::deleteObject(record);
     } else {
         storeFailedOperation(operation);
@@ -197,5 +214,9 @@ void GREditQueue::endOperation(GROperation *operation, bool succeeded)
     }
 
     m_operations.removeIf([operation](const auto &queued) { return queued.get() == operation; });
+    // Saved before the next call starts, so that a crash neither loses a failed edit nor sends a
+    // sent one again.
+    if (recordsChanged)
+        saveStoredEdits();
     executeNextOperation();
 }

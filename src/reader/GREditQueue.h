@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/Timer.h"
 #include "platform/store/ObjectId.h"
 #include "reader/GROperationDelegate.h"
 
@@ -19,7 +20,9 @@ class GRRetryOperation;
 //
 // A stored call keeps its record until it has been sent or given up, so a crash never loses
 // it; the record carries the call's retry count, and a call refused again at retry count
-// MaximumRetryCount is given up. Records are written by the account store's next save.
+// MaximumRetryCount is given up. The account's store is saved as soon as records change (a
+// call failed offline is on disk before anything else happens), never waiting for an import's
+// save: a busy store is tried again shortly.
 //
 // Main thread only; the queue is the delegate of the calls it holds.
 class GREditQueue : public GROperationDelegate {
@@ -64,6 +67,7 @@ private:
     void storeFailedOperation(GROperation *operation);
     void storePendingOperation(GROperation *operation);
     GRRetryOperation *recordOf(const GROperation *operation) const;
+    void saveStoredEdits();
 
     GREditQueueOwner *m_owner;
     QList<std::shared_ptr<GROperation>> m_operations;
@@ -72,4 +76,5 @@ private:
     bool m_finishLaunchRetryOperation = false;
     // The stored record of each queued call that has one.
     QHash<const GROperation *, store::ObjectId> m_records;
+    foundation::Timer m_saveRetry;
 };

@@ -205,6 +205,47 @@ void FakeGoogleReader::setStreamContents(const QString &streamId, const QByteArr
     m_streams.insert(streamId, json);
 }
 
+void FakeGoogleReader::addItem(const QVariantMap &item)
+{
+    std::lock_guard lock(m_mutex);
+    m_items.append(item);
+}
+
+QVariantMap FakeGoogleReader::streamPage(const QString &streamId, const QMap<QString, QString> &query) const
+{
+    std::lock_guard lock(m_mutex);
+    // Clients name their own states with "user/-/".
+    const QString own = QStringLiteral("user/%1/").arg(m_userId);
+    const auto full = [&own](QString id) { return id.startsWith("user/-/") ? id.replace(0, 7, own) : id; };
+    const QString stream = full(streamId);
+    const QString excluded = query.contains("xt") ? full(query.value("xt")) : QString();
+    const qint64 oldestSecond = query.value("ot").toLongLong();
+
+    QVariantList listed;
+    for (const QVariant &value : m_items) {
+        const QVariantMap item = value.toMap();
+        const QStringList categories = item.value("categories").toStringList();
+        const bool named = categories.contains(stream) || item.value("origin").toMap().value("streamId") == stream;
+        if (!named || (!excluded.isEmpty() && categories.contains(excluded))
+            || item.value("crawlTimeMsec").toLongLong() / 1000 < oldestSecond)
+            continue;
+        listed.append(item);
+    }
+    const bool oldestFirst = query.value("r") == "o";
+    std::stable_sort(listed.begin(), listed.end(), [oldestFirst](const QVariant &a, const QVariant &b) {
+        const qint64 first = a.toMap().value("crawlTimeMsec").toLongLong();
+        const qint64 second = b.toMap().value("crawlTimeMsec").toLongLong();
+        return oldestFirst ? first < second : first > second;
+    });
+
+    const qsizetype from = query.value("c").startsWith('C') ? query.value("c").mid(1).toLongLong() : 0;
+    const qsizetype count = query.contains("n") ? query.value("n").toLongLong() : 20;
+    QVariantMap page{{"id", stream}, {"items", listed.mid(from, count)}};
+    if (from + count < listed.size())
+        page.insert("continuation", QStringLiteral("C%1").arg(from + count));
+    return page;
+}
+
 void FakeGoogleReader::setFault(const QByteArray &path, const FakeReply &reply)
 {
     std::lock_guard lock(m_mutex);
@@ -215,6 +256,12 @@ void FakeGoogleReader::clearFault(const QByteArray &path)
 {
     std::lock_guard lock(m_mutex);
     m_faults.remove(path);
+}
+
+void FakeGoogleReader::setNetworkDown(bool down)
+{
+    std::lock_guard lock(m_mutex);
+    m_networkDown = down;
 }
 
 QList<QVariantMap> FakeGoogleReader::edits() const
@@ -324,16 +371,20 @@ FakeReply FakeGoogleReader::streamContents(const ReceivedRequest &request) const
 {
     const QString streamId =
         QUrl::fromPercentEncoding(request.path.mid(QByteArray(kApi + "stream/contents/").size()));
-    std::lock_guard lock(m_mutex);
-    const auto stream = m_streams.constFind(streamId);
-    if (stream == m_streams.cend())
-        return json(QJsonObject{{"id", streamId}, {"items", QJsonArray()}});
-    return FakeReply::text(*stream, "application/json");
+    {
+        std::lock_guard lock(m_mutex);
+        const auto stream = m_streams.constFind(streamId);
+        if (stream != m_streams.cend())
+            return FakeReply::text(*stream, "application/json");
+    }
+    return json(QJsonObject::fromVariantMap(streamPage(streamId, decodeForm(request.query))));
 }
 
 std::optional<FakeReply> FakeGoogleReader::faultFor(const QByteArray &path) const
 {
     std::lock_guard lock(m_mutex);
+    if (m_networkDown)
+        return FakeReply().dropped();
     const auto fault = m_faults.constFind(path);
     if (fault == m_faults.cend())
         return std::nullopt;

@@ -60,10 +60,20 @@ public:
     void clearRecommendations();
     // The JSON reply of "/reader/api/0/stream/contents/<escaped stream id>".
     void setStreamContents(const QString &streamId, const QByteArray &json);
+    // An item as the stream calls send it ("id", "crawlTimeMsec", "categories" with full ids,
+    // "origin" {"streamId"…}…). A stream without canned contents pages through the items that
+    // name it in their categories or origin (see streamPage).
+    void addItem(const QVariantMap &item);
+    // One page of a stream over the added items: newest first ("r" = "o": oldest first), none
+    // in the state "xt", none crawled before the second "ot", "n" items (default 20) from the
+    // continuation "c" on; "continuation" names the next page when there is one.
+    QVariantMap streamPage(const QString &streamId, const QMap<QString, QString> &query) const;
 
     // Faults by path (e.g. "/reader/api/0/tag/list").
     void setFault(const QByteArray &path, const FakeReply &reply);
     void clearFault(const QByteArray &path);
+    // While down, every call fails as on a dead network: the connection closes unanswered.
+    void setNetworkDown(bool down);
 
     // Edit calls received with a valid token: {"path": …, plus each decoded form field}.
     QList<QVariantMap> edits() const;
@@ -101,7 +111,9 @@ private:
     bool m_denied = false;
     QVariantList m_recommendations;
     QMap<QString, QByteArray> m_streams;
+    QVariantList m_items;
     QMap<QByteArray, FakeReply> m_faults;
+    bool m_networkDown = false;
     QList<QVariantMap> m_edits;
     FakeHttpServer m_server;
 };

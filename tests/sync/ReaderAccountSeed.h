@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace testsupport {
+class FakeGoogleReader;
+}
+
+// A realistic account made the same way every time and put into a fake Google Reader service:
+// eight folders holding most of fifty feeds (some in two folders, some at the top level), a few
+// people followed, some thousands of items of every feed, some read, starred or kept unread,
+// and the unread counts the service reports for them.
+class ReaderAccountSeed {
+public:
+    struct Feed {
+        QString id;
+        QString title;
+        QStringList folders; // names
+    };
+
+    static constexpr int FolderCount = 8;
+    static constexpr int FeedCount = 50;
+    static constexpr int TopLevelFeedCount = 6;
+
+    explicit ReaderAccountSeed(testsupport::FakeGoogleReader &reader);
+
+    // The id of the item at that place of a feed's stream (0 is the newest).
+    static QString itemId(int feed, int index);
+
+    const QStringList &folderNames() const { return m_folderNames; }
+    const QList<Feed> &feeds() const { return m_feeds; }
+    // The streams of the people followed (the service also lists people who are not followed).
+    const QStringList &followedPeople() const { return m_followedPeople; }
+    const QStringList &recommendations() const { return m_recommendations; }
+    // Items by id, as the service sends them.
+    const QMap<QString, QVariantMap> &items() const { return m_items; }
+    // The unread counts the service reports, by stream id.
+    const QMap<QString, qint64> &unreadCounts() const { return m_unreadCounts; }
+
+private:
+    void addFolders();
+    void addFeeds();
+    void addPeople();
+    void addItems();
+    void addUnreadCounts();
+
+    testsupport::FakeGoogleReader &m_reader;
+    QStringList m_folderNames;
+    QList<Feed> m_feeds;
+    QStringList m_followedPeople;
+    QStringList m_recommendations;
+    QMap<QString, QVariantMap> m_items;
+    QMap<QString, qint64> m_unreadCounts;
+};
