@@ -9,6 +9,7 @@
 #include "reader/GRErrorManager.h"
 #include "reader/GRItemStateIDs.h"
 #include "reader/GRTag.h"
+#include "support/ListChain.h"
 
 #include <QDir>
 #include <QTest>
@@ -98,24 +99,8 @@ void AccountSyncTest::accountDidFailLoginWithError(GRAccount *, const foundation
 void AccountSyncTest::accountDidSucceedRequest(GRAccount *, int status)
 {
     events.append(QStringLiteral("succeeded:%1").arg(status));
-    if (!chain)
-        return;
-    switch (status) {
-    case GRAccount::Recommendations:
-        account->requestSubscriptionList();
-        break;
-    case GRAccount::SubscriptionList:
-        account->requestTagList();
-        break;
-    case GRAccount::TagList:
-        account->requestFriendList();
-        break;
-    case GRAccount::FriendList:
-        account->requestUnreadCount();
-        break;
-    default:
-        break;
-    }
+    if (chain)
+        testsupport::requestNextList(*account, status);
 }
 
 void AccountSyncTest::accountDidFailRequestError(GRAccount *, int status, const foundation::Error &error)

@@ -4,6 +4,7 @@
 #include "reader/GRAccount.h"
 #include "reader/GRTag.h"
 #include "reader/GRTagOrdering.h"
+#include "support/ListChain.h"
 
 #include <QTest>
 
@@ -53,25 +54,10 @@ void SyncDriver::accountDidFailLoginWithError(GRAccount *, const foundation::Err
 void SyncDriver::accountDidSucceedRequest(GRAccount *account, int status)
 {
     m_succeeded.append(status);
-    switch (status) {
-    case GRAccount::Recommendations:
-        account->requestSubscriptionList();
-        break;
-    case GRAccount::SubscriptionList:
-        account->requestTagList();
-        break;
-    case GRAccount::TagList:
-        account->requestFriendList();
-        break;
-    case GRAccount::FriendList:
-        account->requestUnreadCount();
-        break;
-    case GRAccount::UnreadCounts:
+    if (status == GRAccount::UnreadCounts)
         endOfChain();
-        break;
-    default:
-        break;
-    }
+    else
+        testsupport::requestNextList(*account, status);
 }
 
 void SyncDriver::accountDidFailRequestError(GRAccount *, int status, const foundation::Error &error)
