@@ -1,5 +1,6 @@
 #include "mainscreen/GRErrorAlertScreenPresenter.h"
 #include "mainscreen/GRSlideSplitViewController.h"
+#include "mainscreen/GRiPadAppDelegate.h"
 #include "mainscreen/GRWindowBackground.h"
 #include "net/Endpoints.h"
 #include "platform/system/Application.h"
@@ -60,11 +61,16 @@ int main(int argc, char *argv[])
     GRErrorAlertScreenPresenter alertPresenter;
     GRErrorManager::sharedInstance().setAlertPresenter(&alertPresenter);
 
+    GRiPadAppDelegate appDelegate;
+    sys::Application::sharedApplication().setDelegate(&appDelegate);
+
     ui::Window window;
     GRWindowBackground::paint(window);
     auto *splitVC = new GRSlideSplitViewController(&window);
     window.setRootViewController(splitVC);
     window.show();
     sys::Application::sharedApplication().finishLaunching();
-    return app.exec();
+    const int status = app.exec();
+    sys::Application::sharedApplication().setDelegate(nullptr);
+    return status;
 }

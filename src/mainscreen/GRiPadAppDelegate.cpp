@@ -1,0 +1,34 @@
+#include "mainscreen/GRiPadAppDelegate.h"
+
+#include "core/GRConfiguration.h"
+#include "reader/GRAccount.h"
+#include "reader/GRCoreData.h"
+
+void GRiPadAppDelegate::applicationDidFinishLaunching()
+{
+    GRAccount::reloadCurrentAccount();
+}
+
+void GRiPadAppDelegate::applicationWillResignActive()
+{
+    saveApplication();
+}
+
+void GRiPadAppDelegate::applicationWillTerminate()
+{
+    if (GRAccount *account = GRAccount::currentAccount())
+        account->restoreUnfinishedOperations();
+    saveApplication();
+}
+
+void GRiPadAppDelegate::terminateWithException(std::exception_ptr)
+{
+    saveApplication();
+}
+
+void GRiPadAppDelegate::saveApplication()
+{
+    GRConfiguration::sharedInstance()->synchronize();
+    if (GRCoreData *stack = GRCoreData::sharedInstance())
+        GRCoreData::safeSave(stack->managedObjectContext());
+}

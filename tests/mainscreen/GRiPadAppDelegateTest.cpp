@@ -1,0 +1,75 @@
+// What the application keeps when it leaves the screen or quits: read back through a second,
+// independent opening of the account's store file, as the next launch would read it.
+#include "mainscreen/GRiPadAppDelegate.h"
+
+#include "core/GRConfiguration.h"
+#include "platform/foundation/StandardPaths.h"
+#include "platform/store/Context.h"
+#include "reader/GRAccount.h"
+#include "reader/GRCoreData.h"
+#include "reader/GROperation.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Email = QStringLiteral("quit@example.com");
+
+class GRiPadAppDelegateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GRConfiguration *configuration = GRConfiguration::sharedInstance();
+        configuration->addAccount({{"AccountEmail", Email}, {"AccountPassword", "secret"}});
+        configuration->setCurrentAccountEmail(Email);
+        delegate.applicationDidFinishLaunching();
+        account = GRAccount::currentAccount();
+        ASSERT_NE(account, nullptr) << "the launch opens the current account";
+    }
+
+    void TearDown() override
+    {
+        GRConfiguration *configuration = GRConfiguration::sharedInstance();
+        configuration->setCurrentAccountEmail({});
+        GRAccount::reloadCurrentAccount();
+        GRCoreData::closeDataBase();
+        configuration->removeAccountByEmail(Email);
+        QDir(foundation::StandardPaths::documentsPath()).removeRecursively();
+    }
+
+    // Counts what the file holds now, whatever the account's context still has unsaved.
+    static int storedCount(const QString &entity, const store::Predicate &predicate = {})
+    {
+        GRCoreData onDisk(GRCoreData::storeNameForEmail(Email), GRCoreData::SQLiteStoreType);
+        return int(GRCoreData::countForObjectsInContext(onDisk.managedObjectContext(), entity, predicate));
+    }
+
+    GRiPadAppDelegate delegate;
+    GRAccount *account = nullptr;
+};
+
+TEST_F(GRiPadAppDelegateTest, LeavingTheScreenSavesTheLocalChanges)
+{
+    const store::Predicate shown = store::Predicate::equals("showUpdated", true);
+    account->setShowUpdated(true);
+    ASSERT_EQ(storedCount("Account", shown), 0);
+    delegate.applicationWillResignActive();
+    EXPECT_EQ(storedCount("Account", shown), 1);
+}
+
+TEST_F(GRiPadAppDelegateTest, QuittingStoresThePendingEditsWithTheLocalChanges)
+{
+    account->suspendOperations(); // waiting for a token: nothing has been sent
+    for (const char *item : {"tag:google.com,2005:reader/item/01", "tag:google.com,2005:reader/item/02"}) {
+        auto edit = GROperation::create();
+        edit->setForMarkAsStarred(item);
+        account->addOperatoin(edit);
+    }
+    account->setShowUpdated(true);
+    delegate.applicationWillTerminate();
+    EXPECT_EQ(storedCount("RetryOperation"), 2);
+    EXPECT_EQ(storedCount("Account", store::Predicate::equals("showUpdated", true)), 1);
+}
+
+} // namespace
