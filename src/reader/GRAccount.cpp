@@ -121,11 +121,6 @@ void GRAccount::endForReload(bool closingStore)
 
 GRAccount *GRAccount::reloadCurrentAccount()
 {
-    static const bool editAccountInstalled = [] {
-        GREditAccount::setCurrentProvider([]() -> GREditAccount * { return GRAccount::currentAccount(); });
-        return true;
-    }();
-    Q_UNUSED(editAccountInstalled)
     GRAccount *old = gCurrentAccount;
     if (old) {
         old->endForReload(false);
@@ -148,6 +143,8 @@ GRAccount *GRAccount::reloadCurrentAccount()
     const QList<store::ManagedObject *> found = GRCoreData::fetchObjectsInContext(context, EntityName);
     auto *account = found.isEmpty() ? context->insert<GRAccount>(EntityName) : static_cast<GRAccount *>(found.first());
     gCurrentAccount = account;
+    // Edits are sent for the current account, whatever was installed before it became current.
+    GREditAccount::setCurrentProvider([]() -> GREditAccount * { return GRAccount::currentAccount(); });
     // The fetch is over: the record may read the store now (state tags, published user ids).
     account->completeFetchedState();
     GRItemStateIDs::setStateFullIDWithUserID(account->userid());

@@ -1,5 +1,7 @@
 #include "reader/GREditAccount.h"
 
+#include <utility>
+
 namespace {
 
 std::function<GREditAccount *()> &provider()
@@ -15,7 +17,7 @@ GREditAccount *GREditAccount::current()
     return provider() ? provider()() : nullptr;
 }
 
-void GREditAccount::setCurrentProvider(std::function<GREditAccount *()> currentProvider)
+std::function<GREditAccount *()> GREditAccount::setCurrentProvider(std::function<GREditAccount *()> currentProvider)
 {
-    provider() = std::move(currentProvider);
+    return std::exchange(provider(), std::move(currentProvider));
 }

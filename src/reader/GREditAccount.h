@@ -18,6 +18,7 @@ public:
 
     // The current account, or nullptr when there is none.
     static GREditAccount *current();
-    // The account layer installs how the current account is found.
-    static void setCurrentProvider(std::function<GREditAccount *()> provider);
+    // The account layer installs how the current account is found; answers the provider it
+    // replaces, so a stand-in can put it back.
+    static std::function<GREditAccount *()> setCurrentProvider(std::function<GREditAccount *()> provider);
 };

@@ -51,13 +51,13 @@ EditService::Call EditService::decode(const testsupport::ReceivedRequest &reques
 }
 
 FakeEditAccount::FakeEditAccount()
+    : m_previousProvider(GREditAccount::setCurrentProvider([this] { return this; }))
 {
-    GREditAccount::setCurrentProvider([this] { return this; });
 }
 
 FakeEditAccount::~FakeEditAccount()
 {
-    GREditAccount::setCurrentProvider({});
+    GREditAccount::setCurrentProvider(std::move(m_previousProvider));
 }
 
 OWHttpRequest::HeaderFields FakeEditAccount::headerFields() const

@@ -39,7 +39,8 @@ private:
     testsupport::FakeHttpServer m_server;
 };
 
-// The current account as edits see it; a token request suspends the queue as the account does.
+// The current account as edits see it while it lives; a token request suspends the queue as the
+// account does.
 class FakeEditAccount : public GREditAccount {
 public:
     FakeEditAccount();
@@ -53,6 +54,9 @@ public:
     QString auth = QStringLiteral("auth-1");
     int tokenRequests = 0;
     GREditQueue *queue = nullptr;
+
+private:
+    std::function<GREditAccount *()> m_previousProvider;
 };
 
 // Records what the queue asks of its account.

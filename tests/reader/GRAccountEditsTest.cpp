@@ -3,6 +3,7 @@
 #include "core/GRConfiguration.h"
 #include "reader/GRAccount.h"
 #include "reader/GRCoreData.h"
+#include "reader/GREditAccount.h"
 #include "reader/GROperation.h"
 
 #include <QTest>
@@ -63,6 +64,24 @@ TEST_F(GRAccountEditsTest, AStaleTokenIsReplacedOnTheFourthRefusalAndTheRefusedE
     EXPECT_EQ(storedEdits(), 0);
     EXPECT_TRUE(statuses.contains(GRAccount::ReplayingEdits));
     EXPECT_EQ(gBadRequestCount, 0);
+}
+
+TEST_F(GRAccountEditsTest, AnAccountMadeCurrentSendsItsEditsWhateverEditAccountWasInstalledBefore)
+{
+    // Something else (a stand-in, a former account) took over how edits find their account.
+    GREditAccount::setCurrentProvider({});
+    account = GRAccount::reloadCurrentAccount();
+    ASSERT_NE(account, nullptr);
+    EXPECT_EQ(GREditAccount::current(), account);
+
+    account->setAuth(reader->auth());
+    reader->setToken("token-1");
+    account->setToken("token-1");
+    auto edit = GROperation::create();
+    edit->setForMarkAsRead(item(1));
+    account->addOperatoin(edit);
+    ASSERT_TRUE(waitForEdits());
+    EXPECT_EQ(sentItems(), QStringList{item(1)}) << "sent with the account's token and sign-in";
 }
 
 TEST_F(GRAccountEditsTest, EditsPendingWhenTheAccountEndsAreReplayedByPriorityAfterTheStoreReopens)

@@ -170,7 +170,7 @@ TEST_F(GRTagEditsTest, ARenamedFolderHasItsNewIdAtOnceAndTheOldIdStillFindsIt)
     EXPECT_EQ(folder->id(), reader->labelId("Gadgets"));
     EXPECT_EQ(account->getTagById(reader->labelId("Gadgets")), folder);
     EXPECT_EQ(account->getTagById(oldId), folder);
-    EXPECT_EQ(receivedCalls(1), QStringList{"/reader/api/0/rename-tag " + oldId});
+    ASSERT_EQ(receivedCalls(1), QStringList{"/reader/api/0/rename-tag " + oldId});
     EXPECT_EQ(reader->edits().first().value("dest"), reader->labelId("Gadgets"));
     EXPECT_EQ(folder->id(), reader->labelId("Gadgets")) << "the reply keeps the new id";
 }
@@ -192,7 +192,7 @@ TEST_F(GRTagEditsTest, UnsubscribingAndRemovingAFolderTakeTheTagsOutAtOnce)
     EXPECT_TRUE(b->parents().isEmpty()) << "its feeds stay, in no folder";
     EXPECT_EQ(account->getTagById(FeedB), b);
 
-    EXPECT_EQ(receivedCalls(2), (QStringList{SubscriptionEdit + " " + FeedA, "/reader/api/0/disable-tag " + folderId}));
+    ASSERT_EQ(receivedCalls(2), (QStringList{SubscriptionEdit + " " + FeedA, "/reader/api/0/disable-tag " + folderId}));
     EXPECT_EQ(reader->edits().first().value("ac"), "unsubscribe");
     EXPECT_EQ(reader->edits().last().value("ac"), "disable-tags");
 }
