@@ -161,17 +161,14 @@ TEST_F(GRItemEditsTest, KeepingUnreadAFreshItemMarksItUnreadWithCountsAndUndoing
     EXPECT_FALSE(item->read());
     EXPECT_TRUE(item->keptUnread());
     EXPECT_EQ(counts(), countsOf(6, 6, 5, 6));
-    QStringList sent = receivedStateEdits(2);
-    sent.sort();
-    EXPECT_EQ(sent, (QStringList{"a:kept-unread", "r:read"}));
+    EXPECT_EQ(receivedStateEdits(2), (QStringList{"r:read", "a:kept-unread"}))
+        << "kept unread only once the service has it unread";
 
     account->markItemAsUnkeepUnread(item, feed);
     EXPECT_TRUE(item->read());
     EXPECT_FALSE(item->keptUnread());
     EXPECT_EQ(counts(), countsOf(5, 5, 5, 5));
-    sent = receivedStateEdits(4).mid(2);
-    sent.sort();
-    EXPECT_EQ(sent, (QStringList{"a:read", "r:kept-unread"}));
+    EXPECT_EQ(receivedStateEdits(4).mid(2), (QStringList{"a:read", "r:kept-unread"}));
 }
 
 TEST_F(GRItemEditsTest, UndoingKeepUnreadOfAnItemNotFreshStillMarksItRead)
