@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+using testsupport::FakeReply;
+
 namespace {
 
 const QString FeedId = QStringLiteral("feed/http://a.example.com/rss");
@@ -139,6 +141,27 @@ TEST_F(GRItemEditsTest, MarkingReadAnItemAlreadyReadKeepsTheCountsAndStillTellsT
     EXPECT_EQ(counts(), countsOf(5, 5, 5, 5));
     EXPECT_EQ(feed->unreadItemsCount(), 5);
     EXPECT_EQ(receivedStateEdits(1), QStringList{"a:read"});
+}
+
+TEST_F(GRItemEditsTest, AnEndedMarkAsReadLowersItsTagsCountOfQueuedMarksWhetherItSucceededOrNot)
+{
+    GRItem *item = makeItem(FeedId);
+    feed->setOperationCount(2); // raised by the item list, one per mark
+    struct Step {
+        const char *name;
+        bool refused;
+        int expected;
+    };
+    for (const Step &step : {Step{"sent", false, 1}, Step{"refused", true, 0}, Step{"at zero", false, 0}}) {
+        SCOPED_TRACE(step.name);
+        if (step.refused)
+            reader->setFault("/reader/api/0/edit-tag", FakeReply::status(500, "Busy"));
+        else
+            reader->clearFault("/reader/api/0/edit-tag");
+        account->markItemAsRead(item, feed);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return account->operations().isEmpty(); }, 10000));
+        EXPECT_EQ(feed->operationCount(), step.expected);
+    }
 }
 
 TEST_F(GRItemEditsTest, KeepingUnreadAnItemNotFreshOnlyAddsTheKeptUnreadState)

@@ -1,10 +1,13 @@
 #include "AccountSyncTest.h"
 
 #include "reader/GRAccount.h"
+#include "reader/GRCoreData.h"
 #include "reader/GRItem.h"
 #include "reader/GRTag.h"
 
 #include <QTest>
+
+using testsupport::FakeReply;
 
 namespace {
 
@@ -173,6 +176,31 @@ TEST_F(GRTagEditsTest, ARenamedFolderHasItsNewIdAtOnceAndTheOldIdStillFindsIt)
     ASSERT_EQ(receivedCalls(1), QStringList{"/reader/api/0/rename-tag " + oldId});
     EXPECT_EQ(reader->edits().first().value("dest"), reader->labelId("Gadgets"));
     EXPECT_EQ(folder->id(), reader->labelId("Gadgets")) << "the reply keeps the new id";
+
+    // Refused: the local rename stays and the edit is kept for the next token.
+    reader->setFault("/reader/api/0/rename-tag", FakeReply::status(500, "Busy"));
+    account->retitleFolder(folder, "Devices");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return account->operations().isEmpty(); }, 10000));
+    EXPECT_EQ(folder->title(), "Devices");
+    EXPECT_EQ(folder->id(), reader->labelId("Devices"));
+    EXPECT_EQ(GRCoreData::countForObjectsInContext(account->context(), "RetryOperation"), 1);
+}
+
+TEST_F(GRTagEditsTest, MarkingOneFeedReadReadsItsItemsLowersTheCountsAboveItAndSendsOneCall)
+{
+    GRItem *item = GRItem::createWithDic({{"id", "one"}, {"origin", QVariantMap{{"streamId", FeedA}}}}, a);
+    a->addItemsObject(item);
+    a->setUnreadCount(3);
+    folder->setUnreadCount(10);
+    account->stateAllItems()->setUnreadCount(10);
+
+    account->markAllAsRead(a);
+
+    EXPECT_TRUE(item->read());
+    EXPECT_EQ(a->unreadCount(), 0);
+    EXPECT_EQ(folder->unreadCount(), 7);
+    EXPECT_EQ(account->stateAllItems()->unreadCount(), 7);
+    EXPECT_EQ(receivedCalls(1), QStringList{"/reader/api/0/mark-all-as-read " + FeedA});
 }
 
 TEST_F(GRTagEditsTest, UnsubscribingAndRemovingAFolderTakeTheTagsOutAtOnce)
