@@ -54,3 +54,50 @@ TEST(FakeGoogleReaderTest, EditsNeedTheTokenAndStreamsAnswerByEscapedId)
 }
 
 } // namespace
+
+namespace {
+
+// Streams over added items page as the service does: the tests that compare a store with the
+// service read their expectations from these pages.
+TEST(FakeGoogleReaderTest, StreamsPageThroughTheItemsThatNameThem)
+{
+    FakeGoogleReader reader;
+    const QString feed = "feed/http://a.example/rss";
+    const QString label = reader.labelId("Tech");
+    for (int n = 1; n <= 5; ++n) {
+        QStringList categories{label};
+        if (n % 2 == 0)
+            categories.append(reader.stateId("read"));
+        reader.addItem({{"id", QString::number(n)},
+                        {"crawlTimeMsec", QString::number(1000000 + n * 1000)}, // item 5 is the newest
+                        {"categories", categories},
+                        {"origin", QVariantMap{{"streamId", feed}}}});
+    }
+    reader.addItem({{"id", "other"}, {"crawlTimeMsec", "9999999"}, {"origin", QVariantMap{{"streamId", "feed/other"}}}});
+
+    const struct {
+        QString stream;
+        QMap<QString, QString> query;
+        QStringList ids;
+        QString continuation;
+    } cases[] = {
+        {feed, {}, {"5", "4", "3", "2", "1"}, {}},
+        {feed, {{"n", "2"}}, {"5", "4"}, "C2"},
+        {feed, {{"n", "2"}, {"c", "C2"}}, {"3", "2"}, "C4"},
+        {feed, {{"n", "2"}, {"c", "C4"}}, {"1"}, {}},
+        {feed, {{"r", "o"}, {"n", "2"}}, {"1", "2"}, "C2"},
+        {label, {{"xt", "user/-/state/com.google/read"}}, {"5", "3", "1"}, {}},
+        {feed, {{"ot", "1003"}}, {"5", "4", "3"}, {}},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE((test.stream + " " + QStringList(test.query.keys()).join(',')).toStdString());
+        const QVariantMap page = reader.streamPage(test.stream, test.query);
+        QStringList ids;
+        for (const QVariant &item : page.value("items").toList())
+            ids.append(item.toMap().value("id").toString());
+        EXPECT_EQ(ids.join(' ').toStdString(), test.ids.join(' ').toStdString());
+        EXPECT_EQ(page.value("continuation").toString(), test.continuation);
+    }
+}
+
+} // namespace

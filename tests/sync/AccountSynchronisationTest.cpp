@@ -28,7 +28,8 @@ protected:
     QList<QPair<QString, QMap<QString, QString>>> streamRequests() const
     {
         QList<QPair<QString, QMap<QString, QString>>> requests;
-        for (const testsupport::ReceivedRequest &request : reader->server().requests()) {
+        const QList<testsupport::ReceivedRequest> received = reader->server().requests();
+        for (const testsupport::ReceivedRequest &request : received.mid(requestsBefore)) {
             if (request.path.startsWith(StreamPath))
                 requests.append({QUrl::fromPercentEncoding(request.path.mid(StreamPath.size())),
                                  FakeGoogleReader::decodeForm(request.query)});
@@ -41,6 +42,9 @@ protected:
     {
         return streamId == GRItemStateIDs::current()->recommended ? account->stateRecommendedItems() : tag(streamId);
     }
+
+    // Requests before this many belong to an earlier synchronisation.
+    qsizetype requestsBefore = 0;
 
     // The tree of folders, feeds and people, and the counts, are the service's.
     void expectListsMatch(const ReaderAccountSeed &seed)
@@ -76,7 +80,7 @@ protected:
         QStringList people = seed.followedPeople();
         people.sort();
         EXPECT_EQ(text(ids(account->statePeopleYouFollow()->children())), text(people));
-        EXPECT_EQ(tag(seed.followedPeople().at(1))->title(), "Anonymous");
+        EXPECT_EQ(tag(ReaderAccountSeed::personStream(1))->title(), "Anonymous");
         QStringList recommended = seed.recommendations();
         recommended.sort();
         EXPECT_EQ(text(ids(account->stateRecommendedSources()->children())), text(recommended));
@@ -151,6 +155,35 @@ TEST_F(AccountSynchronisationTest, ARefreshBringsTheWholeAccountAndTheItemsOfEve
     expectItemsMatch(seed);
     for (const QString &feedId : {seed.feeds().first().id, seed.feeds().last().id})
         EXPECT_FALSE(tag(feedId)->continuation().isEmpty()) << "each feed has more items than a page";
+}
+
+TEST_F(AccountSynchronisationTest, ALaterRefreshFollowsWhatChangedOnTheServiceAndFetchesOnlyTheTagsThatNeedIt)
+{
+    ReaderAccountSeed seed(*reader);
+    SyncDriver driver(*account);
+    ASSERT_TRUE(driver.refresh()) << driver.failures().join(", ").toStdString();
+
+    // Elsewhere the user moved a feed, left another, dropped an empty folder and a person, and
+    // new items arrived in a third feed.
+    seed.moveFeed(10, {"Music", "Tech"});
+    seed.unsubscribe(12);
+    seed.removeUnusedFolder("Later");
+    seed.unfollow(seed.followedPeople().first());
+    const QStringList newItems = seed.addNewItems(20, 3);
+    requestsBefore = reader->server().requests().size();
+    ASSERT_TRUE(driver.refresh()) << driver.failures().join(", ").toStdString();
+
+    expectListsMatch(seed);
+    EXPECT_EQ(tag(ReaderAccountSeed::feedId(12)), nullptr);
+    QStringList requested;
+    for (const auto &request : streamRequests())
+        requested.append(request.first);
+    for (const QString &changed : {ReaderAccountSeed::feedId(20), reader->labelId("Sports"), reader->stateId("reading-list")})
+        EXPECT_TRUE(requested.contains(changed)) << changed.toStdString();
+    EXPECT_FALSE(requested.contains(ReaderAccountSeed::feedId(21))) << "nothing changed there";
+    expectItemsMatch(seed);
+    for (const QString &id : newItems)
+        EXPECT_NE(tag(ReaderAccountSeed::feedId(20))->getItemById(id), nullptr);
 }
 
 } // namespace

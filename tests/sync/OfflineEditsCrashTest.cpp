@@ -36,11 +36,6 @@ constexpr int ItemFeed = 1;       // its newest item is fresh and unread
 const QString NewFolder = QStringLiteral("Offline");
 const QString RemovedFolder = QStringLiteral("Later");
 
-QString feedId(int n)
-{
-    return QStringLiteral("feed/http://feeds%1.example.com/rss").arg(n);
-}
-
 TEST(OfflineEditsChild, EditsOfflineThenIsKilled)
 {
     const QStringList parentFolders = qEnvironmentVariable(ParentFoldersVariable).split('\n');
@@ -57,7 +52,7 @@ TEST(OfflineEditsChild, EditsOfflineThenIsKilled)
     configuration->setCurrentAccountEmail(Email);
     GRAccount *account = GRAccount::reloadCurrentAccount();
     ASSERT_NE(account, nullptr);
-    GRTag *itemFeed = account->getTagById(feedId(ItemFeed));
+    GRTag *itemFeed = account->getTagById(ReaderAccountSeed::feedId(ItemFeed));
     ASSERT_NE(itemFeed, nullptr);
     GRItem *readItem = itemFeed->getItemById(ReaderAccountSeed::itemId(ItemFeed, 1));
     GRItem *starredItem = itemFeed->getItemById(ReaderAccountSeed::itemId(ItemFeed, 2));
@@ -69,9 +64,9 @@ TEST(OfflineEditsChild, EditsOfflineThenIsKilled)
         [&] { account->markItemAsRead(readItem, itemFeed); },
         [&] { account->markItemAsStarred(starredItem); },
         [&] { account->markItemAsKeepUnread(keptItem, itemFeed); },
-        [&] { account->retitleFeed(account->getTagById(feedId(RetitledFeed)), "Renamed offline"); },
-        [&] { account->addFeedToNewFolder(account->getTagById(feedId(FeedToNewFolder)), NewFolder); },
-        [&] { account->markAllAsRead(account->getTagById(feedId(FeedMarkedRead))); },
+        [&] { account->retitleFeed(account->getTagById(ReaderAccountSeed::feedId(RetitledFeed)), "Renamed offline"); },
+        [&] { account->addFeedToNewFolder(account->getTagById(ReaderAccountSeed::feedId(FeedToNewFolder)), NewFolder); },
+        [&] { account->markAllAsRead(account->getTagById(ReaderAccountSeed::feedId(FeedMarkedRead))); },
         [&] { account->removeFolder(account->getTagById(QStringLiteral("user/%1/label/%2").arg(account->userid(), RemovedFolder))); },
     };
     for (const auto &edit : edits) {
@@ -125,16 +120,16 @@ TEST_F(OfflineEditsCrashTest, EditsMadeOfflineSurviveAKillAndAreSentInPriorityOr
 
     // The local changes came back with the edits.
     openAccount();
-    GRTag *itemFeed = tag(feedId(ItemFeed));
+    GRTag *itemFeed = tag(ReaderAccountSeed::feedId(ItemFeed));
     ASSERT_NE(itemFeed, nullptr);
     EXPECT_TRUE(itemFeed->getItemById(ReaderAccountSeed::itemId(ItemFeed, 1))->read());
     EXPECT_TRUE(itemFeed->getItemById(ReaderAccountSeed::itemId(ItemFeed, 2))->starred());
     EXPECT_TRUE(itemFeed->getItemById(ReaderAccountSeed::itemId(ItemFeed, 0))->keptUnread());
-    EXPECT_EQ(tag(feedId(RetitledFeed))->title(), "Renamed offline");
+    EXPECT_EQ(tag(ReaderAccountSeed::feedId(RetitledFeed))->title(), "Renamed offline");
     GRTag *newFolder = tag(reader->labelId(NewFolder));
     ASSERT_NE(newFolder, nullptr);
-    EXPECT_EQ(ids(newFolder->children()), QStringList{feedId(FeedToNewFolder)});
-    EXPECT_EQ(tag(feedId(FeedMarkedRead))->unreadCount(), 0);
+    EXPECT_EQ(ids(newFolder->children()), QStringList{ReaderAccountSeed::feedId(FeedToNewFolder)});
+    EXPECT_EQ(tag(ReaderAccountSeed::feedId(FeedMarkedRead))->unreadCount(), 0);
     EXPECT_EQ(tag(reader->labelId(RemovedFolder)), nullptr);
     EXPECT_EQ(storedEdits(), 8) << "seven edits, one of them with a call that goes first";
 
@@ -152,10 +147,10 @@ TEST_F(OfflineEditsCrashTest, EditsMadeOfflineSurviveAKillAndAreSentInPriorityOr
 
     const QString item = ReaderAccountSeed::itemId(ItemFeed, 0);
     const QStringList expected = {
-        "subscription/edit s=" + feedId(RetitledFeed) + " t=Renamed offline",
-        "subscription/edit s=" + feedId(FeedToNewFolder) + " a=" + reader->labelId(NewFolder),
+        "subscription/edit s=" + ReaderAccountSeed::feedId(RetitledFeed) + " t=Renamed offline",
+        "subscription/edit s=" + ReaderAccountSeed::feedId(FeedToNewFolder) + " a=" + reader->labelId(NewFolder),
         "disable-tag s=" + reader->labelId(RemovedFolder),
-        "mark-all-as-read s=" + feedId(FeedMarkedRead),
+        "mark-all-as-read s=" + ReaderAccountSeed::feedId(FeedMarkedRead),
         "edit-tag i=" + ReaderAccountSeed::itemId(ItemFeed, 1) + " a=user/-/state/com.google/read",
         "edit-tag i=" + item + " r=user/-/state/com.google/read",
         "edit-tag i=" + ReaderAccountSeed::itemId(ItemFeed, 2) + " a=user/-/state/com.google/starred",

@@ -2,6 +2,8 @@
 
 #include "support/FakeGoogleReader.h"
 
+#include <QSet>
+
 namespace {
 
 // The newest item was crawled on 2026-12-01; older ones every few minutes before it.
@@ -24,7 +26,17 @@ ReaderAccountSeed::ReaderAccountSeed(testsupport::FakeGoogleReader &reader)
     addFeeds();
     addPeople();
     addItems();
-    addUnreadCounts();
+    publishUnreadCounts();
+}
+
+QString ReaderAccountSeed::personStream(int person)
+{
+    return QStringLiteral("user/0900000000000000000%1/state/com.google/broadcast").arg(person);
+}
+
+QString ReaderAccountSeed::feedId(int feed)
+{
+    return QStringLiteral("feed/http://feeds%1.example.com/rss").arg(feed);
 }
 
 void ReaderAccountSeed::addFolders()
@@ -40,7 +52,7 @@ void ReaderAccountSeed::addFolders()
 void ReaderAccountSeed::addFeeds()
 {
     for (int n = 0; n < FeedCount; ++n) {
-        Feed feed{QStringLiteral("feed/http://feeds%1.example.com/rss").arg(n), QStringLiteral("Feed %1 &amp; co").arg(n), {}};
+        Feed feed{feedId(n), QStringLiteral("Feed %1 &amp; co").arg(n), {}, n};
         if (n >= TopLevelFeedCount) {
             feed.folders.append(m_folderNames.at(n % FolderCount));
             if (n % 9 == 0)
@@ -60,7 +72,7 @@ void ReaderAccountSeed::addFeeds()
 void ReaderAccountSeed::addPeople()
 {
     for (int n = 0; n < 4; ++n) {
-        const QString stream = QStringLiteral("user/0900000000000000000%1/state/com.google/broadcast").arg(n);
+        const QString stream = personStream(n);
         // The last one shares with the user but is not followed.
         const bool followed = n < 3;
         m_reader.addFriend({{"stream", stream},
@@ -76,53 +88,111 @@ void ReaderAccountSeed::addPeople()
 
 void ReaderAccountSeed::addItems()
 {
-    const QString readingList = m_reader.stateId("reading-list");
     for (int f = 0; f < FeedCount; ++f) {
-        const Feed &feed = m_feeds.at(f);
         const int count = 30 + (f * 37) % 50;
         for (int i = 0; i < count; ++i) {
-            const qint64 crawl = NewestCrawlMsec - qint64(i) * ItemSpacingMsec - f * 1000;
-            QStringList categories{readingList};
-            for (const QString &folder : feed.folders)
-                categories.append(m_reader.labelId(folder));
             // Older items are mostly read; the newest few are fresh.
+            QStringList states;
             const bool read = i > 40 || (f + i) % 3 == 0;
             if (read)
-                categories.append(m_reader.stateId("read"));
+                states.append(m_reader.stateId("read"));
             else if (i < 3)
-                categories.append(m_reader.stateId("fresh"));
+                states.append(m_reader.stateId("fresh"));
             if (!read && i % 11 == 4)
-                categories.append(m_reader.stateId("kept-unread"));
+                states.append(m_reader.stateId("kept-unread"));
             if ((f * 7 + i) % 19 == 2)
-                categories.append(m_reader.stateId("starred"));
-            if (!m_followedPeople.isEmpty() && (f + i) % 23 == 0)
-                categories.append(m_followedPeople.at((f + i) % m_followedPeople.size()));
-            const QVariantMap item{
-                {"id", itemId(f, i)},
-                {"title", QStringLiteral("Item %1 of %2").arg(i).arg(feed.title)},
-                {"crawlTimeMsec", QString::number(crawl)},
-                {"timestampUsec", QString::number(crawl * 1000)},
-                {"published", crawl / 1000},
-                {"updated", crawl / 1000},
-                {"categories", categories},
-                {"alternate", QVariantList{QVariantMap{{"href", QStringLiteral("http://feeds%1.example.com/%2").arg(f).arg(i)}, {"type", "text/html"}}}},
-                {"summary", QVariantMap{{"direction", "ltr"}, {"content", QStringLiteral("<p>Text of item %1.</p>").arg(i)}}},
-                {"author", QStringLiteral("Author %1").arg(i % 5)},
-                {"origin", QVariantMap{{"streamId", feed.id}, {"title", feed.title}, {"htmlUrl", QStringLiteral("http://feeds%1.example.com/").arg(f)}}},
-            };
-            m_reader.addItem(item);
-            m_items.insert(item.value("id").toString(), item);
+                states.append(m_reader.stateId("starred"));
+            if ((f + i) % 23 == 0)
+                states.append(m_followedPeople.at((f + i) % m_followedPeople.size()));
+            addItem(m_feeds.at(f), i, NewestCrawlMsec - qint64(i) * ItemSpacingMsec - f * 1000, states);
         }
     }
 }
 
-void ReaderAccountSeed::addUnreadCounts()
+void ReaderAccountSeed::addItem(const Feed &feed, int index, qint64 crawlMsec, const QStringList &states)
 {
+    const int f = feed.number;
+    QStringList categories{m_reader.stateId("reading-list")};
+    for (const QString &folder : feed.folders)
+        categories.append(m_reader.labelId(folder));
+    categories.append(states);
+    const QVariantMap item{
+        {"id", itemId(f, index)},
+        {"title", QStringLiteral("Item %1 of %2").arg(index).arg(feed.title)},
+        {"crawlTimeMsec", QString::number(crawlMsec)},
+        {"timestampUsec", QString::number(crawlMsec * 1000)},
+        {"published", crawlMsec / 1000},
+        {"updated", crawlMsec / 1000},
+        {"categories", categories},
+        {"alternate", QVariantList{QVariantMap{{"href", QStringLiteral("http://feeds%1.example.com/%2").arg(f).arg(index)}, {"type", "text/html"}}}},
+        {"summary", QVariantMap{{"direction", "ltr"}, {"content", QStringLiteral("<p>Text of item %1.</p>").arg(index)}}},
+        {"author", QStringLiteral("Author %1").arg(index % 5)},
+        {"origin", QVariantMap{{"streamId", feed.id}, {"title", feed.title}, {"htmlUrl", QStringLiteral("http://feeds%1.example.com/").arg(f)}}},
+    };
+    m_reader.addItem(item);
+    m_items.insert(item.value("id").toString(), item);
+    m_itemCounts[feed.id] = std::max(m_itemCounts.value(feed.id), index + 1);
+}
+
+ReaderAccountSeed::Feed *ReaderAccountSeed::feed(int n)
+{
+    for (Feed &feed : m_feeds) {
+        if (feed.id == feedId(n))
+            return &feed;
+    }
+    return nullptr;
+}
+
+void ReaderAccountSeed::moveFeed(int n, const QStringList &folders)
+{
+    feed(n)->folders = folders;
+    m_reader.setSubscriptionLabels(feedId(n), folders);
+}
+
+void ReaderAccountSeed::unsubscribe(int n)
+{
+    m_feeds.removeIf([n](const Feed &feed) { return feed.id == feedId(n); });
+    m_reader.removeSubscription(feedId(n));
+    publishUnreadCounts();
+}
+
+void ReaderAccountSeed::removeUnusedFolder(const QString &name)
+{
+    m_folderNames.removeAll(name);
+    m_reader.removeTag(m_reader.labelId(name));
+}
+
+void ReaderAccountSeed::unfollow(QString stream) // a copy: it may be one of the list's own
+{
+    m_followedPeople.removeAll(stream);
+    m_reader.removeFriend(stream);
+}
+
+QStringList ReaderAccountSeed::addNewItems(int n, int count)
+{
+    const Feed &added = *feed(n);
+    const int first = m_itemCounts.value(added.id);
+    QStringList ids;
+    for (int k = 0; k < count; ++k) {
+        addItem(added, first + k, NewestCrawlMsec + (k + 1) * ItemSpacingMsec, {m_reader.stateId("fresh")});
+        ids.append(itemId(n, first + k));
+    }
+    publishUnreadCounts();
+    return ids;
+}
+
+void ReaderAccountSeed::publishUnreadCounts()
+{
+    QSet<QString> subscribed;
+    for (const Feed &feed : std::as_const(m_feeds))
+        subscribed.insert(feed.id);
+    m_unreadCounts.clear();
+    m_reader.clearUnreadCounts();
     QMap<QString, qint64> newest;
     const QString read = m_reader.stateId("read");
     for (const QVariantMap &item : std::as_const(m_items)) {
         const QStringList categories = item.value("categories").toStringList();
-        if (categories.contains(read))
+        if (categories.contains(read) || !subscribed.contains(item.value("origin").toMap().value("streamId").toString()))
             continue;
         QStringList streams = categories.filter("/label/");
         streams.append(m_reader.stateId("reading-list"));

@@ -20,6 +20,7 @@ public:
         QString id;
         QString title;
         QStringList folders; // names
+        int number;          // the feed's place in the account as first made
     };
 
     static constexpr int FolderCount = 8;
@@ -28,8 +29,19 @@ public:
 
     explicit ReaderAccountSeed(testsupport::FakeGoogleReader &reader);
 
+    static QString feedId(int feed);
+    // The shared-items stream of a person; person 1 has no display name.
+    static QString personStream(int person);
     // The id of the item at that place of a feed's stream (0 is the newest).
     static QString itemId(int feed, int index);
+
+    // Changes on the service, as made by the user elsewhere.
+    void moveFeed(int feed, const QStringList &folders);
+    void unsubscribe(int feed);
+    void removeUnusedFolder(const QString &name);
+    void unfollow(QString stream);
+    // Items newer than any other, unread; the unread counts follow. Answers their ids.
+    QStringList addNewItems(int feed, int count);
 
     const QStringList &folderNames() const { return m_folderNames; }
     const QList<Feed> &feeds() const { return m_feeds; }
@@ -46,7 +58,9 @@ private:
     void addFeeds();
     void addPeople();
     void addItems();
-    void addUnreadCounts();
+    void addItem(const Feed &feed, int index, qint64 crawlMsec, const QStringList &states);
+    Feed *feed(int n);
+    void publishUnreadCounts();
 
     testsupport::FakeGoogleReader &m_reader;
     QStringList m_folderNames;
@@ -55,4 +69,5 @@ private:
     QStringList m_recommendations;
     QMap<QString, QVariantMap> m_items;
     QMap<QString, qint64> m_unreadCounts;
+    QMap<QString, int> m_itemCounts; // by feed id
 };
