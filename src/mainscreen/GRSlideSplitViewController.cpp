@@ -49,9 +49,11 @@ GRSlideSplitViewController::GRSlideSplitViewController(QObject *parent)
 
 GRSlideSplitViewController::~GRSlideSplitViewController()
 {
+    if (!m_toolbar)
+        return;
     m_toolbar->setSplitVC(nullptr);
     if (!m_toolbar->parentWidget())
-        delete m_toolbar;
+        delete m_toolbar.data();
 }
 
 void GRSlideSplitViewController::setRotationLock(std::function<bool()> lock)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appearance/GRSplitViewToolbar.h"
 #include "appearance/GRSplitViewToolbarOwner.h"
 #include "appearance/GRSwitchView.h"
 #include "appearance/GRSwitchViewDelegate.h"
@@ -18,7 +19,6 @@
 #include <QPointer>
 #include <functional>
 
-class GRSplitViewToolbar;
 namespace ui {
 class GestureRecognizer;
 class View;
@@ -117,7 +117,8 @@ private:
     void replacePane(QPointer<Pane> &slot, Pane *pane);
 
     bool m_isPortrait = false;
-    GRSplitViewToolbar *m_toolbar = nullptr;
+    // The root view takes the toolbar at the first layout and may go first (with its window).
+    QPointer<GRSplitViewToolbar> m_toolbar;
     QPointer<GRSplitTagListPane> m_tagList;
     QPointer<GRSplitItemListPane> m_itemList;
     QPointer<GRSplitReaderPane> m_reader;

@@ -330,3 +330,20 @@ TEST(GRSlideSplitViewController, TheBrowserSlidesToFullScreenAndBackWithTheOther
     EXPECT_EQ(s.split->toolbar()->frame().x(), 0);
     EXPECT_EQ(s.list->view()->frame().x(), 364);
 }
+
+TEST(GRSlideSplitViewController, AWindowThatOwnsTheMainScreenTearsDownCleanly)
+{
+    // As at launch: the controller is the window's child, so the window's views go first.
+    ui::ManualAnimationDriver driver;
+    auto *window = new ui::Window;
+    auto *split = new GRSlideSplitViewController(window);
+    window->setRootViewController(split);
+    split->addVC(new FakeTagList, false);
+    split->addVC(new FakeItemList, false);
+    QPointer<GRSplitViewToolbar> toolbar(split->toolbar());
+    ASSERT_EQ(toolbar->superview(), split->view());
+    QPointer<GRSlideSplitViewController> guard(split);
+    delete window;
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_TRUE(toolbar.isNull());
+}
