@@ -8,8 +8,13 @@
 #include "mainscreen/GRSplitShadows.h"
 #include "platform/system/Application.h"
 #include "platform/ui/View.h"
+#include "reader/GRAccount.h"
+#include "reader/GRTag.h"
 
 namespace {
+
+// The reader's swipe mode that turns pages with the toolbar's buttons (the other one swipes).
+constexpr int kSingleWebViewSwipeMode = 1;
 
 std::function<bool()> &rotationLock()
 {
@@ -150,18 +155,12 @@ void GRSlideSplitViewController::layoutSubVC()
     const bool full = m_web && m_web->isFullScreen();
     const GRSplitLayout::Frames f = GRSplitLayout::frames(m_laidOutSize, m_isPortrait, readerForward(), full);
 
-    bool skipToToolbar = false;
-    if (!m_isPortrait) {
-        if (m_tagList) {
-            place(m_tagList->view(), f.tagList);
-            GRSplitShadows::drawShadowForView(m_tagList->view());
-        }
-        skipToToolbar = !m_reader;
-    } else {
-        skipToToolbar = !m_reader;
+    if (!m_isPortrait && m_tagList) {
+        place(m_tagList->view(), f.tagList);
+        GRSplitShadows::drawShadowForView(m_tagList->view());
     }
-
-    if (!skipToToolbar) {
+    // Without a reader only the landscape subscription list and the toolbar are placed.
+    if (m_reader) {
         const bool added = place(m_reader->view(), f.reader);
         if (!m_isPortrait && added && m_tagList)
             main->bringSubviewToFront(m_tagList->view());
@@ -361,14 +360,17 @@ void GRSlideSplitViewController::pageDown()
 
 void GRSlideSplitViewController::updateRefreshButton()
 {
-    m_controls.showRefreshing(m_tagList && m_tagList->accountStatus() == 7);
+    m_controls.showRefreshing(m_tagList && m_tagList->accountStatus() == GRAccount::DownloadingItems);
 }
 
 void GRSlideSplitViewController::updateRefreshRelevantButton()
 {
-    const int tagStatus = m_itemList ? m_itemList->tagStatus() : 0;
-    const int accountStatus = m_tagList ? m_tagList->accountStatus() : 0;
-    m_controls.setSwitchEnabled(tagStatus == 0 && (accountStatus == 0 || accountStatus == 7));
+    // Not while the shown tag refreshes or the account syncs; a download of every item runs long and
+    // leaves the switch free.
+    const int tagStatus = m_itemList ? m_itemList->tagStatus() : GRTag::Idle;
+    const int accountStatus = m_tagList ? m_tagList->accountStatus() : GRAccount::Idle;
+    m_controls.setSwitchEnabled(tagStatus == GRTag::Idle
+                                && (accountStatus == GRAccount::Idle || accountStatus == GRAccount::DownloadingItems));
 }
 
 void GRSlideSplitViewController::updateShowNewAllButton(bool showNew)
@@ -459,7 +461,7 @@ void GRSlideSplitViewController::runFollowUp(GRSplitPaneMover::FollowUp followUp
 
 bool GRSlideSplitViewController::shouldDisplayPageButton() const
 {
-    return readerForward() && GRConfiguration::sharedInstance()->swipeMode() == 1;
+    return readerForward() && GRConfiguration::sharedInstance()->swipeMode() == kSingleWebViewSwipeMode;
 }
 
 void GRSlideSplitViewController::displayPageButton(bool show, bool animated)

@@ -2,6 +2,7 @@
 
 #include "appearance/GRSplitViewToolbar.h"
 #include "mainscreen/GRSlideSplitViewController.h"
+#include "mainscreen/GRSplitLayout.h"
 #include "mainscreen/GRSplitPaneMover.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -85,6 +86,12 @@ GRSplitSnap::Context GRSplitGestures::snapContext(qreal d) const
     return c;
 }
 
+bool GRSplitGestures::listIsOpen() const
+{
+    const bool content = m_split.readerHasContent();
+    return (content && !m_split.readerForward()) || (!content && m_split.listFrame().x() > 0);
+}
+
 qreal GRSplitGestures::travel() const
 {
     return m_split.itemListVC()->view()->center().x() - m_panStartCenter.x();
@@ -100,7 +107,7 @@ void GRSplitGestures::dragStep(ui::PanGestureRecognizer *pan, bool dimPanes)
 void GRSplitGestures::flickForwardInLandscape()
 {
     m_panFlicked = true;
-    m_mover.bounceList(GRSplitSnap::kForwardLandscape - GRSplitSnap::bounceDistance(-364),
+    m_mover.bounceList(GRSplitSnap::kForwardLandscape - GRSplitSnap::bounceDistance(-GRSplitSnap::kLandscapeTravel),
                        GRSplitSnap::kForwardLandscape, FollowUp::ReaderCameForward);
     if (m_split.readerHasContent())
         m_mover.highlight(true);
@@ -114,7 +121,7 @@ void GRSplitGestures::panOnToolbarGesture(ui::GestureRecognizer *recognizer)
     const bool content = m_split.readerHasContent();
     switch (pan->state()) {
     case ui::GestureState::Began:
-        m_toolbarPanIgnored = (content && !m_split.readerForward()) || (!content && m_split.listFrame().x() > 0);
+        m_toolbarPanIgnored = listIsOpen();
         if (m_toolbarPanIgnored)
             return;
         m_panStartCenter = list ? list->view()->center() : QPointF();
@@ -142,7 +149,7 @@ void GRSplitGestures::panOnListGesture(ui::GestureRecognizer *recognizer)
         return;
     }
     const bool content = m_split.readerHasContent();
-    const bool atOpen = (content && !m_split.readerForward()) || (!content && m_split.listFrame().x() > 0);
+    const bool atOpen = listIsOpen();
     m_listPosition = atOpen ? 1 : 2;
     const qreal vx = pan->velocityInView(m_split.view()).x();
     if (atOpen && vx < -GRSplitSnap::kFlickVelocity) {
@@ -151,7 +158,7 @@ void GRSplitGestures::panOnListGesture(ui::GestureRecognizer *recognizer)
             return;
         }
         m_panFlicked = true;
-        m_mover.bounceList(GRSplitSnap::kForwardPortrait - GRSplitSnap::bounceDistance(-684),
+        m_mover.bounceList(GRSplitSnap::kForwardPortrait - GRSplitSnap::bounceDistance(-GRSplitSnap::kPortraitTravel),
                            GRSplitSnap::kForwardPortrait, FollowUp::ReaderCameForward);
         m_mover.collapseExtras();
         m_mover.forwardShadows();
@@ -159,7 +166,7 @@ void GRSplitGestures::panOnListGesture(ui::GestureRecognizer *recognizer)
     }
     if (!atOpen && !m_split.isPortrait() && vx > GRSplitSnap::kFlickVelocity) {
         m_panFlicked = true;
-        m_mover.bounceList(GRSplitSnap::kOpen - GRSplitSnap::bounceDistance(364), GRSplitSnap::kOpen,
+        m_mover.bounceList(GRSplitSnap::kOpen - GRSplitSnap::bounceDistance(GRSplitSnap::kLandscapeTravel), GRSplitSnap::kOpen,
                            FollowUp::ListOpened);
         if (content)
             m_mover.highlight(false);
@@ -223,7 +230,8 @@ void GRSplitGestures::tapGestureOnWebView(ui::GestureRecognizer *recognizer)
 
 void GRSplitGestures::bringForwardByTap(GRSplitPaneMover::FollowUp followUp)
 {
-    m_mover.bounceList(182, GRSplitSnap::kForwardLandscape, followUp);
+    m_mover.bounceList(GRSplitSnap::kForwardLandscape - GRSplitSnap::kFixedOvershoot, GRSplitSnap::kForwardLandscape,
+                       followUp);
     m_mover.highlight(true);
     m_mover.forwardShadows();
 }
@@ -234,7 +242,7 @@ void GRSplitGestures::tapGestureOnList(ui::GestureRecognizer *recognizer)
     if (!list || recognizer->view() != list->view() || !m_split.isPortrait() || !m_split.itemVC()
         || m_split.listFrame().x() >= 0)
         return;
-    m_mover.bounceList(586, GRSplitSnap::kOpen, FollowUp::ListOpened);
+    m_mover.bounceList(GRSplitSnap::kOpen + GRSplitSnap::kFixedOvershoot, GRSplitSnap::kOpen, FollowUp::ListOpened);
     m_mover.openExtras();
     m_mover.openShadows();
 }
@@ -256,8 +264,12 @@ bool GRSplitGestures::gestureRecognizerShouldBegin(ui::GestureRecognizer *recogn
 bool GRSplitGestures::gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer *recognizer, const ui::Touch &touch)
 {
     GRSplitItemListPane *list = m_split.itemListVC();
-    if (list && recognizer->view() == list->view() && qobject_cast<ui::TapGestureRecognizer *>(recognizer))
-        return touch.locationInView(touch.view).x() > 364;
+    if (list && recognizer->view() == list->view() && qobject_cast<ui::TapGestureRecognizer *>(recognizer)) {
+        // The collapsed list starts a subscription list's width left of the screen: only the edge
+        // beside the toolbar takes the tap.
+        const qreal besideToolbar = GRSplitLayout::kTagListWidth + GRSplitLayout::kToolbarWidth;
+        return touch.locationInView(touch.view).x() > besideToolbar;
+    }
     if (recognizer != m_toolbarPan)
         return true;
     if (GRSwitchView *showNew = m_split.showNewSwitch()) {
@@ -265,11 +277,7 @@ bool GRSplitGestures::gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer 
         if (y > showNew->frame().top() && y < showNew->frame().bottom())
             return false;
     }
-    if (m_split.readerHasContent() && !m_split.readerForward())
-        return false;
-    if (m_split.readerForward())
-        return true;
-    return m_split.listFrame().x() <= 0;
+    return !listIsOpen();
 }
 
 bool GRSplitGestures::gestureRecognizerShouldRecognizeSimultaneously(ui::GestureRecognizer *recognizer,

@@ -47,6 +47,9 @@ private:
     using Handler = void (GRSplitGestures::*)(ui::GestureRecognizer *);
     void ensurePan(ui::View *target, Handler handler);
     GRSplitSnap::Context snapContext(qreal d) const;
+    // The list stands open: beside a reader that is not forward, or right of the toolbar while the
+    // reader is empty.
+    bool listIsOpen() const;
     qreal travel() const;
     // The phases the pans on the list and on the reader share once they have begun.
     void startPanOnPane(ui::PanGestureRecognizer *pan);

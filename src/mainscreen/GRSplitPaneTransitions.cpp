@@ -3,6 +3,7 @@
 #include "appearance/GRSplitViewToolbar.h"
 #include "mainscreen/GRSlideSplitViewController.h"
 #include "mainscreen/GRSplitAnimationTracker.h"
+#include "mainscreen/GRSplitLayout.h"
 #include "platform/ui/AnimationGroup.h"
 #include "platform/ui/BasicAnimation.h"
 #include "platform/ui/KeyframeAnimation.h"
@@ -28,11 +29,12 @@ void GRSplitPaneTransitions::listEnters(GRSplitItemListPane *list)
 {
     ui::Layer &layer = list->view()->layer();
     const qreal y = layer.position().y();
-    const qreal W = m_split.view()->frame().width();
+    // From just beyond the right edge.
+    const qreal start = m_split.view()->frame().width() + GRSplitLayout::kItemListWidth / 2;
     const qreal open = GRSplitSnap::kOpen;
     QPointer<GRSplitItemListPane> appearing(list);
-    auto bounce = m_animations.bounceAnimation(QPointF(W + 202, y), QPointF(open + GRSplitSnap::bounceDistance(W - 364), y),
-                                               QPointF(open, y));
+    auto bounce = m_animations.bounceAnimation(
+        QPointF(start, y), QPointF(open + GRSplitSnap::bounceDistance(start - open), y), QPointF(open, y));
     m_animations.track(layer, bounce, kPosition, [appearing] {
         if (appearing)
             appearing->viewDidAppear(true);
@@ -52,9 +54,11 @@ void GRSplitPaneTransitions::listsMakeWayForReader()
             slide(layer, QPointF(GRSplitSnap::kTagListOpen, layer.position().y()));
         }
     } else {
-        listAnimation = m_animations.bounceAnimation(QPointF(GRSplitSnap::kOpen, to.y()), QPointF(182, to.y()),
-                                                     QPointF(GRSplitSnap::kForwardLandscape, to.y()));
-        list.setPosition(QPointF(GRSplitSnap::kForwardLandscape, to.y()));
+        const qreal forward = GRSplitSnap::kForwardLandscape;
+        listAnimation = m_animations.bounceAnimation(QPointF(GRSplitSnap::kOpen, to.y()),
+                                                     QPointF(forward - GRSplitSnap::kFixedOvershoot, to.y()),
+                                                     QPointF(forward, to.y()));
+        list.setPosition(QPointF(forward, to.y()));
     }
     m_animations.track(list, listAnimation, kPosition, m_readerCameForward);
 }

@@ -11,7 +11,7 @@ class GRSplitTagListPane : public GRiPadViewController
     Q_OBJECT
 public:
     using GRiPadViewController::GRiPadViewController;
-    // The account's status (7 while all items download); 0 without an account.
+    // The account's status (a GRAccount::Status); GRAccount::Idle without an account.
     virtual int accountStatus() const = 0;
     virtual void addSubscription() = 0;
     virtual void clickedRefreshButton() = 0;
@@ -25,7 +25,7 @@ class GRSplitItemListPane : public GRiPadViewController
     Q_OBJECT
 public:
     using GRiPadViewController::GRiPadViewController;
-    // The status of the shown tag; 0 when idle or without a tag.
+    // The status of the shown tag (a GRTag::Status); GRTag::Idle without a tag.
     virtual int tagStatus() const = 0;
     virtual void showFakeEdge(bool show) = 0;
     virtual void clickedShowNewButton(bool showNew) = 0;

@@ -33,7 +33,7 @@ Decision forwardRules(const GRSplitSnap::Context &c, qreal b, bool reverseLongDr
     if (c.d < GRSplitSnap::kSnapDistance)
         return {Kind::BackToForward, GRSplitSnap::kForwardLandscape + b, GRSplitSnap::kForwardLandscape};
     // A drag past the open position comes back to it from the right.
-    const qreal overshoot = c.d > 364 && reverseLongDrags ? -b : b;
+    const qreal overshoot = c.d > GRSplitSnap::kLandscapeTravel && reverseLongDrags ? -b : b;
     return {Kind::Open, GRSplitSnap::kOpen - overshoot, GRSplitSnap::kOpen};
 }
 

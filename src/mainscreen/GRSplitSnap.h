@@ -11,8 +11,13 @@ struct GRSplitSnap
     static constexpr qreal kForwardPortrait = -118;
     static constexpr qreal kTagListOpen = 204;
     static constexpr qreal kTagListForwardPortrait = -116;
+    // How far the list's centre travels between its open and forward places.
+    static constexpr qreal kLandscapeTravel = kOpen - kForwardLandscape;
+    static constexpr qreal kPortraitTravel = kOpen - kForwardPortrait;
     static constexpr qreal kFlickVelocity = 350;
     static constexpr qreal kSnapDistance = 20;
+    // The overshoot of the moves no drag measured: a tap on a pane, a reader arriving.
+    static constexpr qreal kFixedOvershoot = 20;
 
     enum class Kind {
         None,

@@ -7,6 +7,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ManualAnimationDriver.h"
 #include "platform/ui/Window.h"
+#include "reader/GRAccount.h"
+#include "reader/GRTag.h"
 #include "support/RecordingAlertPresenter.h"
 #include "support/SimulatedMouse.h"
 #include "support/TestTheme.h"
@@ -170,7 +172,7 @@ TEST(GRSlideSplitViewController, ReaderPansNeverBeginInPortrait)
 TEST(GRSlideSplitViewController, ToolbarButtonsFollowTheAccountAndTheOpenTag)
 {
     MainScreen s;
-    s.tags->status = 7;
+    s.tags->status = GRAccount::DownloadingItems;
     s.split->updateRefreshButton();
     EXPECT_TRUE(s.split->refreshButtonControl()->isViewHidden());
     EXPECT_FALSE(s.split->cancelRefreshButtonControl()->isViewHidden());
@@ -181,7 +183,10 @@ TEST(GRSlideSplitViewController, ToolbarButtonsFollowTheAccountAndTheOpenTag)
     {
         int account, tag;
         bool enabled;
-    } cases[] = {{0, 0, true}, {7, 0, true}, {3, 0, false}, {0, 2, false}};
+    } cases[] = {{GRAccount::Idle, GRTag::Idle, true},
+                 {GRAccount::DownloadingItems, GRTag::Idle, true},
+                 {GRAccount::FriendList, GRTag::Idle, false},
+                 {GRAccount::Idle, GRTag::RefreshNewest, false}};
     for (const auto &c : cases) {
         s.tags->status = c.account;
         s.list->status = c.tag;
