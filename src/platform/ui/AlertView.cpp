@@ -36,6 +36,14 @@ AlertView::AlertView(const QString &title, const QString &message, AlertViewDele
         addButtonWithTitle(other);
 }
 
+AlertView::~AlertView()
+{
+    // An alert deleted while it is up takes what shows it along, or its message box would linger
+    // with buttons that answer nobody.
+    if (m_visible)
+        AlertPresenter::current().dismiss(this);
+}
+
 void AlertView::setMessage(const QString &message)
 {
     m_message = message;
@@ -98,12 +106,6 @@ ActionSheet::ActionSheet(const QString &title, AlertViewDelegate *delegate, cons
         addButtonWithTitle(other);
     if (!cancelButtonTitle.isNull())
         setCancelButtonIndex(addButtonWithTitle(cancelButtonTitle));
-}
-
-void ActionSheet::showInView(View *view)
-{
-    m_anchor = view;
-    show();
 }
 
 } // namespace ui

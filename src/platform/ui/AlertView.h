@@ -20,6 +20,7 @@ public:
 
     AlertView(const QString &title, const QString &message, AlertViewDelegate *delegate,
               const QString &cancelButtonTitle, const QStringList &otherButtonTitles = {});
+    ~AlertView() override;
 
     Kind kind() const { return m_kind; }
     QString title() const { return m_title; }
@@ -72,11 +73,8 @@ public:
     ActionSheet(const QString &title, AlertViewDelegate *delegate, const QString &cancelButtonTitle,
                 const QString &destructiveButtonTitle, const QStringList &otherButtonTitles = {});
 
-    void showInView(View *view);
-    View *anchorView() const { return m_anchor; }
-
-private:
-    View *m_anchor = nullptr;
+    // The presenter shows sheets over the window, wherever they come from.
+    void showInView(View *) { show(); }
 };
 
 } // namespace ui

@@ -8,7 +8,11 @@
 #include "platform/ui/Window.h"
 #include "support/RecordingAlertPresenter.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 using namespace ui;
@@ -132,6 +136,18 @@ struct AlertLog : AlertViewDelegate
     void alertViewClickedButtonAtIndex(AlertView *, int i) override { events << QStringLiteral("clicked %1").arg(i); }
     void alertViewDidDismissWithButtonIndex(AlertView *, int i) override { events << QStringLiteral("dismissed %1").arg(i); }
 };
+
+// The message boxes on screen (alerts go to message boxes while no other presenter is installed).
+QList<QMessageBox *> shownMessageBoxes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QList<QMessageBox *> boxes;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+            boxes.append(box);
+    return boxes;
+}
+
 } // namespace
 
 TEST(Alerts, ButtonsAreIndexedFromTheCancelButtonAndTheDelegateHearsThePick)
@@ -152,4 +168,26 @@ TEST(Alerts, ButtonsAreIndexedFromTheCancelButtonAndTheDelegateHearsThePick)
     ActionSheet sheet("Picture", &log, "Cancel", QString(), {"Save", "Copy"});
     EXPECT_EQ(sheet.cancelButtonIndex(), 2);
     EXPECT_EQ(sheet.kind(), AlertView::Kind::ActionSheet);
+}
+
+TEST(Alerts, AMessageBoxShowsTheAlertUntilAButtonIsPickedOrTheAlertIsDeleted)
+{
+    AlertLog log;
+    auto *alert = new AlertView("Error", "Could not connect", &log, "OK", {"Retry"});
+    alert->show();
+    QList<QMessageBox *> boxes = shownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0]->text(), "Error");
+    alert->setMessage("Still no connection");
+    EXPECT_EQ(boxes[0]->informativeText(), "Still no connection");
+    for (QAbstractButton *button : boxes[0]->buttons())
+        if (button->text() == "Retry")
+            button->click();
+    EXPECT_EQ(log.events, (QStringList{"clicked 1", "dismissed 1"}));
+    EXPECT_TRUE(shownMessageBoxes().isEmpty());
+
+    alert->show();
+    ASSERT_EQ(shownMessageBoxes().size(), 1);
+    delete alert;
+    EXPECT_TRUE(shownMessageBoxes().isEmpty()) << "no box left answering a deleted alert";
 }
