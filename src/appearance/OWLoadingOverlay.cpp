@@ -127,18 +127,22 @@ OWLoadingOverlay::OWLoadingOverlay(ui::View *container, const QString &loadingTe
 
 OWLoadingOverlay::~OWLoadingOverlay()
 {
-    // Dropped while on screen: hide it through the factory so the nesting stays balanced.
-    if (m_loading && m_loading->parentWidget()) {
+    // Dropped while shown: hide it through the factory so the nesting stays balanced, even when
+    // the view it was shown in has already taken the panel away.
+    if (m_shown) {
         m_counter.pop();
         removeFromScreen();
     }
     foundation::NotificationCenter::defaultCenter().removeObserver(m_orientationObserver);
-    delete m_loading;
+    delete m_loading.data();
     delete m_backdrop;
 }
 
 void OWLoadingOverlay::showInContainerOrFirstWindow()
 {
+    m_shown = true;
+    if (!m_loading)
+        return;
     QWidget *parent = m_container.data();
     if (m_container) {
         const QSizeF size = m_container->frame().size();
@@ -160,8 +164,13 @@ void OWLoadingOverlay::showInContainerOrFirstWindow()
 
 void OWLoadingOverlay::showOverBackdrop(ui::View *backdrop, bool whitePanel)
 {
+    m_shown = true;
+    if (!m_loading) {
+        delete backdrop;
+        return;
+    }
     QWidget *window = firstOpaqueWindow();
-    delete m_backdrop;
+    delete m_backdrop.data();
     m_backdrop = backdrop;
     if (window) {
         m_backdrop->setFrame(QRectF(QPointF(), window->size()));
@@ -188,7 +197,8 @@ void OWLoadingOverlay::appear(double fromScale, double duration)
 
 void OWLoadingOverlay::hidePanel(bool successed)
 {
-    if (!successed) {
+    m_shown = false;
+    if (!successed || !m_loading) {
         removeFromScreen();
         return;
     }
@@ -215,16 +225,19 @@ void OWLoadingOverlay::hidePanel(bool successed)
 
 void OWLoadingOverlay::finishSuccess()
 {
-    m_loading->setAlpha(0);
-    m_loading->setTransformScale(0.7);
-    m_loading->layer().removeAllAnimations();
+    if (m_loading) {
+        m_loading->setAlpha(0);
+        m_loading->setTransformScale(0.7);
+        m_loading->layer().removeAllAnimations();
+    }
     removeFromScreen();
     m_selfWhileAnimating.reset();
 }
 
 void OWLoadingOverlay::removeFromScreen()
 {
-    m_loading->setParent(nullptr);
+    if (m_loading)
+        m_loading->setParent(nullptr);
     if (m_backdrop)
         m_backdrop->setParent(nullptr);
     postCanShow(true);
@@ -238,7 +251,7 @@ void OWLoadingOverlay::postCanShow(bool canShow)
 
 void OWLoadingOverlay::didRotate()
 {
-    if (rotatesOnlyWhileShown() && !(m_loading && m_loading->parentWidget()))
+    if (!m_loading || (rotatesOnlyWhileShown() && !m_loading->parentWidget()))
         return;
     const int orientation = int(sys::Application::sharedApplication().deviceOrientation());
     if (orientation == m_lastOrientationCheckIn || orientation < 1 || orientation > 4)

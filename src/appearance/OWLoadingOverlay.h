@@ -68,13 +68,16 @@ private:
     void removeFromScreen();
     static void postCanShow(bool canShow);
 
+    // The panel and its parts go with the view they are shown in, which may go first.
     QPointer<ui::View> m_container;
     QPointer<ui::ImageView> m_loading;
-    ui::ImageView *m_successedImageView = nullptr;
+    QPointer<ui::ImageView> m_successedImageView;
     QString m_successedPrompt;
     QString m_loadingPrompt;
-    ui::Label *m_promtLabel = nullptr;
-    ui::ActivityIndicatorView *m_spinner = nullptr;
+    QPointer<ui::Label> m_promtLabel;
+    QPointer<ui::ActivityIndicatorView> m_spinner;
+    // Shown by its factory and not hidden yet: the factory's nesting still counts it.
+    bool m_shown = false;
     float m_currentLockRotation = 0;
     int m_lastOrientationCheckIn = 0;
 

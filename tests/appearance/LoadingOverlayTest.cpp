@@ -157,6 +157,32 @@ TEST_F(LoadingOverlayTest, DroppingAShownOverlayHidesItThroughItsFactory)
     EXPECT_EQ(canShow.values, (QList<bool>{false, true}));
 }
 
+TEST_F(LoadingOverlayTest, AnOverlayWhoseContainerWentAwayStillHidesAndKeepsTheNestingBalanced)
+{
+    for (bool successed : {false, true}) {
+        auto *doomed = new ui::View(QRectF(0, 0, 400, 300));
+        auto overlay = OWIpadLoadingFactory::tinyLoadingInView(doomed, QStringLiteral("Sending..."), QString());
+        OWIpadLoadingFactory::show(overlay.get());
+        delete doomed; // takes the panel with it
+        canShow.values.clear();
+        OWIpadLoadingFactory::hide(overlay.get(), successed);
+        driver.advance(1.0);
+        EXPECT_FALSE(OWIpadLoadingFactory::isShow()) << successed;
+        EXPECT_EQ(canShow.values, QList<bool>{true}) << successed;
+    }
+
+    // Dropped without a hide: the next overlay still shows.
+    auto *doomed = new ui::View(QRectF(0, 0, 400, 300));
+    auto dropped = OWIpadLoadingFactory::tinyLoadingInView(doomed, QStringLiteral("A"), QString());
+    OWIpadLoadingFactory::show(dropped.get());
+    delete doomed;
+    dropped.reset();
+    auto next = OWIpadLoadingFactory::tinyLoadingInView(&container, QStringLiteral("B"), QString());
+    OWIpadLoadingFactory::show(next.get());
+    EXPECT_TRUE(onScreen(*next));
+    OWIpadLoadingFactory::hide(next.get(), false);
+}
+
 TEST_F(LoadingOverlayTest, LabelLayoutOfEachKind)
 {
     const QString text = QStringLiteral("A rather long loading text for the panel");
