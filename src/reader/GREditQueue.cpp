@@ -36,6 +36,10 @@ void GREditQueue::addOperatoin(const std::shared_ptr<GROperation> &operation)
 {
     operation->setDelegate(this);
     m_operations.append(operation);
+    if (!m_records.contains(operation.get())) {
+        storePendingOperation(operation.get());
+        saveStoredEdits();
+    }
     if (m_operations.size() == 1 && !m_isOperationSuspend)
         operation->startExecute();
 }
@@ -59,14 +63,31 @@ void GREditQueue::resumeOperations()
 
 // MARK: stored calls
 
+GRRetryOperation *GREditQueue::existingRecord(const store::ObjectId &id)
+{
+    store::Context *context = accountContext();
+    auto *record = context ? dynamic_cast<GRRetryOperation *>(context->existingObjectWithId(id)) : nullptr;
+    return record && !record->isDeleted() ? record : nullptr;
+}
+
 GRRetryOperation *GREditQueue::recordOf(const GROperation *operation) const
 {
     const auto found = m_records.constFind(operation);
-    store::Context *context = accountContext();
-    if (found == m_records.cend() || !context)
-        return nullptr;
-    auto *record = dynamic_cast<GRRetryOperation *>(context->existingObjectWithId(*found));
-    return record && !record->isDeleted() ? record : nullptr;
+    return found == m_records.cend() ? nullptr : existingRecord(*found);
+}
+
+void GREditQueue::forgetRecords(const GROperation *operation, bool deleting)
+{
+    QList<store::ObjectId> ids = m_followRecords.take(operation);
+    if (const auto own = m_records.constFind(operation); own != m_records.cend())
+        ids.append(*own);
+    m_records.remove(operation);
+    if (!deleting)
+        return;
+    for (const store::ObjectId &id : std::as_const(ids)) {
+        if (GRRetryOperation *record = existingRecord(id))
+            GRCoreData::deleteObject(record);
+    }
 }
 
 void GREditQueue::retryUnfinishedOperations()
@@ -76,10 +97,14 @@ void GREditQueue::retryUnfinishedOperations()
         const auto fetched = GRCoreData::fetchObjectsInContext(
             context, QStringLiteral("RetryOperation"), {},
             {store::SortDescriptor(QStringLiteral("priorityLevel")), store::SortDescriptor(QStringLiteral("executeTime"))});
-        // Records of calls still queued from an earlier replay are already on their way.
+        // Records of calls still queued are already on their way.
         QSet<store::ObjectId> queued;
         for (const store::ObjectId &id : std::as_const(m_records))
             queued.insert(id);
+        for (const QList<store::ObjectId> &follows : std::as_const(m_followRecords)) {
+            for (const store::ObjectId &id : follows)
+                queued.insert(id);
+        }
         for (store::ManagedObject *object : fetched) {
             if (!queued.contains(object->objectId()))
                 records.append(static_cast<GRRetryOperation *>(object));
@@ -111,8 +136,13 @@ void GREditQueue::storePendingOperation(GROperation *operation)
     if (m_records.contains(operation))
         return;
     // Follow-up calls still to go are stored too; their priority replays them first.
-    for (const auto &follow : operation->followOperations())
-        GRRetryOperation::storeOperation(*follow);
+    QList<store::ObjectId> follows;
+    for (const auto &follow : operation->followOperations()) {
+        if (GRRetryOperation *record = GRRetryOperation::storeOperation(*follow))
+            follows.append(record->objectId());
+    }
+    if (!follows.isEmpty())
+        m_followRecords.insert(operation, follows);
     if (GRRetryOperation *record = GRRetryOperation::storeOperation(*operation))
         m_records.insert(operation, record->objectId());
 }
@@ -133,11 +163,11 @@ void GREditQueue::cancelAllOperations(PendingEdits pending)
         operation->stopExecute();
         if (pending == PendingEdits::Store)
             storePendingOperation(operation.get());
+        forgetRecords(operation.get(), pending == PendingEdits::Drop);
     }
     // Calls that will never end must not hold back the synchronisation after the next replay.
     m_retryOperations.clear();
-    m_records.clear();
-    if (pending == PendingEdits::Store && !operations.isEmpty())
+    if (!operations.isEmpty())
         saveStoredEdits();
 }
 
@@ -189,16 +219,14 @@ void GREditQueue::endOperation(GROperation *operation, bool succeeded)
         }
     }
 
-    bool recordsChanged = true;
     if (succeeded) {
-        GRRetryOperation *record = recordOf(operation);
-        recordsChanged = record != nullptr;
-        if (record)
-            GRCoreData::deleteObject(record);
+        forgetRecords(operation, true);
     } else {
         storeFailedOperation(operation);
+        m_records.remove(operation);
+        // Of its follow-ups, those sent are done and a refused one was stored again by the call.
+        forgetRecords(operation, true);
     }
-    m_records.remove(operation);
 
     m_owner->editQueueDidEndOperation(operation, succeeded);
 
@@ -216,7 +244,6 @@ void GREditQueue::endOperation(GROperation *operation, bool succeeded)
     m_operations.removeIf([operation](const auto &queued) { return queued.get() == operation; });
     // Saved before the next call starts, so that a crash neither loses a failed edit nor sends a
     // sent one again.
-    if (recordsChanged)
-        saveStoredEdits();
+    saveStoredEdits();
     executeNextOperation();
 }

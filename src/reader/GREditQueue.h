@@ -13,16 +13,15 @@ class GREditQueueOwner;
 class GRRetryOperation;
 
 // The account's serial queue of edit calls. One call runs at a time, the head, and only while
-// the queue is not suspended (from a token request until its reply). A failed call is stored
-// as a RetryOperation record in the account's store, pending calls are stored when the
-// application ends or the account's requests are cancelled, and stored calls are replayed
-// after each new token, by priority and then by age.
+// the queue is not suspended (from a token request until its reply). Each call is stored as a
+// RetryOperation record in the account's store when it is queued (its follow-up calls too), and
+// the store saved at once, with the local change it came from: no crash loses an edit, whether
+// it is waiting, running or has failed. The record goes when the call has been sent, or has been
+// given up; stored calls are replayed after each new token, by priority and then by age.
 //
-// A stored call keeps its record until it has been sent or given up, so a crash never loses
-// it; the record carries the call's retry count, and a call refused again at retry count
-// MaximumRetryCount is given up. The account's store is saved as soon as records change (a
-// call failed offline is on disk before anything else happens), never waiting for an import's
-// save: a busy store is tried again shortly.
+// A record carries its call's retry count, and a call refused again at retry count
+// MaximumRetryCount is given up. Saves never wait for an import's save: a busy store is tried
+// again shortly.
 //
 // Main thread only; the queue is the delegate of the calls it holds.
 class GREditQueue : public GROperationDelegate {
@@ -44,7 +43,7 @@ public:
     // Whether every stored call of the last replay has been queued.
     bool finishLaunchRetryOperation() const { return m_finishLaunchRetryOperation; }
 
-    // Appends the call; it starts at once when it is the only one and the queue runs.
+    // Stores and appends the call; it starts at once when it is the only one and the queue runs.
     void addOperatoin(const std::shared_ptr<GROperation> &operation);
     void executeNextOperation();
     void suspendOperations();
@@ -52,10 +51,11 @@ public:
 
     // Queues the stored calls (the queue is still suspended while the token reply is handled).
     void retryUnfinishedOperations();
-    // Stores every pending call (at termination; the calls stay queued, the caller saves).
+    // Stores every pending call not stored yet (at termination; the calls stay queued, the caller
+    // saves).
     void restoreUnfinishedOperations();
-    // Stops every call and empties the queue, storing the pending calls first unless the
-    // account itself is going away. The suspension stays as it is.
+    // Stops every call and empties the queue; the pending calls stay stored unless the account
+    // itself is going away. The suspension stays as it is.
     void cancelAllOperations(PendingEdits pending);
 
     // GROperationDelegate
@@ -66,7 +66,10 @@ private:
     void endOperation(GROperation *operation, bool succeeded);
     void storeFailedOperation(GROperation *operation);
     void storePendingOperation(GROperation *operation);
+    // The records of a call and of its follow-ups, as they were written when it was queued.
+    void forgetRecords(const GROperation *operation, bool deleting);
     GRRetryOperation *recordOf(const GROperation *operation) const;
+    static GRRetryOperation *existingRecord(const store::ObjectId &id);
     void saveStoredEdits();
 
     GREditQueueOwner *m_owner;
@@ -74,7 +77,8 @@ private:
     bool m_isOperationSuspend = false;
     QList<std::shared_ptr<GROperation>> m_retryOperations;
     bool m_finishLaunchRetryOperation = false;
-    // The stored record of each queued call that has one.
+    // The stored record of each queued call that has one, and those of its follow-up calls.
     QHash<const GROperation *, store::ObjectId> m_records;
+    QHash<const GROperation *, QList<store::ObjectId>> m_followRecords;
     foundation::Timer m_saveRetry;
 };

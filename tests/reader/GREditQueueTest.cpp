@@ -162,7 +162,7 @@ TEST_F(GREditQueueTest, TheFourthBadRequestSuspendsTheQueueUntilTheNextToken)
     EXPECT_TRUE(queue.isOperationSuspend());
     ASSERT_EQ(queue.operations().size(), 1);
     EXPECT_FALSE(queue.operations().first()->isExecuting());
-    EXPECT_EQ(records().size(), 4) << "each refused edit is stored";
+    EXPECT_EQ(records().size(), 5) << "each refused edit is stored, and so is the waiting one";
 
     service.setScript({});
     tokenArrived();
@@ -324,6 +324,25 @@ TEST_F(GREditQueueTest, AStoreWrittenBeforeRetryCountsWereKeptOpensAndReplays)
     ASSERT_EQ(service.callCount(), 1);
     EXPECT_EQ(service.calls().first().form.value("i"), kItem);
     EXPECT_TRUE(records().isEmpty());
+}
+
+TEST_F(GREditQueueTest, AQueuedEditIsOnDiskWithItsFollowUpUntilBothAreSent)
+{
+    // What the file holds, whatever the queue's context has not saved.
+    const auto recordsOnDisk = [] {
+        GRCoreData onDisk(GRCoreData::storeNameForEmail(kEmail), GRCoreData::SQLiteStoreType);
+        return GRCoreData::countForObjectsInContext(onDisk.managedObjectContext(), "RetryOperation");
+    };
+    queue.suspendOperations(); // a token request is under way
+    queue.addOperatoin(makeOperation([](GROperation &o) { o.setForKeepUnread(kItem); }));
+    EXPECT_EQ(recordsOnDisk(), 2u) << "the edit and the mark-unread call that goes first";
+
+    tokenArrived();
+    EXPECT_EQ(queue.operations().size(), 1) << "the replay leaves the queued edit's records alone";
+    EXPECT_EQ(owner.synchronizations, 1);
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_EQ(service.callCount(), 2);
+    EXPECT_EQ(recordsOnDisk(), 0u) << "nothing is left to send again";
 }
 
 } // namespace

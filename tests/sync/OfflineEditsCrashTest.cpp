@@ -1,5 +1,6 @@
-// Edits made while the network is down are on disk when they fail: a process killed right after
-// loses none of them, and the next launch sends them once the service is back.
+// Edits are on disk from the moment they are made: a process killed while they fail for lack of
+// network, or wait for a token, loses none of them, and the next launch sends them once the
+// service is back.
 #include "ReaderAccountSeed.h"
 #include "SyncDriver.h"
 #include "SyncedAccountTest.h"
@@ -74,6 +75,10 @@ TEST(OfflineEditsChild, EditsOfflineThenIsKilled)
         edit();
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return account->operations().isEmpty(); }, 10000)) << "each edit fails at once";
+    // One more while a token request is out: it waits in the queue, unsent, when the end comes.
+    account->suspendOperations();
+    clock.advance(1s);
+    account->markItemAsLike(starredItem);
     std::raise(SIGKILL);
 }
 
@@ -131,7 +136,8 @@ TEST_F(OfflineEditsCrashTest, EditsMadeOfflineSurviveAKillAndAreSentInPriorityOr
     EXPECT_EQ(ids(newFolder->children()), QStringList{ReaderAccountSeed::feedId(FeedToNewFolder)});
     EXPECT_EQ(tag(ReaderAccountSeed::feedId(FeedMarkedRead))->unreadCount(), 0);
     EXPECT_EQ(tag(reader->labelId(RemovedFolder)), nullptr);
-    EXPECT_EQ(storedEdits(), 8) << "seven edits, one of them with a call that goes first";
+    EXPECT_TRUE(itemFeed->getItemById(ReaderAccountSeed::itemId(ItemFeed, 2))->liked());
+    EXPECT_EQ(storedEdits(), 9) << "eight edits, one of them with a call that goes first";
 
     // The network is back: sign-in, token, then the stored edits one at a time.
     int mostRunningAtOnce = 0;
@@ -141,7 +147,7 @@ TEST_F(OfflineEditsCrashTest, EditsMadeOfflineSurviveAKillAndAreSentInPriorityOr
         mostRunningAtOnce = std::max(mostRunningAtOnce, int(std::count_if(queued.cbegin(), queued.cend(), [](const auto &op) {
                                                              return op->isExecuting();
                                                          })));
-        return reader->edits().size() == 8 && queued.isEmpty() && account->status() == GRAccount::Idle;
+        return reader->edits().size() == 9 && queued.isEmpty() && account->status() == GRAccount::Idle;
     }, 20000)) << reader->edits().size();
     EXPECT_EQ(mostRunningAtOnce, 1);
 
@@ -155,6 +161,7 @@ TEST_F(OfflineEditsCrashTest, EditsMadeOfflineSurviveAKillAndAreSentInPriorityOr
         "edit-tag i=" + item + " r=user/-/state/com.google/read",
         "edit-tag i=" + ReaderAccountSeed::itemId(ItemFeed, 2) + " a=user/-/state/com.google/starred",
         "edit-tag i=" + item + " a=user/-/state/com.google/kept-unread",
+        "edit-tag i=" + ReaderAccountSeed::itemId(ItemFeed, 2) + " a=user/-/state/com.google/like",
     };
     QStringList sent;
     for (const QVariantMap &edit : reader->edits()) {
