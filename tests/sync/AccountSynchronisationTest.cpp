@@ -4,6 +4,7 @@
 #include "SyncDriver.h"
 #include "SyncedAccountTest.h"
 
+#include "core/GRConfiguration.h"
 #include "reader/GRAccount.h"
 #include "reader/GRItem.h"
 #include "reader/GRItemStateIDs.h"
@@ -123,7 +124,25 @@ protected:
     }
 };
 
-TEST_F(AccountSynchronisationTest, ARefreshBringsTheWholeAccountAndTheItemsOfEveryTagThatNeedsThem)
+// Showing all items, or only the new ones (the service leaves out what is read).
+class FirstSynchronisationTest : public AccountSynchronisationTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        AccountSynchronisationTest::SetUp();
+        GRConfiguration::sharedInstance()->setShowNewItems(GetParam());
+    }
+    void TearDown() override
+    {
+        GRConfiguration::sharedInstance()->setShowNewItems(false);
+        AccountSynchronisationTest::TearDown();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(AllOrNewItems, FirstSynchronisationTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &mode) { return mode.param ? "NewItems" : "AllItems"; });
+
+TEST_P(FirstSynchronisationTest, BringsTheWholeAccountAndTheItemsOfEveryTagThatNeedsThem)
 {
     const ReaderAccountSeed seed(*reader);
     ASSERT_GT(seed.items().size(), 2500);
@@ -151,7 +170,15 @@ TEST_F(AccountSynchronisationTest, ARefreshBringsTheWholeAccountAndTheItemsOfEve
     for (const auto &request : streamRequests())
         requested.append(tagForStream(request.first) ? tagForStream(request.first)->id() : request.first);
     EXPECT_EQ(text(requested), text(downloaded)) << "one request per tag, in list order";
-    EXPECT_EQ(driver.announcedTitles().size(), downloaded.size());
+    QStringList titles;
+    for (const QString &id : std::as_const(downloaded))
+        titles.append(tag(id)->title());
+    EXPECT_EQ(text(driver.announcedTitles()), text(titles));
+    for (const auto &[streamId, query] : streamRequests()) {
+        if (streamId.startsWith("feed/")) {
+            EXPECT_EQ(query.contains("xt"), GetParam()) << streamId.toStdString();
+        }
+    }
     expectItemsMatch(seed);
     for (const QString &feedId : {seed.feeds().first().id, seed.feeds().last().id})
         EXPECT_FALSE(tag(feedId)->continuation().isEmpty()) << "each feed has more items than a page";
