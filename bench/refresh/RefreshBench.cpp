@@ -1,6 +1,7 @@
 // A refresh of a stream of 10,000 items from a local server: items imported per second, and the
-// longest time the main thread's event loop went without a turn while the reply was imported
-// and its save merged (goal: never over 50 ms).
+// longest time the main event loop could not take a turn while the reply arrived, was imported
+// and its save merged. Goal: no stall over 50 ms. Run it beside other load (a parallel build)
+// as well: the summary line says whether the goal held.
 #include "core/GRConfiguration.h"
 #include "net/Endpoints.h"
 #include "platform/store/Context.h"
@@ -23,6 +24,7 @@
 namespace {
 
 constexpr int ItemCount = 10000;
+constexpr double StallGoalMs = 50;
 const QString UserId = QStringLiteral("01723985647382910564");
 
 // A stream contents reply as the service writes it, a few KB of summary per item.
@@ -90,15 +92,19 @@ private:
     std::thread m_thread;
 };
 
-// The longest gap between two turns of the main event loop while it runs.
+// The longest gap between beats of a 1 ms timer on the main event loop. The loop sleeps between
+// beats as an application's loop does, so a gap is time in which it could not have answered
+// an event (including the beat's own millisecond).
 class StallMeter {
 public:
     StallMeter()
     {
-        m_beat.setInterval(0);
+        m_beat.setTimerType(Qt::PreciseTimer);
+        m_beat.setInterval(1);
         QObject::connect(&m_beat, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_clock.nsecsElapsed() - m_last);
-            m_last = m_clock.nsecsElapsed();
+            const qint64 now = m_clock.nsecsElapsed();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
         });
     }
     void start()
@@ -111,7 +117,7 @@ public:
     qint64 stop()
     {
         m_beat.stop();
-        return m_longest;
+        return std::max(m_longest, m_clock.nsecsElapsed() - m_last);
     }
 
 private:
@@ -120,6 +126,14 @@ private:
     qint64 m_last = 0;
     qint64 m_longest = 0;
 };
+
+// Every round of every run, for the summary.
+struct Totals {
+    int rounds = 0;
+    double seconds = 0;
+    qint64 longestStall = 0;
+};
+Totals totals;
 
 void BM_RefreshOf10000Items(benchmark::State &state)
 {
@@ -130,12 +144,14 @@ void BM_RefreshOf10000Items(benchmark::State &state)
     qint64 longestStall = 0;
     double importSeconds = 0;
     int round = 0;
+    static int servedRounds = 0; // every reply gets new item ids, across runs too
     for (auto _ : state) {
         state.PauseTiming();
-        server.setBody(streamJson(++round));
+        ++round;
+        server.setBody(streamJson(++servedRounds));
         GRFeed *feed = GRFeed::createNewFeedInManagedObjectContext(context);
         feed->setType(GRTag::SubscriptionType);
-        feed->setId(QStringLiteral("feed/http://a%1.example/rss").arg(round));
+        feed->setId(QStringLiteral("feed/http://a%1.example/rss").arg(servedRounds));
         GRAccount::currentAccount()->addTagsObject(feed);
         GRCoreData::save(context);
         const GRStreamRefresh &refresh = feed->streamRefresh();
@@ -146,9 +162,10 @@ void BM_RefreshOf10000Items(benchmark::State &state)
         meter.start();
         feed->refreshItemsType(17, GRStreamRefresh::PromptNever);
         while (feed->status() != GRTag::Idle)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         longestStall = std::max(longestStall, meter.stop());
         importSeconds += elapsed.nsecsElapsed() / 1e9;
+        ++totals.rounds;
         if (feed->items().size() != ItemCount || !refresh.lastError().isNull()) {
             std::fprintf(stderr, "imported %lld items: %s\n", qint64(feed->items().size()),
                          qPrintable(refresh.lastError().toString()));
@@ -158,6 +175,9 @@ void BM_RefreshOf10000Items(benchmark::State &state)
     }
     state.counters["items_per_second"] = benchmark::Counter(double(ItemCount) * double(round) / importSeconds);
     state.counters["longest_main_stall_ms"] = double(longestStall) / 1e6;
+    state.counters["stall_goal_met"] = double(longestStall) / 1e6 <= StallGoalMs ? 1 : 0;
+    totals.seconds += importSeconds;
+    totals.longestStall = std::max(totals.longestStall, longestStall);
 }
 BENCHMARK(BM_RefreshOf10000Items)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -179,6 +199,13 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (totals.rounds > 0) {
+        const double longestMs = double(totals.longestStall) / 1e6;
+        std::printf("Refresh of %d items, %d rounds: %.0f items/s; longest main-thread stall %.1f ms; "
+                    "goal (no stall over %.0f ms) met: %s\n",
+                    ItemCount, totals.rounds, double(ItemCount) * totals.rounds / totals.seconds, longestMs,
+                    StallGoalMs, longestMs <= StallGoalMs ? "yes" : "NO");
+    }
     configuration->setCurrentAccountEmail({});
     GRAccount::reloadCurrentAccount();
     GRCoreData::closeDataBase();

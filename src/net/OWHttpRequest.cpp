@@ -43,6 +43,10 @@ QByteArray escapedLikeURL(const QString &text)
 
 const QByteArray kFormContentType = "application/x-www-form-urlencoded";
 
+// Room for the announced body is made at once, so a large body is never copied as it grows;
+// an announcement beyond this gets no more up front than this.
+constexpr qint64 kLargestReservation = 64 * 1024 * 1024;
+
 } // namespace
 
 const QString OWHttpRequest::WatchdogErrorDomain = QStringLiteral("errorTimeOut");
@@ -336,6 +340,9 @@ void OWHttpRequest::connectionDidReceiveResponse(sys::UrlConnection *, const sys
 {
     m_urlResponse = response;
     m_statusCode = response.statusCode();
+    const qint64 announced = response.expectedContentLength();
+    if (announced > 0)
+        m_receiveData.reserve(qsizetype(std::min(announced, kLargestReservation)));
     const QByteArray type = response.header("Content-Type").toLower();
     if (type.contains("xml"))
         m_contentType = ContentTypeXML;

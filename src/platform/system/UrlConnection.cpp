@@ -1,12 +1,10 @@
 #include "platform/system/UrlConnection.h"
 
-#include "platform/foundation/Assert.h"
 #include "platform/system/NetworkReachability.h"
+#include "platform/system/UrlTransfer.h"
 
-#include <QCoreApplication>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QThread>
+#include <QPointer>
 
 namespace sys {
 
@@ -15,20 +13,6 @@ const QString UrlConnection::ErrorDomain = QStringLiteral("url");
 namespace {
 
 constexpr int kMaximumRedirects = 16;
-
-// One manager for the main thread: requests run there only. It has no cache, and a cookie
-// jar only requests that handle cookies use.
-QNetworkAccessManager *networkAccessManager()
-{
-    QF_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager) {
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-        manager->setAutoDeleteReplies(false);
-    }
-    return manager;
-}
 
 bool isUsable(const QUrl &url)
 {
@@ -130,14 +114,6 @@ int offlineOr(int code)
     return online ? code : int(foundation::Error::NotConnectedToInternet);
 }
 
-UrlResponse responseOf(QNetworkReply *reply)
-{
-    UrlResponse::HeaderFields headers;
-    for (const auto &[name, value] : reply->rawHeaderPairs())
-        headers.append({name, value});
-    return UrlResponse(reply->url(), reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), headers);
-}
-
 bool isSameOrigin(const QUrl &a, const QUrl &b)
 {
     return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
@@ -177,7 +153,7 @@ UrlConnection::UrlConnection(UrlRequest request, UrlConnectionDelegate *delegate
 
 UrlConnection::~UrlConnection()
 {
-    releaseReply();
+    releaseTransfer();
 }
 
 void UrlConnection::start()
@@ -199,7 +175,7 @@ void UrlConnection::cancel()
         return;
     m_state = State::Cancelled;
     m_idleTimer.cancel();
-    releaseReply();
+    releaseTransfer();
 }
 
 void UrlConnection::abandon()
@@ -209,27 +185,26 @@ void UrlConnection::abandon()
     deleteLater();
 }
 
+template <typename... Args>
+void UrlConnection::connectReport(void (UrlTransfer::*report)(Args...), void (UrlConnection::*handler)(Args...))
+{
+    connect(m_transfer, report, this, [this, handler, serial = m_transferSerial](Args... args) {
+        if (serial == m_transferSerial)
+            (this->*handler)(args...);
+    });
+}
+
 void UrlConnection::send(const UrlRequest &request)
 {
     m_request = request;
     m_responseDelivered = false;
-    QNetworkAccessManager *manager = networkAccessManager();
-    const QNetworkRequest networkRequest = networkRequestFor(request);
-    const QByteArray &method = request.method();
-    if (method == "GET")
-        m_reply = manager->get(networkRequest);
-    else if (method == "POST")
-        m_reply = manager->post(networkRequest, request.body());
-    else if (method == "HEAD")
-        m_reply = manager->head(networkRequest);
-    else
-        m_reply = manager->sendCustomRequest(networkRequest, method, request.body());
-
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, &UrlConnection::onMetaDataChanged);
-    connect(m_reply, &QNetworkReply::readyRead, this, &UrlConnection::onReadyRead);
-    connect(m_reply, &QNetworkReply::finished, this, &UrlConnection::onFinished);
-    connect(m_reply, &QNetworkReply::uploadProgress, this, &UrlConnection::restartIdleTimer);
-    connect(m_reply, &QNetworkReply::downloadProgress, this, &UrlConnection::restartIdleTimer);
+    m_transfer = new UrlTransfer(networkRequestFor(request), request.method(), request.body());
+    ++m_transferSerial;
+    connectReport(&UrlTransfer::responseReceived, &UrlConnection::onResponse);
+    connectReport(&UrlTransfer::dataReceived, &UrlConnection::onData);
+    connectReport(&UrlTransfer::uploadProgressed, &UrlConnection::restartIdleTimer);
+    connectReport(&UrlTransfer::finished, &UrlConnection::onFinished);
+    m_transfer->startOnLoadingThread();
     restartIdleTimer();
 }
 
@@ -238,36 +213,35 @@ void UrlConnection::restartIdleTimer()
     m_idleTimer = foundation::Timer::singleShot(m_request.timeout(), [this] { onTimeout(); });
 }
 
-void UrlConnection::releaseReply()
+void UrlConnection::releaseTransfer()
 {
-    if (!m_reply)
+    if (!m_transfer)
         return;
-    QNetworkReply *reply = m_reply;
-    m_reply = nullptr;
-    reply->disconnect(this);
-    reply->abort();
-    reply->deleteLater();
+    // Reports it queued already are told apart by the serial; it goes on its own thread.
+    ++m_transferSerial;
+    m_transfer->disconnect(this);
+    m_transfer->deleteLater();
+    m_transfer = nullptr;
 }
 
-bool UrlConnection::followRedirectIfAsked()
+bool UrlConnection::followRedirectIfAsked(const UrlResponse &response)
 {
-    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray location = m_reply->rawHeader("Location");
+    const int status = response.statusCode();
+    const QByteArray location = response.header("Location");
     if (status < 300 || status > 399 || location.isEmpty() || status == 304)
         return false;
 
-    const QUrl target = m_reply->url().resolved(QUrl::fromEncoded(location));
-    const UrlResponse redirectResponse = responseOf(m_reply);
+    const QUrl target = response.url().resolved(QUrl::fromEncoded(location));
     QPointer<UrlConnection> self(this);
     const std::optional<UrlRequest> next = m_delegate
-        ? m_delegate->connectionWillSendRequest(this, redirectedRequest(m_request, target, status), redirectResponse)
+        ? m_delegate->connectionWillSendRequest(this, redirectedRequest(m_request, target, status), response)
         : redirectedRequest(m_request, target, status);
     if (!self || m_state != State::Running)
         return true; // the delegate let go of us while deciding
     if (!next)
         return false;
 
-    releaseReply();
+    releaseTransfer();
     if (++m_redirects > kMaximumRedirects) {
         fail(errorWithCode(TooManyRedirects));
         return true;
@@ -280,61 +254,37 @@ bool UrlConnection::followRedirectIfAsked()
     return true;
 }
 
-void UrlConnection::onMetaDataChanged()
+void UrlConnection::onResponse(const UrlResponse &response)
 {
-    if (m_responseDelivered || !m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
-        return;
-    if (followRedirectIfAsked())
+    if (followRedirectIfAsked(response))
         return;
     m_responseDelivered = true;
     restartIdleTimer();
     if (m_delegate)
-        m_delegate->connectionDidReceiveResponse(this, responseOf(m_reply));
+        m_delegate->connectionDidReceiveResponse(this, response);
 }
 
-void UrlConnection::onReadyRead()
+void UrlConnection::onData(const QByteArray &data)
 {
-    if (!m_responseDelivered) {
-        // The delegate hears of the response first and may let go of us meanwhile.
-        QPointer<UrlConnection> self(this);
-        onMetaDataChanged();
-        if (!self)
-            return;
-    }
-    if (!m_reply || !m_responseDelivered)
+    if (!m_responseDelivered)
         return;
-    const QByteArray data = m_reply->readAll();
     restartIdleTimer();
-    if (!data.isEmpty() && m_delegate)
+    if (m_delegate)
         m_delegate->connectionDidReceiveData(this, data);
 }
 
-void UrlConnection::onFinished()
+void UrlConnection::onFinished(int networkError, bool hasStatus)
 {
-    QPointer<UrlConnection> self(this);
-    QNetworkReply *finished = m_reply;
-    const QNetworkReply::NetworkError error = finished->error();
+    const auto error = QNetworkReply::NetworkError(networkError);
     // Qt reports an HTTP 400 reply as an invalid protocol operation: it is still an answer.
-    const bool answeredBadRequest = error == QNetworkReply::ProtocolInvalidOperationError
-        && finished->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    const bool answeredBadRequest = error == QNetworkReply::ProtocolInvalidOperationError && hasStatus;
     if (error != QNetworkReply::NoError && !isHttpStatusError(error) && !answeredBadRequest) {
         fail(errorWithCode(offlineOr(codeFor(error))));
         return;
     }
-    // Deliver what is still pending; the delegate may follow a redirect or let go of us meanwhile.
-    if (!m_responseDelivered)
-        onMetaDataChanged();
-    if (!self || m_reply != finished)
-        return;
-    onReadyRead();
-    if (!self || m_reply != finished)
-        return;
-
     m_idleTimer.cancel();
     m_state = State::Finished;
-    m_reply = nullptr;
-    finished->disconnect(this);
-    finished->deleteLater();
+    releaseTransfer();
     if (m_delegate)
         m_delegate->connectionDidFinishLoading(this);
 }
@@ -351,7 +301,7 @@ void UrlConnection::fail(const foundation::Error &error)
         return;
     m_state = State::Finished;
     m_idleTimer.cancel();
-    releaseReply();
+    releaseTransfer();
     if (m_delegate)
         m_delegate->connectionDidFailWithError(this, error);
 }

@@ -6,15 +6,15 @@
 #include "platform/system/UrlRequest.h"
 
 #include <QObject>
-#include <QPointer>
-
-class QNetworkReply;
 
 namespace sys {
 
-// One HTTP exchange on the event loop of the thread that starts it (the main thread).
+class UrlTransfer;
+
+// One HTTP exchange reported on the main thread. The reply itself is received on the loading
+// thread, so a large body costs the main thread only short appends of bounded slices.
 // No cache is read or written; cookies only when the request asks for them. The request's
-// time-out is an idle time-out: it runs again whenever bytes move.
+// time-out is an idle time-out on the current clock: it runs again whenever bytes move.
 class UrlConnection : public QObject {
     Q_OBJECT
 public:
@@ -44,20 +44,23 @@ private:
     enum class State { Idle, Running, Finished, Cancelled };
 
     void send(const UrlRequest &request);
-    void releaseReply();
-    void onMetaDataChanged();
-    void onReadyRead();
-    void onFinished();
-    // The idle time-out starts again whenever anything moves; it runs on the current clock.
+    void releaseTransfer();
+    // Routes a report of the current transfer to its handler; those of a released one are dropped.
+    template <typename... Args>
+    void connectReport(void (UrlTransfer::*report)(Args...), void (UrlConnection::*handler)(Args...));
+    void onResponse(const UrlResponse &response);
+    void onData(const QByteArray &data);
+    void onFinished(int networkError, bool hasStatus);
     void restartIdleTimer();
     void onTimeout();
-    // Returns true when the reply was replaced by the request of a followed redirect.
-    bool followRedirectIfAsked();
+    // Returns true when the transfer was replaced by the request of a followed redirect.
+    bool followRedirectIfAsked(const UrlResponse &response);
     void fail(const foundation::Error &error);
 
     UrlRequest m_request;
     UrlConnectionDelegate *m_delegate = nullptr;
-    QPointer<QNetworkReply> m_reply;
+    UrlTransfer *m_transfer = nullptr; // lives on the loading thread
+    quint64 m_transferSerial = 0;      // tells the current transfer's queued reports from older ones
     foundation::Timer m_idleTimer;
     State m_state = State::Idle;
     bool m_responseDelivered = false;

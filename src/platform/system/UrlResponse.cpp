@@ -16,4 +16,11 @@ QByteArray UrlResponse::header(const QByteArray &name) const
     return {};
 }
 
+qint64 UrlResponse::expectedContentLength() const
+{
+    bool ok = false;
+    const qint64 length = header("Content-Length").trimmed().toLongLong(&ok);
+    return ok && length >= 0 ? length : -1;
+}
+
 } // namespace sys

@@ -20,6 +20,8 @@ public:
     const HeaderFields &allHeaderFields() const { return m_headers; }
     // The value of a field, its name compared without case; a null array when absent.
     QByteArray header(const QByteArray &name) const;
+    // The announced length of the body, or -1 when the response does not say.
+    qint64 expectedContentLength() const;
 
 private:
     QUrl m_url;

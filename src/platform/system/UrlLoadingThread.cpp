@@ -1,0 +1,57 @@
+#include "platform/system/UrlLoadingThread.h"
+
+#include "platform/foundation/Assert.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QThread>
+
+namespace sys {
+
+namespace {
+
+QThread *s_thread = nullptr;
+QNetworkAccessManager *s_manager = nullptr;
+
+void stopThread()
+{
+    if (!s_thread)
+        return;
+    s_thread->quit();
+    s_thread->wait();
+    delete s_thread;
+    s_thread = nullptr;
+}
+
+} // namespace
+
+QThread *UrlLoadingThread::thread()
+{
+    QF_ASSERT(QCoreApplication::instance());
+    if (!s_thread) {
+        s_thread = new QThread;
+        s_thread->setObjectName(QStringLiteral("UrlLoading"));
+        // The manager belongs to the thread and goes with it, on that thread.
+        QObject::connect(s_thread, &QThread::finished, s_thread, [] {
+            delete s_manager;
+            s_manager = nullptr;
+        }, Qt::DirectConnection);
+        s_thread->start();
+        qAddPostRoutine(stopThread);
+    }
+    return s_thread;
+}
+
+QNetworkAccessManager *UrlLoadingThread::networkAccessManager()
+{
+    QF_ASSERT(s_thread && QThread::currentThread() == s_thread);
+    if (!s_manager) {
+        // No cache; a cookie jar only requests that handle cookies use.
+        s_manager = new QNetworkAccessManager;
+        s_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        s_manager->setAutoDeleteReplies(false);
+    }
+    return s_manager;
+}
+
+} // namespace sys

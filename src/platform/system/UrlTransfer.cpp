@@ -1,0 +1,90 @@
+#include "platform/system/UrlTransfer.h"
+
+#include "platform/system/UrlLoadingThread.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+namespace sys {
+
+UrlTransfer::UrlTransfer(QNetworkRequest request, QByteArray method, QByteArray body)
+    : m_request(std::move(request)), m_method(std::move(method)), m_body(std::move(body))
+{
+}
+
+UrlTransfer::~UrlTransfer()
+{
+    if (!m_reply)
+        return;
+    m_reply->disconnect(this);
+    m_reply->abort();
+    delete m_reply;
+}
+
+void UrlTransfer::startOnLoadingThread()
+{
+    moveToThread(UrlLoadingThread::thread());
+    QMetaObject::invokeMethod(this, &UrlTransfer::start, Qt::QueuedConnection);
+}
+
+void UrlTransfer::start()
+{
+    QNetworkAccessManager *manager = UrlLoadingThread::networkAccessManager();
+    if (m_method == "GET")
+        m_reply = manager->get(m_request);
+    else if (m_method == "POST")
+        m_reply = manager->post(m_request, m_body);
+    else if (m_method == "HEAD")
+        m_reply = manager->head(m_request);
+    else
+        m_reply = manager->sendCustomRequest(m_request, m_method, m_body);
+    m_body.clear();
+
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &UrlTransfer::sendResponseOnce);
+    connect(m_reply, &QNetworkReply::readyRead, this, &UrlTransfer::sendData);
+    connect(m_reply, &QNetworkReply::finished, this, &UrlTransfer::onFinished);
+    connect(m_reply, &QNetworkReply::uploadProgress, this, &UrlTransfer::uploadProgressed);
+}
+
+bool UrlTransfer::hasStatus() const
+{
+    return m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+}
+
+void UrlTransfer::sendResponseOnce()
+{
+    if (m_responseSent || !hasStatus())
+        return;
+    m_responseSent = true;
+    UrlResponse::HeaderFields headers;
+    for (const auto &[name, value] : m_reply->rawHeaderPairs())
+        headers.append({name, value});
+    emit responseReceived(
+        UrlResponse(m_reply->url(), m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), headers));
+}
+
+void UrlTransfer::sendData()
+{
+    sendResponseOnce();
+    if (!m_responseSent)
+        return;
+    while (m_reply->bytesAvailable() > 0) {
+        const QByteArray slice = m_reply->read(SliceSize);
+        if (slice.isEmpty())
+            break;
+        emit dataReceived(slice);
+    }
+}
+
+void UrlTransfer::onFinished()
+{
+    sendData();
+    const QNetworkReply::NetworkError error = m_reply->error();
+    const bool status = hasStatus();
+    m_reply->disconnect(this);
+    m_reply->deleteLater();
+    m_reply = nullptr;
+    emit finished(int(error), status);
+}
+
+} // namespace sys

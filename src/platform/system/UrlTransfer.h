@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/system/UrlResponse.h"
+
+#include <QByteArray>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QPointer>
+
+class QNetworkReply;
+
+namespace sys {
+
+// One HTTP reply carried on the loading thread. It reads the body there in bounded slices
+// and reports by signals, which reach a receiver on another thread as queued calls: the
+// response once, then the body slices in order, then the end. Deleting it aborts the reply.
+class UrlTransfer : public QObject {
+    Q_OBJECT
+public:
+    // The largest slice of body handed on at once; the receiver's share of a large body
+    // stays a row of short appends.
+    static constexpr qsizetype SliceSize = 256 * 1024;
+
+    UrlTransfer(QNetworkRequest request, QByteArray method, QByteArray body);
+    ~UrlTransfer() override;
+
+    // Moves the transfer to the loading thread and starts it there.
+    void startOnLoadingThread();
+
+signals:
+    void responseReceived(const sys::UrlResponse &response);
+    void dataReceived(const QByteArray &data);
+    // Bytes of the request body went out.
+    void uploadProgressed();
+    // The reply ended; `hasStatus` tells whether an HTTP status line arrived.
+    void finished(int networkError, bool hasStatus);
+
+private:
+    void start();
+    bool hasStatus() const;
+    void sendResponseOnce();
+    void sendData();
+    void onFinished();
+
+    QNetworkRequest m_request;
+    QByteArray m_method;
+    QByteArray m_body;
+    QPointer<QNetworkReply> m_reply;
+    bool m_responseSent = false;
+};
+
+} // namespace sys
