@@ -21,8 +21,7 @@ GRiPadViewController::GRiPadViewController(QObject *parent) : ui::ViewController
 
 GRiPadViewController::~GRiPadViewController()
 {
-    m_popTimer.cancel();
-    m_splitCoverViewController = nullptr;
+    // A strip that slid away has no superview to take it along.
     delete m_statusView.data();
 }
 

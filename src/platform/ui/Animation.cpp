@@ -29,8 +29,6 @@ void Animation::notifyStart()
     if (m_started)
         return;
     m_started = true;
-    if (m_onStart)
-        m_onStart();
     if (AnimationDelegate *d = delegate())
         d->animationDidStart(this);
 }

@@ -44,7 +44,6 @@ public:
 
     void setDelegate(AnimationDelegate *delegate);
     AnimationDelegate *delegate() const;
-    void setOnStart(std::function<void()> onStart) { m_onStart = std::move(onStart); }
     void setOnStop(std::function<void(bool)> onStop) { m_onStop = std::move(onStop); }
 
     // The key paths this animation drives.
@@ -74,7 +73,6 @@ private:
     bool m_fillBackwards = false;
     AnimationDelegate *m_delegate = nullptr;
     std::weak_ptr<bool> m_delegateAlive;
-    std::function<void()> m_onStart;
     std::function<void(bool)> m_onStop;
 
     bool m_started = false;

@@ -32,7 +32,6 @@ public:
     void defer(std::function<void()> call);
 
     bool isIdle() const { return m_running.empty() && m_deferred.empty(); }
-    int runningCount() const { return int(m_running.size()); }
 
 protected:
     AnimationDriver() = default;

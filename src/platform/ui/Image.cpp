@@ -14,7 +14,6 @@ namespace ui {
 
 namespace {
 
-qreal g_screenScale = 0.0;
 const foundation::Bundle *g_bundle = nullptr;
 
 QHash<QString, Image> &cache()
@@ -60,17 +59,9 @@ Image load(const QString &name)
 
 qreal Image::screenScale()
 {
-    if (g_screenScale > 0)
-        return g_screenScale;
     if (auto *screen = QGuiApplication::primaryScreen())
         return std::max<qreal>(1.0, screen->devicePixelRatio());
     return 1.0;
-}
-
-void Image::setScreenScale(qreal scale)
-{
-    g_screenScale = scale;
-    clearCache();
 }
 
 void Image::setBundle(const foundation::Bundle *bundle)

@@ -44,9 +44,8 @@ public:
     // A brush that tiles the picture at its size in points.
     QBrush patternBrush() const;
 
-    // The screen scale used for new vector renderings (the primary screen's by default).
+    // The screen scale vector pictures are rendered at: the primary screen's.
     static qreal screenScale();
-    static void setScreenScale(qreal scale);
     static void clearCache();
     // The bundle pictures are looked up in (the main bundle when null); clears the cache.
     static void setBundle(const foundation::Bundle *bundle);

@@ -87,15 +87,6 @@ AnimationPtr Layer::animationForKey(const QString &key) const
     return nullptr;
 }
 
-QStringList Layer::animationKeys() const
-{
-    QStringList keys;
-    for (const Entry &entry : m_animations)
-        if (!entry.key.isEmpty())
-            keys.append(entry.key);
-    return keys;
-}
-
 void Layer::detach(std::vector<Entry>::iterator it)
 {
     const AnimationPtr animation = it->animation;

@@ -50,7 +50,6 @@ public:
     // Adds an animation under a key; an animation already under that key stops unfinished.
     void addAnimation(const AnimationPtr &animation, const QString &key = {});
     AnimationPtr animationForKey(const QString &key) const;
-    QStringList animationKeys() const;
     void removeAnimationForKey(const QString &key);
     void removeAllAnimations();
 
