@@ -1,8 +1,5 @@
 #include "appearance/GRNavigationBarConfiguration.h"
 
-// NavigationBar.h needs these complete.
-#include "platform/ui/Button.h"
-#include "platform/ui/NavigationItem.h"
 #include "platform/ui/NavigationBar.h"
 
 GRNavigationBarConfiguration &GRNavigationBarConfiguration::sharedInstance()

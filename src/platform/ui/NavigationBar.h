@@ -1,15 +1,13 @@
 #pragma once
 
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/View.h"
 
 #include <QPointer>
 #include <functional>
 
 namespace ui {
-
-class Button;
-class Label;
-class NavigationItem;
 
 // The bar at the top of a navigation controller: the top screen's left item (or a back button
 // titled with the screen below's title), its title or title view, and its right item. Every bar
@@ -37,7 +35,7 @@ protected:
 
 private:
     void rebuild();
-    View *viewForItem(class BarButtonItem *item);
+    View *viewForItem(BarButtonItem *item);
 
     QPointer<NavigationItem> m_item;
     QString m_backTitle;
