@@ -57,13 +57,13 @@ int main(int argc, char *argv[])
     if (!applyCommandLine(app))
         return 2;
 
-    // The window stands in for the tablet's screen: 1024×768 less the 20-point status bar.
     GRErrorAlertScreenPresenter alertPresenter;
     GRErrorManager::sharedInstance().setAlertPresenter(&alertPresenter);
 
     GRiPadAppDelegate appDelegate;
     sys::Application::sharedApplication().setDelegate(&appDelegate);
 
+    // The window stands in for the tablet's screen: 1024×768 less the 20-point status bar.
     ui::Window window;
     GRWindowBackground::paint(window);
     auto *splitVC = new GRSlideSplitViewController(&window);

@@ -1,7 +1,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/ManualAnimationDriver.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TextDrawing.h"
