@@ -150,7 +150,7 @@ void GRSplitGestures::panOnListGesture(ui::GestureRecognizer *recognizer)
     }
     const bool content = m_split.readerHasContent();
     const bool atOpen = listIsOpen();
-    m_listPosition = atOpen ? 1 : 2;
+    m_listPosition = atOpen ? GRSplitSnap::ListPosition::Open : GRSplitSnap::ListPosition::Forward;
     const qreal vx = pan->velocityInView(m_split.view()).x();
     if (atOpen && vx < -GRSplitSnap::kFlickVelocity) {
         if (!m_split.isPortrait()) {

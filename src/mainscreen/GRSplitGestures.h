@@ -29,8 +29,6 @@ public:
     void ensureListTap();
     void removeListTaps();
 
-    int listPosition() const { return m_listPosition; }
-
     void panOnToolbarGesture(ui::GestureRecognizer *recognizer);
     void panOnListGesture(ui::GestureRecognizer *recognizer);
     void panOnItemGesture(ui::GestureRecognizer *recognizer);
@@ -61,7 +59,7 @@ private:
     GRSlideSplitViewController &m_split;
     GRSplitPaneMover &m_mover;
     ui::PanGestureRecognizer *m_toolbarPan = nullptr;
-    int m_listPosition = 1;
+    GRSplitSnap::ListPosition m_listPosition = GRSplitSnap::ListPosition::Open;
     QPointF m_panStartCenter;
     bool m_panFlicked = false;
     bool m_toolbarPanIgnored = false;

@@ -14,6 +14,7 @@ namespace {
 
 using Decision = GRSplitSnap::Decision;
 using Kind = GRSplitSnap::Kind;
+using ListPosition = GRSplitSnap::ListPosition;
 
 Decision openRules(const GRSplitSnap::Context &c, qreal b)
 {
@@ -42,9 +43,9 @@ Decision forwardRules(const GRSplitSnap::Context &c, qreal b, bool reverseLongDr
 GRSplitSnap::Decision GRSplitSnap::endOfPanOnList(const Context &c)
 {
     const qreal b = bounceDistance(c.d);
-    if (!c.readerExists || (c.readerHasContent && !c.readerForward) || (!c.readerHasContent && c.listPosition == 1))
+    if (!c.readerExists || (c.readerHasContent && !c.readerForward) || (!c.readerHasContent && c.listPosition == ListPosition::Open))
         return openRules(c, b);
-    if (c.readerForward || (!c.readerHasContent && c.listPosition == 2))
+    if (c.readerForward || (!c.readerHasContent && c.listPosition == ListPosition::Forward))
         return forwardRules(c, b, c.readerHasContent);
     return {};
 }

@@ -35,13 +35,16 @@ struct GRSplitSnap
         bool operator==(const Decision &) const = default;
     };
 
+    // Where the item list stood when a pan on it began.
+    enum class ListPosition { Open, Forward };
+
     struct Context
     {
         bool portrait = false;
         bool readerExists = true;
         bool readerHasContent = false;
         bool readerForward = false;
-        int listPosition = 1; // where a pan on the list began: 1 open, 2 forward
+        ListPosition listPosition = ListPosition::Open;
         qreal d = 0;          // the list's centre x less its centre when the pan began
     };
 

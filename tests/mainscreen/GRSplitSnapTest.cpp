@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 using Kind = GRSplitSnap::Kind;
+constexpr auto Open = GRSplitSnap::ListPosition::Open;
+constexpr auto Forward = GRSplitSnap::ListPosition::Forward;
 
 TEST(GRSplitSnap, BounceDistanceShrinksWithTravelAndOpposesIt)
 {
@@ -20,7 +22,7 @@ struct SnapCase
     bool portrait;
     bool content;
     bool forward;
-    int listPosition;
+    GRSplitSnap::ListPosition listPosition;
     qreal d;
     Kind kind;
     qreal target;
@@ -43,18 +45,18 @@ GRSplitSnap::Context context(const SnapCase &c)
 TEST(GRSplitSnap, EndOfAPanOnTheList)
 {
     const SnapCase cases[] = {
-        {"landscape open, short drag left stays open", false, true, false, 1, -19, Kind::BackToOpen, 566},
-        {"landscape open, 20 left brings the reader forward", false, true, false, 1, -20, Kind::Forward, 202},
-        {"landscape forward, 19 right stays forward", false, true, true, 2, 19, Kind::BackToForward, 202},
-        {"landscape forward, 20 right opens", false, true, true, 2, 20, Kind::Open, 566},
-        {"landscape forward, dragged past open comes back from the right", false, true, true, 2, 400, Kind::Open, 566, true},
-        {"landscape forward without content keeps the plain overshoot", false, false, false, 2, 400, Kind::Open, 566},
-        {"portrait open, 20 left collapses", true, true, false, 1, -20, Kind::Forward, -118},
-        {"portrait open, 19 left snaps back", true, true, false, 1, -19, Kind::BackToOpen, 566},
-        {"portrait forward, 21 right opens", true, true, true, 2, 21, Kind::Open, 566},
-        {"portrait forward, exactly 20 stays collapsed", true, true, true, 2, 20, Kind::BackToForward, -118},
-        {"no content, pan began at open", false, false, false, 1, -30, Kind::Forward, 202},
-        {"no content, pan began forward", true, false, false, 2, 30, Kind::Open, 566},
+        {"landscape open, short drag left stays open", false, true, false, Open, -19, Kind::BackToOpen, 566},
+        {"landscape open, 20 left brings the reader forward", false, true, false, Open, -20, Kind::Forward, 202},
+        {"landscape forward, 19 right stays forward", false, true, true, Forward, 19, Kind::BackToForward, 202},
+        {"landscape forward, 20 right opens", false, true, true, Forward, 20, Kind::Open, 566},
+        {"landscape forward, dragged past open comes back from the right", false, true, true, Forward, 400, Kind::Open, 566, true},
+        {"landscape forward without content keeps the plain overshoot", false, false, false, Forward, 400, Kind::Open, 566},
+        {"portrait open, 20 left collapses", true, true, false, Open, -20, Kind::Forward, -118},
+        {"portrait open, 19 left snaps back", true, true, false, Open, -19, Kind::BackToOpen, 566},
+        {"portrait forward, 21 right opens", true, true, true, Forward, 21, Kind::Open, 566},
+        {"portrait forward, exactly 20 stays collapsed", true, true, true, Forward, 20, Kind::BackToForward, -118},
+        {"no content, pan began at open", false, false, false, Open, -30, Kind::Forward, 202},
+        {"no content, pan began forward", true, false, false, Forward, 30, Kind::Open, 566},
     };
     for (const SnapCase &c : cases) {
         const auto decision = GRSplitSnap::endOfPanOnList(context(c));
