@@ -37,8 +37,11 @@ void NavigationBar::showItem(NavigationItem *item, const QString &backTitle)
         disconnect(m_item, nullptr, this, nullptr);
     m_item = item;
     m_backTitle = backTitle;
-    if (item)
+    if (item) {
         connect(item, &NavigationItem::changed, this, &NavigationBar::rebuild);
+        // An item deleted while shown leaves an empty bar, not views laid out for an item that is gone.
+        connect(item, &QObject::destroyed, this, &NavigationBar::rebuild);
+    }
     rebuild();
 }
 

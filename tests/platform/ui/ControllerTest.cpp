@@ -150,6 +150,21 @@ QList<QMessageBox *> shownMessageBoxes()
 
 } // namespace
 
+TEST(Navigation, ABarWhoseItemIsDeletedEmptiesItselfAndStillLaysOut)
+{
+    NavigationBar bar(QRectF(0, 0, 320, NavigationBar::kHeight));
+    auto *item = new NavigationItem;
+    item->setTitle("Inbox");
+    bar.showItem(item, "Folders");
+    ASSERT_FALSE(bar.subviews().isEmpty());
+    delete item;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(bar.subviews().isEmpty());
+    bar.setFrame(QRectF(0, 0, 480, NavigationBar::kHeight));
+    bar.layoutIfNeeded();
+    EXPECT_EQ(bar.item(), nullptr);
+}
+
 TEST(Alerts, ButtonsAreIndexedFromTheCancelButtonAndTheDelegateHearsThePick)
 {
     RecordingAlertPresenter presenter;
