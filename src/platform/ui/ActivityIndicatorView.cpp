@@ -21,7 +21,8 @@ void ActivityIndicatorView::startAnimating()
 {
     m_animating = true;
     setViewHidden(false);
-    m_timer.start();
+    if (isVisible())
+        m_timer.start();
 }
 
 void ActivityIndicatorView::stopAnimating()
@@ -37,6 +38,19 @@ void ActivityIndicatorView::setHidesWhenStopped(bool hides)
     m_hidesWhenStopped = hides;
     if (!m_animating)
         setViewHidden(hides);
+}
+
+void ActivityIndicatorView::showEvent(QShowEvent *event)
+{
+    View::showEvent(event);
+    if (m_animating)
+        m_timer.start();
+}
+
+void ActivityIndicatorView::hideEvent(QHideEvent *event)
+{
+    View::hideEvent(event);
+    m_timer.stop();
 }
 
 void ActivityIndicatorView::drawRect(QPainter &painter, const QRectF &rect)

@@ -24,6 +24,10 @@ public:
 
 protected:
     void drawRect(QPainter &painter, const QRectF &rect) override;
+    // The spokes turn only while the spinner is on screen: one made ahead of its overlay, or
+    // left running off screen, wakes nobody.
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     ActivityIndicatorStyle m_style;
