@@ -12,9 +12,10 @@
 
 namespace {
 
+// By name, so the main screen needs no table of its own; the list's tables may be subclasses.
 bool isTableView(const ui::View *view)
 {
-    return qstrcmp(view->metaObject()->className(), "ui::TableView") == 0;
+    return view->inherits("ui::TableView");
 }
 
 } // namespace
