@@ -74,11 +74,13 @@ void Window::rotate()
 
 void Window::forEachController(const std::function<void(ViewController *)> &call)
 {
-    if (m_root)
-        call(m_root);
+    // A controller may present or dismiss a sheet from its callback: walk a copy of the list.
+    QList<QPointer<ViewController>> controllers{m_root};
     for (const Sheet &sheet : m_sheets)
-        if (sheet.controller)
-            call(sheet.controller);
+        controllers.append(sheet.controller);
+    for (const QPointer<ViewController> &controller : controllers)
+        if (controller)
+            call(controller);
 }
 
 void Window::resizeEvent(QResizeEvent *event)

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace ui;
@@ -26,11 +27,14 @@ public:
     QStringList log;
     bool allowRotation = true;
     int loads = 0;
+    std::function<void()> onWillRotate;
 
     bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation) override { return allowRotation; }
     void willRotateToInterfaceOrientation(InterfaceOrientation o, double) override
     {
         log << QStringLiteral("willRotate %1 %2x%3").arg(int(o)).arg(view()->bounds().width()).arg(view()->bounds().height());
+        if (onWillRotate)
+            onWillRotate();
     }
     void willAnimateRotationToInterfaceOrientation(InterfaceOrientation o, double) override
     {
@@ -74,6 +78,23 @@ TEST(Window, ResizingAcrossTheDiagonalRotatesTheInterface)
     EXPECT_EQ(sys::Application::sharedApplication().statusBarOrientation(), InterfaceOrientation::Portrait);
     EXPECT_EQ(screen->view()->bounds().size(), QSizeF(1024, 748));
     delete screen;
+}
+
+TEST(Window, ASheetThatGoesAwayAsTheWindowTurnsLeavesTheOthersTheirCallbacks)
+{
+    Window window;
+    auto *leaving = new Screen;
+    auto *staying = new Screen;
+    window.show();
+    window.presentSheet(leaving, false);
+    window.presentSheet(staying, false);
+    leaving->onWillRotate = [&] { window.dismissSheet(leaving, false); };
+    window.rotate();
+    EXPECT_EQ(window.presentedControllers(), QList<ViewController *>{staying});
+    EXPECT_EQ(staying->log.filter("Rotate").size(), 2) << staying->log.join(", ").toStdString();
+    EXPECT_TRUE(staying->log.contains("didRotate 3"));
+    window.dismissSheet(staying, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(Window, FormSheetSitsCentredOverADimmedWindowAndGoesAwayAfterItsSlide)
