@@ -266,11 +266,16 @@ void UrlConnection::onResponse(const UrlResponse &response)
 
 void UrlConnection::onData(const QByteArray &data)
 {
-    if (!m_responseDelivered)
-        return;
-    restartIdleTimer();
-    if (m_delegate)
-        m_delegate->connectionDidReceiveData(this, data);
+    const QPointer<UrlConnection> self(this);
+    const quint64 serial = m_transferSerial;
+    if (m_responseDelivered) {
+        restartIdleTimer();
+        if (m_delegate)
+            m_delegate->connectionDidReceiveData(this, data);
+    }
+    // A transfer let go of meanwhile is on its way out and needs no more slices.
+    if (self && serial == m_transferSerial)
+        m_transfer->sliceTaken();
 }
 
 void UrlConnection::onFinished(int networkError, bool hasStatus)

@@ -63,22 +63,46 @@ void UrlTransfer::sendResponseOnce()
         UrlResponse(m_reply->url(), m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), headers));
 }
 
+void UrlTransfer::sliceTaken()
+{
+    QMetaObject::invokeMethod(this, &UrlTransfer::onSliceTaken, Qt::QueuedConnection);
+}
+
+void UrlTransfer::onSliceTaken()
+{
+    --m_slicesOnTheirWay;
+    sendData();
+    sendEndWhenDrained();
+}
+
 void UrlTransfer::sendData()
 {
+    if (!m_reply)
+        return;
     sendResponseOnce();
     if (!m_responseSent)
         return;
-    while (m_reply->bytesAvailable() > 0) {
+    while (m_slicesOnTheirWay < SlicesOnTheirWay && m_reply->bytesAvailable() > 0) {
         const QByteArray slice = m_reply->read(SliceSize);
         if (slice.isEmpty())
             break;
+        ++m_slicesOnTheirWay;
         emit dataReceived(slice);
     }
 }
 
 void UrlTransfer::onFinished()
 {
+    m_replyFinished = true;
     sendData();
+    sendEndWhenDrained();
+}
+
+// The end follows the last slice sent; a body without a response is never sent.
+void UrlTransfer::sendEndWhenDrained()
+{
+    if (!m_replyFinished || !m_reply || (m_responseSent && m_reply->bytesAvailable() > 0))
+        return;
     const QNetworkReply::NetworkError error = m_reply->error();
     const bool status = hasStatus();
     m_reply->disconnect(this);

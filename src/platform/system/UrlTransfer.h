@@ -14,18 +14,23 @@ namespace sys {
 // One HTTP reply carried on the loading thread. It reads the body there in bounded slices
 // and reports by signals, which reach a receiver on another thread as queued calls: the
 // response once, then the body slices in order, then the end. Deleting it aborts the reply.
+//
+// Only a few slices are on their way at a time; the receiver calls sliceTaken() for each.
+// So the receiving thread never finds a long row of slices waiting to be handled in one go,
+// and its event loop gets a turn between them.
 class UrlTransfer : public QObject {
     Q_OBJECT
 public:
-    // The largest slice of body handed on at once; the receiver's share of a large body
-    // stays a row of short appends.
     static constexpr qsizetype SliceSize = 256 * 1024;
+    static constexpr int SlicesOnTheirWay = 4;
 
     UrlTransfer(QNetworkRequest request, QByteArray method, QByteArray body);
     ~UrlTransfer() override;
 
     // Moves the transfer to the loading thread and starts it there.
     void startOnLoadingThread();
+    // From the receiver's thread: one slice was handled, the next may follow.
+    void sliceTaken();
 
 signals:
     void responseReceived(const sys::UrlResponse &response);
@@ -40,13 +45,17 @@ private:
     bool hasStatus() const;
     void sendResponseOnce();
     void sendData();
+    void onSliceTaken();
     void onFinished();
+    void sendEndWhenDrained();
 
     QNetworkRequest m_request;
     QByteArray m_method;
     QByteArray m_body;
     QPointer<QNetworkReply> m_reply;
     bool m_responseSent = false;
+    int m_slicesOnTheirWay = 0;
+    bool m_replyFinished = false;
 };
 
 } // namespace sys
