@@ -84,10 +84,27 @@ void GREditQueue::forgetRecords(const GROperation *operation, bool deleting)
     m_records.remove(operation);
     if (!deleting)
         return;
-    for (const store::ObjectId &id : std::as_const(ids)) {
-        if (GRRetryOperation *record = existingRecord(id))
-            GRCoreData::deleteObject(record);
-    }
+    for (const store::ObjectId &id : std::as_const(ids))
+        deleteRecord(id);
+}
+
+void GREditQueue::forgetSentFollowRecords(const GROperation *operation)
+{
+    const auto found = m_followRecords.find(operation);
+    if (found == m_followRecords.end())
+        return;
+    // A follow-up leaves the call's list once it has been sent; the rest keep their order.
+    qsizetype sent = found->size() - operation->followOperations().size();
+    for (; sent > 0; --sent)
+        deleteRecord(found->takeFirst());
+    if (found->isEmpty())
+        m_followRecords.erase(found);
+}
+
+void GREditQueue::deleteRecord(const store::ObjectId &id)
+{
+    if (GRRetryOperation *record = existingRecord(id))
+        GRCoreData::deleteObject(record);
 }
 
 void GREditQueue::retryUnfinishedOperations()
@@ -151,6 +168,7 @@ void GREditQueue::restoreUnfinishedOperations()
 {
     for (const auto &operation : std::as_const(m_operations)) {
         operation->stopExecute();
+        forgetSentFollowRecords(operation.get());
         storePendingOperation(operation.get());
     }
 }
@@ -161,6 +179,7 @@ void GREditQueue::cancelAllOperations(PendingEdits pending)
     for (const auto &operation : operations) {
         operation->setDelegate(nullptr);
         operation->stopExecute();
+        forgetSentFollowRecords(operation.get());
         if (pending == PendingEdits::Store)
             storePendingOperation(operation.get());
         forgetRecords(operation.get(), pending == PendingEdits::Drop);
@@ -179,21 +198,19 @@ void GREditQueue::saveStoredEdits()
         m_saveRetry = foundation::Timer::singleShot(SaveRetryInterval, [this] { saveStoredEdits(); });
 }
 
-void GREditQueue::storeFailedOperation(GROperation *operation)
+bool GREditQueue::storeFailedOperation(GROperation *operation)
 {
-    GRRetryOperation *record = recordOf(operation);
     if (operation->retryCount() >= MaximumRetryCount) {
         foundation::log(QStringLiteral("Edit given up after %1 attempts: %2")
                             .arg(operation->retryCount() + 1)
                             .arg(operation->description()));
-        if (record)
-            GRCoreData::deleteObject(record);
-        return;
+        return false;
     }
-    if (record)
+    if (GRRetryOperation *record = recordOf(operation))
         record->setRetryTimes(operation->retryCount());
     else
         GRRetryOperation::storeOperation(*operation);
+    return true;
 }
 
 // MARK: end of a call
@@ -219,14 +236,10 @@ void GREditQueue::endOperation(GROperation *operation, bool succeeded)
         }
     }
 
-    if (succeeded) {
-        forgetRecords(operation, true);
-    } else {
-        storeFailedOperation(operation);
-        m_records.remove(operation);
-        // Of its follow-ups, those sent are done and a refused one was stored again by the call.
-        forgetRecords(operation, true);
-    }
+    // A refused call keeps its record, and those of the follow-ups it has not sent yet.
+    forgetSentFollowRecords(operation);
+    const bool stored = !succeeded && storeFailedOperation(operation);
+    forgetRecords(operation, !stored);
 
     m_owner->editQueueDidEndOperation(operation, succeeded);
 

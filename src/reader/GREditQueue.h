@@ -64,10 +64,13 @@ public:
 
 private:
     void endOperation(GROperation *operation, bool succeeded);
-    void storeFailedOperation(GROperation *operation);
+    // Updates the failed call's record; false (nothing stored) when the call is given up.
+    bool storeFailedOperation(GROperation *operation);
     void storePendingOperation(GROperation *operation);
     // The records of a call and of its follow-ups, as they were written when it was queued.
     void forgetRecords(const GROperation *operation, bool deleting);
+    void forgetSentFollowRecords(const GROperation *operation);
+    static void deleteRecord(const store::ObjectId &id);
     GRRetryOperation *recordOf(const GROperation *operation) const;
     static GRRetryOperation *existingRecord(const store::ObjectId &id);
     void saveStoredEdits();

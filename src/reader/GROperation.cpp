@@ -3,10 +3,7 @@
 #include "core/GRUtility.h"
 #include "net/Endpoints.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/Log.h"
-#include "reader/GRCoreData.h"
 #include "reader/GREditAccount.h"
-#include "reader/GRRetryOperation.h"
 
 int gBadRequestCount = 0;
 
@@ -340,9 +337,9 @@ void GROperation::operationSucceedExecuted(GROperation *operation)
         startExecute();
 }
 
-void GROperation::operationFailedExecutedWithError(GROperation *operation, const foundation::Error &error)
+void GROperation::operationFailedExecutedWithError(GROperation *, const foundation::Error &error)
 {
-    GRRetryOperation::storeOperation(*operation);
+    // The refused follow-up stays in the list: whoever stores this call stores it too.
     if (m_delegate)
         m_delegate->operationFailedExecutedWithError(this, error);
 }

@@ -17,6 +17,8 @@ extern int gBadRequestCount;
 // One edit call to the Reader API: a form POST of its fields with the edit token "T" and
 // "client", made by one of the setFor… builders. Calls in followOperations go first, one after
 // the other; the operation is their delegate and sends its own call once they have all succeeded.
+// A follow-up leaves the list once it has succeeded, so the list always holds the calls still
+// to be sent.
 //
 // Main thread only. Held by std::shared_ptr; the delegate is not owned and is told once when
 // the call has ended.

@@ -345,4 +345,23 @@ TEST_F(GREditQueueTest, AQueuedEditIsOnDiskWithItsFollowUpUntilBothAreSent)
     EXPECT_EQ(recordsOnDisk(), 0u) << "nothing is left to send again";
 }
 
+TEST_F(GREditQueueTest, AFollowUpAlreadySentIsNotStoredAgainWhenItsEditStops)
+{
+    // The mark-unread call goes through; the kept-unread call after it is still under way.
+    service.setScript([](const EditService::Call &call) {
+        return call.form.value("a") == "user/-/state/com.google/kept-unread"
+                   ? FakeReply::text("OK").delayedBy(std::chrono::seconds(30))
+                   : FakeReply::text("OK");
+    });
+    auto keep = makeOperation([](GROperation &o) { o.setForKeepUnread(kItem); });
+    queue.addOperatoin(keep);
+    ASSERT_TRUE(QTest::qWaitFor([&keep] { return keep->followOperations().isEmpty() && keep->isExecuting(); }, 10000));
+
+    queue.cancelAllOperations(GREditQueue::PendingEdits::Store);
+    relaunchStore();
+    const QList<GRRetryOperation *> stored = records();
+    ASSERT_EQ(stored.size(), 1) << "only the call that has not been answered";
+    EXPECT_EQ(stored.first()->params().value("a"), "user/-/state/com.google/kept-unread");
+}
+
 } // namespace
