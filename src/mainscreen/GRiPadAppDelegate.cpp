@@ -11,11 +11,14 @@ void GRiPadAppDelegate::applicationDidFinishLaunching()
 
 void GRiPadAppDelegate::applicationWillResignActive()
 {
-    saveApplication();
+    GRConfiguration::sharedInstance()->synchronize();
+    if (GRCoreData *stack = GRCoreData::sharedInstance())
+        m_leavingSave.save(stack->managedObjectContext());
 }
 
 void GRiPadAppDelegate::applicationWillTerminate()
 {
+    m_leavingSave.cancel();
     if (GRAccount *account = GRAccount::currentAccount())
         account->restoreUnfinishedOperations();
     saveApplication();
@@ -23,6 +26,7 @@ void GRiPadAppDelegate::applicationWillTerminate()
 
 void GRiPadAppDelegate::terminateWithException(std::exception_ptr)
 {
+    m_leavingSave.cancel();
     saveApplication();
 }
 

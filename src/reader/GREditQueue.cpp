@@ -9,10 +9,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
-constexpr auto SaveRetryInterval = 10ms;
-
 store::Context *accountContext()
 {
     GRCoreData *stack = GRCoreData::sharedInstance();
@@ -192,10 +188,7 @@ void GREditQueue::cancelAllOperations(PendingEdits pending)
 
 void GREditQueue::saveStoredEdits()
 {
-    m_saveRetry.cancel();
-    store::Context *context = accountContext();
-    if (context && context->hasChanges() && !GRCoreData::trySave(context))
-        m_saveRetry = foundation::Timer::singleShot(SaveRetryInterval, [this] { saveStoredEdits(); });
+    m_save.save(accountContext());
 }
 
 bool GREditQueue::storeFailedOperation(GROperation *operation)

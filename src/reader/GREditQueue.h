@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/foundation/Timer.h"
 #include "platform/store/ObjectId.h"
+#include "reader/GRNonBlockingSave.h"
 #include "reader/GROperationDelegate.h"
 
 #include <QHash>
@@ -83,5 +83,5 @@ private:
     // The stored record of each queued call that has one, and those of its follow-up calls.
     QHash<const GROperation *, store::ObjectId> m_records;
     QHash<const GROperation *, QList<store::ObjectId>> m_followRecords;
-    foundation::Timer m_saveRetry;
+    GRNonBlockingSave m_save;
 };
