@@ -24,7 +24,6 @@ public:
     GRDownloadAllItems(const GRDownloadAllItems &) = delete;
     GRDownloadAllItems &operator=(const GRDownloadAllItems &) = delete;
 
-    GRDownloadAllItemsDelegate *delegate() const { return m_delegate; }
     void setDelegate(GRDownloadAllItemsDelegate *delegate) { m_delegate = delegate; }
 
     // Starts the next qualifying pending tag unless one is refreshing; skipped tags are dropped.
@@ -32,7 +31,6 @@ public:
     // Cancels the refreshing tag and forgets the pending ones.
     void stopRefresh();
 
-    bool isPaused() const { return m_paused; }
     // While paused no further tag starts. Clearing it starts the next tag, or finishes when
     // nothing is left.
     void setPaused(bool paused);

@@ -7,6 +7,8 @@
 #include "reader/GROperation.h"
 #include "reader/GRRetryOperation.h"
 
+#include <QSet>
+
 namespace {
 
 store::Context *accountContext()

@@ -5,7 +5,6 @@
 #include "reader/GROperationDelegate.h"
 
 #include <QHash>
-#include <QSet>
 #include <QList>
 #include <memory>
 
@@ -40,12 +39,9 @@ public:
     bool isOperationSuspend() const { return m_isOperationSuspend; }
     // The replayed calls that have not ended yet.
     const QList<std::shared_ptr<GROperation>> &retryOperations() const { return m_retryOperations; }
-    // Whether every stored call of the last replay has been queued.
-    bool finishLaunchRetryOperation() const { return m_finishLaunchRetryOperation; }
 
     // Stores and appends the call; it starts at once when it is the only one and the queue runs.
     void addOperatoin(const std::shared_ptr<GROperation> &operation);
-    void executeNextOperation();
     void suspendOperations();
     void resumeOperations();
 
@@ -63,6 +59,7 @@ public:
     void operationFailedExecutedWithError(GROperation *operation, const foundation::Error &error) override;
 
 private:
+    void executeNextOperation();
     void endOperation(GROperation *operation, bool succeeded);
     // Updates the failed call's record; false (nothing stored) when the call is given up.
     bool storeFailedOperation(GROperation *operation);
@@ -79,6 +76,7 @@ private:
     QList<std::shared_ptr<GROperation>> m_operations;
     bool m_isOperationSuspend = false;
     QList<std::shared_ptr<GROperation>> m_retryOperations;
+    // Whether every stored call of the last replay has been queued.
     bool m_finishLaunchRetryOperation = false;
     // The stored record of each queued call that has one, and those of its follow-up calls.
     QHash<const GROperation *, store::ObjectId> m_records;

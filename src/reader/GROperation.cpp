@@ -272,7 +272,7 @@ void GROperation::releaseRequest()
     m_httpRequest.reset();
 }
 
-OWHttpRequest::HeaderFields GROperation::headerFields() const
+OWHttpRequest::HeaderFields GROperation::headerFields()
 {
     GREditAccount *account = GREditAccount::current();
     return account ? account->headerFields() : OWHttpRequest::HeaderFields{};

@@ -38,7 +38,6 @@ public:
     void setFunctionURL(const QString &functionURL) { m_functionURL = functionURL; }
     const QVariantMap &params() const { return m_params; }
     void setParams(const QVariantMap &params) { m_params = params; }
-    OWHttpRequest *httpRequest() const { return m_httpRequest.get(); }
     const QList<std::shared_ptr<GROperation>> &followOperations() const { return m_followOperations; }
     GROperationDelegate *delegate() const { return m_delegate; }
     void setDelegate(GROperationDelegate *delegate) { m_delegate = delegate; }
@@ -110,12 +109,8 @@ public:
     // Cancels the running call, and those of the follow-ups; no delegate call follows.
     void stopExecute();
     bool isExecuting() const { return m_httpRequest != nullptr; }
-    OWHttpRequest::HeaderFields headerFields() const;
     // The endpoint and the fields, without the edit token (logs must not hold it).
     QString description() const;
-
-    // The endpoints, under the configured Reader API base.
-    static QString endpoint(const QString &path);
 
     // OWHttpRequestDelegate
     void requestSucceeded(OWHttpRequest *request) override;
@@ -126,6 +121,9 @@ public:
     void operationFailedExecutedWithError(GROperation *operation, const foundation::Error &error) override;
 
 private:
+    // The endpoints, under the configured Reader API base.
+    static QString endpoint(const QString &path);
+    static OWHttpRequest::HeaderFields headerFields();
     QString field(const QString &key) const { return m_params.value(key).toString(); }
     void setField(const QString &key, const QString &value);
     void setForItemState(const QString &itemId, const QString &addOrRemove, const QString &state);

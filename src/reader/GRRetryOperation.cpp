@@ -8,12 +8,7 @@
 GRRetryOperation *GRRetryOperation::createNewRetryOperation()
 {
     GRCoreData *stack = GRCoreData::sharedInstance();
-    return createNewRetryOperation(stack ? stack->managedObjectContext() : nullptr);
-}
-
-GRRetryOperation *GRRetryOperation::createNewRetryOperation(store::Context *context)
-{
-    return context ? context->insert<GRRetryOperation>(QStringLiteral("RetryOperation")) : nullptr;
+    return stack ? stack->managedObjectContext()->insert<GRRetryOperation>(QStringLiteral("RetryOperation")) : nullptr;
 }
 
 GRRetryOperation *GRRetryOperation::storeOperation(const GROperation &operation)

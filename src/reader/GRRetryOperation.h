@@ -8,10 +8,6 @@
 
 class GROperation;
 
-namespace store {
-class Context;
-}
-
 // A stored edit call, entity "RetryOperation" in the account's store: kept until the edit has
 // been sent or given up, and replayed after the next edit token.
 class GRRetryOperation : public store::ObservableObject {
@@ -19,7 +15,6 @@ public:
     // A new record in the current account's store (written by its next save); nullptr while
     // no account store is open.
     static GRRetryOperation *createNewRetryOperation();
-    static GRRetryOperation *createNewRetryOperation(store::Context *context);
     // A new record holding the operation's endpoint, fields, time, priority and retry count.
     static GRRetryOperation *storeOperation(const GROperation &operation);
 

@@ -6,7 +6,6 @@
 #include "reader/GROperation.h"
 #include "reader/GRTag.h"
 
-#include <QDateTime>
 #include <algorithm>
 
 namespace {
