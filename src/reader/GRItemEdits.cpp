@@ -22,8 +22,13 @@ QSet<GRTag *> susceptibleCategories(const GRItem *item)
 
 } // namespace
 
-void GRItemEdits::queue(const std::shared_ptr<GROperation> &operation)
+void GRItemEdits::queue(GRItem *item, void (GROperation::*builder)(const QString &), GRTag *tag)
 {
+    auto operation = GROperation::create();
+    // The tag's count of queued marks comes down when the call ends.
+    if (tag)
+        operation->setTagId(tag->id());
+    (operation.get()->*builder)(item->id());
     m_account.addOperatoin(operation);
 }
 
@@ -61,11 +66,7 @@ void GRItemEdits::setItemRead(GRItem *item, bool read, GRTag *tag)
 void GRItemEdits::markItemAsRead(GRItem *item, GRTag *tag)
 {
     setItemRead(item, true, tag);
-    auto operation = GROperation::create();
-    if (tag)
-        operation->setTagId(tag->id());
-    operation->setForMarkAsRead(item->id());
-    queue(operation);
+    queue(item, &GROperation::setForMarkAsRead, tag);
 }
 
 void GRItemEdits::markItemAsKeepUnread(GRItem *item, GRTag *tag)
@@ -74,12 +75,7 @@ void GRItemEdits::markItemAsKeepUnread(GRItem *item, GRTag *tag)
     if (fresh)
         setItemRead(item, false, tag);
     item->setKeptUnread(true);
-    auto operation = GROperation::create();
-    if (fresh)
-        operation->setForKeepUnread(item->id());
-    else
-        operation->setForAddToKeepUnread(item->id());
-    queue(operation);
+    queue(item, fresh ? &GROperation::setForKeepUnread : &GROperation::setForAddToKeepUnread);
 }
 
 void GRItemEdits::markItemAsUnkeepUnread(GRItem *item, GRTag *tag)
@@ -87,60 +83,43 @@ void GRItemEdits::markItemAsUnkeepUnread(GRItem *item, GRTag *tag)
     const bool fresh = item->fresh();
     setItemRead(item, true, tag);
     item->setKeptUnread(false);
-    auto operation = GROperation::create();
-    if (fresh)
-        operation->setForCancelKeepUnread(item->id());
-    else
-        operation->setForRemoveFromKeepUnread(item->id());
-    queue(operation);
+    queue(item, fresh ? &GROperation::setForCancelKeepUnread : &GROperation::setForRemoveFromKeepUnread);
 }
 
 void GRItemEdits::markItemAsStarred(GRItem *item)
 {
     item->setStarred(true);
-    auto operation = GROperation::create();
-    operation->setForMarkAsStarred(item->id());
-    queue(operation);
+    queue(item, &GROperation::setForMarkAsStarred);
 }
 
 void GRItemEdits::markItemAsUnstarred(GRItem *item)
 {
     item->setStarred(false);
-    auto operation = GROperation::create();
-    operation->setForMarkAsUnstarred(item->id());
-    queue(operation);
+    queue(item, &GROperation::setForMarkAsUnstarred);
 }
 
 void GRItemEdits::markItemAsLike(GRItem *item)
 {
     item->setLiked(true);
-    auto operation = GROperation::create();
-    operation->setForMarkAsLike(item->id());
-    queue(operation);
+    queue(item, &GROperation::setForMarkAsLike);
 }
 
 void GRItemEdits::markItemAsUnlike(GRItem *item)
 {
     item->setLiked(false);
-    auto operation = GROperation::create();
-    operation->setForMarkAsUnlike(item->id());
-    queue(operation);
+    queue(item, &GROperation::setForMarkAsUnlike);
 }
 
 void GRItemEdits::markItemAsShared(GRItem *item)
 {
     item->setShared(true);
-    auto operation = GROperation::create();
-    operation->setForMarkAsShared(item->id());
-    queue(operation);
+    queue(item, &GROperation::setForMarkAsShared);
 }
 
 void GRItemEdits::markItemAsUnShared(GRItem *item)
 {
     item->setShared(false);
-    auto operation = GROperation::create();
-    operation->setForMarkAsUnshared(item->id());
-    queue(operation);
+    queue(item, &GROperation::setForMarkAsUnshared);
 }
 
 void GRItemEdits::shareItem(GRItem *item, const QString &notes)
@@ -148,5 +127,5 @@ void GRItemEdits::shareItem(GRItem *item, const QString &notes)
     auto operation = GROperation::create();
     operation->setForShareWithNotesTitle(item->title(), item->link(), item->source_title(), item->source_link(),
                                          item->summary(), notes, true, false);
-    queue(operation);
+    m_account.addOperatoin(operation);
 }

@@ -2,7 +2,6 @@
 
 #include <QSet>
 #include <QString>
-#include <memory>
 
 class GRAccount;
 class GRItem;
@@ -33,7 +32,8 @@ public:
     QSet<GRTag *> itemTags(GRItem *item, GRTag *currentTag);
 
 private:
-    void queue(const std::shared_ptr<GROperation> &operation);
+    // Queues the call the builder makes for the item, counted against the tag when one is given.
+    void queue(GRItem *item, void (GROperation::*builder)(const QString &), GRTag *tag = nullptr);
 
     GRAccount &m_account;
 };
