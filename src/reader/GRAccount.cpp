@@ -765,6 +765,10 @@ void GRAccount::editQueueDidEndOperation(GROperation *operation, bool succeeded)
             tag->setId(renamed);
             m_cachedTags.insert(renamed, tag);
         }
+        // The old id found the folder only until the service knew the new one; a new folder
+        // may take that name now.
+        if (tag->id() != operation->tagId())
+            m_cachedTags.remove(operation->tagId());
     }
 }
 

@@ -163,7 +163,7 @@ TEST_F(GRTagEditsTest, ANewFolderIsMadeOnceByItsLabelIdAndGetsTheFeed)
     EXPECT_EQ(receivedEdits(1), QStringList{FeedC + " a=" + made->id()});
 }
 
-TEST_F(GRTagEditsTest, ARenamedFolderHasItsNewIdAtOnceAndTheOldIdStillFindsIt)
+TEST_F(GRTagEditsTest, ARenamedFolderHasItsNewIdAtOnceAndTheOldIdFindsItUntilTheServiceHasIt)
 {
     const QString oldId = folder->id();
 
@@ -176,6 +176,12 @@ TEST_F(GRTagEditsTest, ARenamedFolderHasItsNewIdAtOnceAndTheOldIdStillFindsIt)
     ASSERT_EQ(receivedCalls(1), QStringList{"/reader/api/0/rename-tag " + oldId});
     EXPECT_EQ(reader->edits().first().value("dest"), reader->labelId("Gadgets"));
     EXPECT_EQ(folder->id(), reader->labelId("Gadgets")) << "the reply keeps the new id";
+    EXPECT_EQ(account->getTagById(oldId), nullptr);
+    GRTag *again = account->addFeedToNewFolder(c, "Tech");
+    EXPECT_NE(again, folder) << "the old name is free for a new folder";
+    EXPECT_EQ(again->id(), oldId);
+    EXPECT_TRUE(again->children().contains(c));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return account->operations().isEmpty(); }, 10000));
 
     // Refused: the local rename stays and the edit is kept for the next token.
     reader->setFault("/reader/api/0/rename-tag", FakeReply::status(500, "Busy"));
