@@ -31,9 +31,9 @@ class Context;
 // live client of the Reader service. The process has one current account at a time.
 //
 // A QObject so that it can be the sender of its notifications. Its edits run through its own
-// serial edit queue (GREditQueue), which it serves as owner and edit account. Key-value changes are announced by hand for "status", "tags", "tagChangeInfo",
-// "unreadCountSynced", "password" and "userid". Main thread only, except the state ids it
-// publishes (GRItemStateIDs).
+// serial edit queue (GREditQueue), which it serves as owner and edit account. Key-value changes
+// are announced by hand for "status", "tags", "tagChangeInfo", "unreadCountSynced", "password"
+// and "userid". Main thread only, except the state ids it publishes (GRItemStateIDs).
 class GRAccount : public QObject,
                   public store::ObservableObject,
                   public GREditAccount,

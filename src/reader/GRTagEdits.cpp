@@ -1,7 +1,6 @@
 #include "reader/GRTagEdits.h"
 
 #include "reader/GRAccount.h"
-#include "reader/GRCoreData.h"
 #include "reader/GRItem.h"
 #include "reader/GROperation.h"
 #include "reader/GRTag.h"
@@ -81,7 +80,7 @@ GRTag *GRTagEdits::addFeedToNewFolder(GRTag *feed, const QString &name)
     const QString id = labelId(m_account.userid(), name);
     if (GRTag *existing = m_account.getTagById(id))
         return existing;
-    GRTag *folder = GRTag::createNewTagInManagedObjectContext(GRCoreData::sharedInstance()->managedObjectContext());
+    GRTag *folder = GRTag::createNewTagInManagedObjectContext(m_account.context());
     folder->setType(GRTag::LabelType);
     folder->setId(id);
     folder->setTitle(name);
