@@ -20,6 +20,9 @@
 #include <QDir>
 #include <algorithm>
 
+static_assert(GRAccount::ReplayingEdits == GREditQueueOwner::ReplayingEditsStatus);
+static_assert(GRAccount::Idle == GREditQueueOwner::IdleStatus);
+
 namespace {
 
 GRAccount *gCurrentAccount = nullptr;
@@ -468,21 +471,21 @@ void GRAccount::initStates()
 {
     struct State {
         GRTag *(GRAccount::*getter)();
-        qint64 type;
+        GRTag::Type type;
         QString id;
         const char *titleKey;
     };
     const State table[] = {
-        {&GRAccount::stateHome, 5, kHomeId, "Home"},
-        {&GRAccount::stateAllItems, 1, kStatePrefix + "reading-list", "All items"},
-        {&GRAccount::stateRecommendedItems, 7, kRecommendedItemsId, "Recommended items"},
-        {&GRAccount::stateRecommendedSources, 2, kRecommendedSourcesId, "Recommended sources"},
-        {&GRAccount::stateKeptUnread, 1, kStatePrefix + "kept-unread", "Kept unread items"},
-        {&GRAccount::stateStarred, 1, kStatePrefix + "starred", "Starred items"},
-        {&GRAccount::stateShared, 1, kStatePrefix + "broadcast", "Shared items"},
-        {&GRAccount::stateNotes, 1, kStatePrefix + "created", "Notes"},
-        {&GRAccount::statePeopleYouFollow, 1, kStatePrefix + "broadcast-friends", "People you follow"},
-        {&GRAccount::stateComments, 1, kStatePrefix + "broadcast-friends-comments", "Comment view"},
+        {&GRAccount::stateHome, GRTag::HomeType, kHomeId, "Home"},
+        {&GRAccount::stateAllItems, GRTag::StateType, kStatePrefix + "reading-list", "All items"},
+        {&GRAccount::stateRecommendedItems, GRTag::RecommendedItemsType, kRecommendedItemsId, "Recommended items"},
+        {&GRAccount::stateRecommendedSources, GRTag::LabelType, kRecommendedSourcesId, "Recommended sources"},
+        {&GRAccount::stateKeptUnread, GRTag::StateType, kStatePrefix + "kept-unread", "Kept unread items"},
+        {&GRAccount::stateStarred, GRTag::StateType, kStatePrefix + "starred", "Starred items"},
+        {&GRAccount::stateShared, GRTag::StateType, kStatePrefix + "broadcast", "Shared items"},
+        {&GRAccount::stateNotes, GRTag::StateType, kStatePrefix + "created", "Notes"},
+        {&GRAccount::statePeopleYouFollow, GRTag::StateType, kStatePrefix + "broadcast-friends", "People you follow"},
+        {&GRAccount::stateComments, GRTag::StateType, kStatePrefix + "broadcast-friends-comments", "Comment view"},
     };
     m_stateRecommendedSources = nullptr;
     for (const State &state : table) {

@@ -7,11 +7,6 @@
 
 #include <algorithm>
 
-namespace {
-// The type of a recommended feed: its stream is not the user's to download.
-constexpr qint64 RecommendedFeedType = 6;
-} // namespace
-
 GRDownloadAllItems::GRDownloadAllItems(const QList<GRTag *> &tags)
 {
     m_pendingTags.reserve(tags.size());
@@ -28,7 +23,7 @@ GRDownloadAllItems::~GRDownloadAllItems()
 bool GRDownloadAllItems::qualifies(const GRTag *tag)
 {
     return !tag->hasDeleted() && !tag->isDeleted() && tag->status() == 0 && tag->needAutoRefresh() &&
-           tag->type() != RecommendedFeedType;
+           tag->type() != GRTag::RecommendedSourceType;
 }
 
 void GRDownloadAllItems::startRefresh()

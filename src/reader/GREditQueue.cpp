@@ -128,7 +128,7 @@ void GREditQueue::retryUnfinishedOperations()
 
     foundation::log(QStringLiteral("Start Retry Operations:%1").arg(records.size()));
     if (!records.isEmpty())
-        m_owner->setStatus(10);
+        m_owner->setStatus(GREditQueueOwner::ReplayingEditsStatus);
 
     m_finishLaunchRetryOperation = false;
     for (GRRetryOperation *record : std::as_const(records)) {
@@ -242,7 +242,7 @@ void GREditQueue::endOperation(GROperation *operation, bool succeeded)
         if (m_retryOperations.at(i).get() == operation) {
             m_retryOperations.removeAt(i);
             if (m_retryOperations.isEmpty() && m_finishLaunchRetryOperation) {
-                m_owner->setStatus(0);
+                m_owner->setStatus(GREditQueueOwner::IdleStatus);
                 m_owner->runSynchronize();
             }
             break;

@@ -5,9 +5,13 @@ class GROperation;
 // The account an edit queue works for.
 class GREditQueueOwner {
 public:
+    // The statuses the queue gives its owner: while stored edits are being replayed, and once
+    // the last of them has ended.
+    static constexpr int ReplayingEditsStatus = 10;
+    static constexpr int IdleStatus = 0;
+
     virtual ~GREditQueueOwner() = default;
 
-    // 10 while stored edits are being replayed, 0 once the last of them has ended.
     virtual void setStatus(int status) = 0;
     // Starts the synchronisation chain once the replay is over (or there was nothing to replay).
     virtual void runSynchronize() = 0;

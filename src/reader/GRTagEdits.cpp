@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr qint64 RecommendedFeedType = 6;
 // Above this many tags with unread items, marking everything read only forgets their newest
 // timestamps instead of marking each tag's items.
 constexpr qsizetype MarkEachTagLimit = 14;
@@ -36,7 +35,7 @@ void GRTagEdits::addFeed(GRTag *feed, GRTag *folder)
     folder->addChildrenObject(feed);
     for (GRItem *item : feed->items())
         item->addCategoriesObject(folder->id());
-    if (feed->type() == RecommendedFeedType)
+    if (feed->type() == GRTag::RecommendedSourceType)
         return;
     auto operation = GROperation::create();
     operation->setForEditFeedAddToFolder(feed->id(), folder->id());
