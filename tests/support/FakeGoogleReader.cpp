@@ -89,12 +89,6 @@ void FakeGoogleReader::setToken(const QString &token)
     m_token = token;
 }
 
-void FakeGoogleReader::setUserId(const QString &userId)
-{
-    std::lock_guard lock(m_mutex);
-    m_userId = userId;
-}
-
 QString FakeGoogleReader::labelId(const QString &name) const
 {
     return QStringLiteral("user/%1/label/%2").arg(m_userId, name);

@@ -36,7 +36,6 @@ public:
     QString auth() const;             // the value a successful sign-in hands out
     void setToken(const QString &token);
     QString userId() const { return m_userId; }
-    void setUserId(const QString &userId);
     // "user/<id>/label/<name>" and "user/<id>/state/com.google/<state>" for the account's user.
     QString labelId(const QString &name) const;
     QString stateId(const QString &state) const;
