@@ -87,8 +87,11 @@ void GRDownloadAllItems::removeRefreshingTagsObject(GRTag *tag)
                                     [tag](const RefreshingTag &refreshing) { return refreshing.tag == tag; });
     if (found == m_refreshingTags.end())
         return;
-    // Not while the tag is being deleted or was stopped by hand: faulting is only to free memory.
-    if (found->status.object() && !tag->isDeleted() && !tag->hasDeleted() && !tag->cancelAllManually())
+    // Faulting is only to free memory: not while the tag is being deleted or was stopped by hand,
+    // and never over changes not saved yet (an edit's save may wait behind an import), which it
+    // would throw away.
+    if (found->status.object() && !tag->isDeleted() && !tag->hasDeleted() && !tag->cancelAllManually() &&
+        !tag->hasChanges())
         tag->turnIntoFault();
     m_refreshingTags.erase(found);
 }

@@ -15,8 +15,8 @@ class GRTag;
 // is started and the next tag waits until the tag's "status" is back to 0 (a failed refresh
 // returns to 0 as well, so one bad tag never stalls the rest). Main thread only.
 //
-// Tags destroyed while they wait are skipped. A tag that is done is turned into a fault so
-// that a long download does not keep every tag's items in memory.
+// Tags destroyed while they wait are skipped. A tag that is done is turned into a fault, unless
+// it has unsaved changes, so that a long download does not keep every tag's items in memory.
 class GRDownloadAllItems : public foundation::KeyValueObserver {
 public:
     explicit GRDownloadAllItems(const QList<GRTag *> &tags);

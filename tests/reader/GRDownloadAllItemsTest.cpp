@@ -11,12 +11,17 @@
 #include "reader/GRErrorAlertPresenter.h"
 #include "reader/GRErrorManager.h"
 #include "reader/GRFeed.h"
+#include "reader/GRStreamRefresh.h"
 #include "reader/GRTag.h"
+#include "platform/store/SaveLock.h"
 #include "support/FakeGoogleReader.h"
 
+#include <QMutexLocker>
 #include <QTest>
 #include <QUrl>
+#include <future>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using testsupport::FakeGoogleReader;
@@ -243,6 +248,38 @@ TEST_F(GRDownloadAllItemsTest, APauseLetsTheRunningTagFinishButStartsNoOther)
     ASSERT_TRUE(QTest::qWaitFor([b] { return b->status() == GRTag::Idle; }, 15000));
     EXPECT_EQ(delegate.finished, 1);
     EXPECT_EQ(b->items().size(), 1);
+}
+
+TEST_F(GRDownloadAllItemsTest, AFinishedTagKeepsTheChangesNotSavedYet)
+{
+    GRFeed *a = feedWithItem("a");
+    GRCoreData::save(context);
+    // Downloaded once already, and its items on hand: the next download brings nothing new.
+    account->startDownloadAllItemsByTags({a});
+    ASSERT_TRUE(waitForIdleAccount());
+    ASSERT_EQ(a->items().size(), 1);
+    a->setNeedRefresh(true);
+    GRCoreData::save(context);
+
+    // The import waits for the save lock, held by another save, while the user retitles the feed.
+    std::promise<void> locked;
+    std::promise<void> release;
+    std::thread otherSave([&] {
+        QMutexLocker saving(&store::SaveLock::mutex());
+        locked.set_value();
+        release.get_future().wait();
+    });
+    locked.get_future().wait();
+    account->startDownloadAllItemsByTags({a});
+    const bool imported = QTest::qWaitFor([a] { return a->streamRefresh().httpRequest() == nullptr; }, 15000);
+    a->setTitle("Renamed meanwhile");
+    release.set_value();
+    otherSave.join();
+    ASSERT_TRUE(imported);
+
+    ASSERT_TRUE(waitForIdleAccount());
+    EXPECT_EQ(a->items().size(), 1);
+    EXPECT_EQ(a->title(), "Renamed meanwhile");
 }
 
 } // namespace
