@@ -26,12 +26,11 @@ public:
     void markItemAsUnShared(GRItem *item);
     void shareItem(GRItem *item, const QString &notes);
 
+private:
     // Sets the read flag and moves the unread counts of the tags that follow the item by one.
     void setItemRead(GRItem *item, bool read, GRTag *tag);
     // The tags whose unread count follows the item while the user reads the current tag.
     QSet<GRTag *> itemTags(GRItem *item, GRTag *currentTag);
-
-private:
     // Queues the call the builder makes for the item, counted against the tag when one is given.
     void queue(GRItem *item, void (GROperation::*builder)(const QString &), GRTag *tag = nullptr);
 
