@@ -5,17 +5,14 @@
 #include "core/GRConfiguration.h"
 #include "platform/foundation/StandardPaths.h"
 #include "platform/store/Context.h"
-#include "platform/store/SaveLock.h"
 #include "reader/GRAccount.h"
 #include "reader/GRCoreData.h"
 #include "reader/GROperation.h"
 #include "support/ManualClock.h"
+#include "support/OtherThreadSave.h"
 
 #include <QDir>
-#include <QMutexLocker>
-#include <future>
 #include <gtest/gtest.h>
-#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -71,21 +68,12 @@ TEST_F(GRiPadAppDelegateTest, LeavingTheScreenDuringAnImportsSaveDoesNotWaitForI
     const store::Predicate shown = store::Predicate::equals("showUpdated", true);
     account->setShowUpdated(true);
 
-    // An import's save holds the save lock on its own thread.
-    std::promise<void> locked;
-    std::promise<void> release;
-    std::thread import([&] {
-        QMutexLocker saving(&store::SaveLock::mutex());
-        locked.set_value();
-        release.get_future().wait();
-    });
-    locked.get_future().wait();
+    testsupport::OtherThreadSave import;
     delegate.applicationWillResignActive();
     EXPECT_EQ(storedCount("Account", shown), 0) << "nothing is saved while the lock is taken";
     clock.advance(10ms);
     EXPECT_EQ(storedCount("Account", shown), 0);
-    release.set_value();
-    import.join();
+    import.release();
 
     clock.advance(10ms);
     EXPECT_EQ(storedCount("Account", shown), 1) << "saved once the lock is free";

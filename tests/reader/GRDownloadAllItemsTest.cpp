@@ -13,15 +13,12 @@
 #include "reader/GRFeed.h"
 #include "reader/GRStreamRefresh.h"
 #include "reader/GRTag.h"
-#include "platform/store/SaveLock.h"
 #include "support/FakeGoogleReader.h"
+#include "support/OtherThreadSave.h"
 
-#include <QMutexLocker>
 #include <QTest>
 #include <QUrl>
-#include <future>
 #include <memory>
-#include <thread>
 #include <vector>
 
 using testsupport::FakeGoogleReader;
@@ -262,19 +259,11 @@ TEST_F(GRDownloadAllItemsTest, AFinishedTagKeepsTheChangesNotSavedYet)
     GRCoreData::save(context);
 
     // The import waits for the save lock, held by another save, while the user retitles the feed.
-    std::promise<void> locked;
-    std::promise<void> release;
-    std::thread otherSave([&] {
-        QMutexLocker saving(&store::SaveLock::mutex());
-        locked.set_value();
-        release.get_future().wait();
-    });
-    locked.get_future().wait();
+    testsupport::OtherThreadSave otherSave;
     account->startDownloadAllItemsByTags({a});
     const bool imported = QTest::qWaitFor([a] { return a->streamRefresh().httpRequest() == nullptr; }, 15000);
     a->setTitle("Renamed meanwhile");
-    release.set_value();
-    otherSave.join();
+    otherSave.release();
     ASSERT_TRUE(imported);
 
     ASSERT_TRUE(waitForIdleAccount());
