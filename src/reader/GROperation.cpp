@@ -18,7 +18,9 @@ const QString kItemEdit = QStringLiteral("/reader/api/0/item/edit");
 
 const QString kStatePrefix = QStringLiteral("user/-/state/com.google/");
 
-// Replies of this many HTTP 400s in a row are let through before a new token is asked for.
+// This many HTTP 400 replies are let through (successes between them change nothing) before the
+// next one asks for a new token: one refusal may be the edit's own fault, repeated ones point at
+// a stale token.
 constexpr int kBadRequestsBeforeNewToken = 3;
 
 } // namespace

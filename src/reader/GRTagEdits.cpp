@@ -97,7 +97,8 @@ void GRTagEdits::retitleFolder(GRTag *folder, const QString &title)
     m_account.addOperatoin(operation);
     folder->setTitle(title);
     folder->setId(labelId(m_account.userid(), title));
-    // Already a member: this enters the new id in the cache, where the old one stays.
+    // Already a member: this enters the new id in the cache. The old one stays until the service
+    // has the new name, so that a list still naming the folder by it finds the folder.
     m_account.addTagsObject(folder);
 }
 
