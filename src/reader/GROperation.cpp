@@ -132,59 +132,55 @@ void GROperation::setForCancelKeepUnread(const QString &itemId)
     addFollowOperation(&GROperation::setForMarkAsRead, itemId);
 }
 
+void GROperation::setForStreamEdit(const QString &path, const QString &streamId, const QString &action)
+{
+    m_functionURL = endpoint(path);
+    setFeed(streamId);
+    setAction(action);
+}
+
 void GROperation::setForMarkAllAsRead(const QString &tagId)
 {
-    m_functionURL = endpoint(kMarkAllAsRead);
-    setFeed(tagId);
+    setForStreamEdit(kMarkAllAsRead, tagId, {});
 }
 
 void GROperation::setForDisableTag(const QString &tagId)
 {
-    m_functionURL = endpoint(kDisableTag);
-    setFeed(tagId);
-    setAction(QStringLiteral("disable-tags"));
-}
-
-void GROperation::setForSubscriptionEdit(const QString &feedId, const QString &action)
-{
-    m_functionURL = endpoint(kSubscriptionEdit);
-    setFeed(feedId);
-    setAction(action);
+    setForStreamEdit(kDisableTag, tagId, QStringLiteral("disable-tags"));
 }
 
 void GROperation::setForSubscribeFeed(const QString &feedId, const QString &title)
 {
-    setForSubscriptionEdit(feedId, QStringLiteral("subscribe"));
+    setForStreamEdit(kSubscriptionEdit, feedId, QStringLiteral("subscribe"));
     setTitle(title);
 }
 
 void GROperation::setForUnsubscribeFeed(const QString &feedId)
 {
-    setForSubscriptionEdit(feedId, QStringLiteral("unsubscribe"));
+    setForStreamEdit(kSubscriptionEdit, feedId, QStringLiteral("unsubscribe"));
 }
 
 void GROperation::setForEditFeedTitle(const QString &feedId, const QString &title)
 {
-    setForSubscriptionEdit(feedId, QStringLiteral("edit"));
+    setForStreamEdit(kSubscriptionEdit, feedId, QStringLiteral("edit"));
     setTitle(title);
 }
 
 void GROperation::setForEditFeedAddToFolder(const QString &feedId, const QString &folderId)
 {
-    setForSubscriptionEdit(feedId, QStringLiteral("edit"));
+    setForStreamEdit(kSubscriptionEdit, feedId, QStringLiteral("edit"));
     setAdd(folderId);
 }
 
 void GROperation::setForEditFeedRemoveFromFolder(const QString &feedId, const QString &folderId)
 {
-    setForSubscriptionEdit(feedId, QStringLiteral("edit"));
+    setForStreamEdit(kSubscriptionEdit, feedId, QStringLiteral("edit"));
     setRemove(folderId);
 }
 
 void GROperation::setForEditFolder(const QString &folderId, const QString &title)
 {
-    m_functionURL = endpoint(kRenameTag);
-    setFeed(folderId);
+    setForStreamEdit(kRenameTag, folderId, {});
     setTitle(title);
     setDestLabel(labelIdWithTitle(folderId, title));
 }

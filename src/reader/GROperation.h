@@ -127,7 +127,8 @@ private:
     QString field(const QString &key) const { return m_params.value(key).toString(); }
     void setField(const QString &key, const QString &value);
     void setForItemState(const QString &itemId, const QString &addOrRemove, const QString &state);
-    void setForSubscriptionEdit(const QString &feedId, const QString &action);
+    // A call about a whole stream ("s"), with its action ("ac") unless that is null.
+    void setForStreamEdit(const QString &path, const QString &streamId, const QString &action);
     void addFollowOperation(void (GROperation::*builder)(const QString &), const QString &itemId);
     // Lets go of the ended call (also from inside its own report).
     void releaseRequest();
