@@ -23,8 +23,6 @@ public:
     // What the refresh button does; true when the whole synchronisation ended well and the
     // account is idle again.
     bool refresh();
-    // Waits until the synchronisation started by the account itself has ended.
-    bool waitForEnd();
 
     // The list kinds that succeeded, in order.
     const QList<int> &succeeded() const { return m_succeeded; }
@@ -39,6 +37,7 @@ public:
     void accountDidFailRequestError(GRAccount *account, int status, const foundation::Error &error) override;
 
 private:
+    bool waitForEnd();
     void endOfChain();
     // The tags in the order the subscription list shows them.
     QList<GRTag *> listOrder() const;
