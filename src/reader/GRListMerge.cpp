@@ -7,7 +7,6 @@
 #include "reader/GRAccount.h"
 #include "reader/GRAccountClient.h"
 #include "reader/GRAccountDelegate.h"
-#include "reader/GRCoreData.h"
 #include "reader/GRFeed.h"
 #include "reader/GRFriend.h"
 #include "reader/GRItemStateIDs.h"
@@ -84,7 +83,8 @@ void GRListMerge::markSeen(int kind, GRTag *tag)
 
 void GRListMerge::save()
 {
-    GRCoreData::safeSave(m_account.context());
+    // Never behind an import's save on the main thread; an import saves the main context first.
+    m_save.save(m_account.context());
 }
 
 // Reports

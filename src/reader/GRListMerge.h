@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reader/GRNonBlockingSave.h"
 #include "reader/GRParserDelegate.h"
 
 #include <QHash>
@@ -57,4 +58,5 @@ private:
     QList<std::shared_ptr<GRParser>> m_parsers;
     // Tags of each kind the reply being parsed has not named yet.
     QHash<int, QSet<GRTag *>> m_unHandledObjectsMap;
+    GRNonBlockingSave m_save;
 };

@@ -3,10 +3,13 @@
 #include "core/GRConfiguration.h"
 #include "net/Endpoints.h"
 #include "reader/GRAccount.h"
+#include "reader/GRCoreData.h"
 #include "reader/GRFriend.h"
 #include "reader/GROperation.h"
 #include "reader/GRTag.h"
 #include "support/FakeNetworkReachability.h"
+#include "support/ManualClock.h"
+#include "support/OtherThreadSave.h"
 
 #include <QFile>
 #include <QTest>
@@ -216,6 +219,30 @@ TEST_F(GRAccountSyncTest, ASecondSyncFollowsTheServicesChanges)
     EXPECT_EQ(tag(kFeedA)->unreadCount(), 0);
     EXPECT_TRUE(tag(kFeedA)->needRefresh());
     EXPECT_EQ(account->stateAllItems()->unreadCount(), 40);
+}
+
+TEST_F(GRAccountSyncTest, AListEndingDuringAnImportsSaveDoesNotWaitForIt)
+{
+    seedService();
+    ASSERT_TRUE(synchronize());
+    testsupport::ManualClock clock;
+    // What the store file holds, whatever the account's context has not saved.
+    const auto storedLabels = [this](const QString &name) {
+        GRCoreData onDisk(GRCoreData::storeNameForEmail(Email), GRCoreData::SQLiteStoreType);
+        return GRCoreData::countForObjectsInContext(onDisk.managedObjectContext(), "Tag",
+                                                    store::Predicate::equals("id", reader->labelId(name)));
+    };
+    reader->addTag(reader->labelId("Later"));
+
+    testsupport::OtherThreadSave import;
+    account->requestTagList();
+    ASSERT_TRUE(waitForIdle()) << "the list ends while the save lock is taken";
+    EXPECT_NE(tag(reader->labelId("Later")), nullptr);
+    EXPECT_EQ(storedLabels("Later"), 0u);
+    import.release();
+
+    clock.advance(std::chrono::milliseconds(10));
+    EXPECT_EQ(storedLabels("Later"), 1u);
 }
 
 TEST_F(GRAccountSyncTest, AFailedListEndsTheRequestAndLeavesTheStore)
