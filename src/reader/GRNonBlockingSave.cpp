@@ -3,6 +3,8 @@
 #include "platform/store/Context.h"
 #include "reader/GRCoreData.h"
 
+#include <utility>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -11,17 +13,31 @@ constexpr auto RetryInterval = 10ms;
 
 } // namespace
 
-void GRNonBlockingSave::save(store::Context *context)
+void GRNonBlockingSave::save(store::Context *context, std::function<void()> whenSaved)
 {
-    m_retry.cancel();
     m_context = context;
-    if (!context || !context->hasChanges() || GRCoreData::trySave(context))
+    m_whenSaved = std::move(whenSaved);
+    trySave();
+}
+
+void GRNonBlockingSave::trySave()
+{
+    // Also lets go of a retry that is running now: a handle must not outlive its clock.
+    m_retry.cancel();
+    if (!m_context)
         return;
-    m_retry = foundation::Timer::singleShot(RetryInterval, [this] { save(m_context); });
+    if (m_context->hasChanges() && !GRCoreData::trySave(m_context)) {
+        m_retry = foundation::Timer::singleShot(RetryInterval, [this] { trySave(); });
+        return;
+    }
+    // Taken out first: the completion may start another save or end this object's owner.
+    if (const std::function<void()> whenSaved = std::exchange(m_whenSaved, {}))
+        whenSaved();
 }
 
 void GRNonBlockingSave::cancel()
 {
     m_retry.cancel();
     m_context = nullptr;
+    m_whenSaved = {};
 }

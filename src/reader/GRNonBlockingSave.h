@@ -3,6 +3,7 @@
 #include "platform/foundation/Timer.h"
 
 #include <QPointer>
+#include <functional>
 
 namespace store {
 class Context;
@@ -10,15 +11,20 @@ class Context;
 
 // Saves a main-thread context without waiting behind another thread's save (an import's): while
 // the save lock is taken the save is tried again every 10 ms until it is done, or the context is
-// gone. A new request replaces a retry still due. Main thread only.
+// gone. A new request replaces a retry still due, and its completion. Main thread only.
 class GRNonBlockingSave {
 public:
-    void save(store::Context *context);
+    // `whenSaved` runs once the context has nothing left to save; never if the context goes
+    // or the save is cancelled first.
+    void save(store::Context *context, std::function<void()> whenSaved = {});
     void cancel();
     // Whether a save waits for the lock.
     bool isPending() const { return m_retry.isActive(); }
 
 private:
+    void trySave();
+
     QPointer<store::Context> m_context;
+    std::function<void()> m_whenSaved;
     foundation::Timer m_retry;
 };

@@ -22,11 +22,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
-// While an import saves, the main thread does not wait for the save lock: it tries again.
-constexpr auto SaveRetryInterval = 10ms;
-
 foundation::OperationQueue &importQueue()
 {
     static foundation::OperationQueue queue;
@@ -87,7 +82,7 @@ void GRStreamRefresh::dropRequest()
 
 void GRStreamRefresh::stopImport()
 {
-    m_saveRetry.cancel();
+    m_saveBeforeImport.cancel();
     if (m_importCancelled)
         m_importCancelled->store(true);
 }
@@ -176,15 +171,8 @@ void GRStreamRefresh::requestSucceeded(OWHttpRequest *request)
 
 void GRStreamRefresh::saveThenImport(GRStreamImport::Job job)
 {
-    if (job.cancelled->load())
-        return;
     // The import reads the store: the main context's changes go there first.
-    store::Context *context = m_tag->context();
-    if (context->hasChanges() && !GRCoreData::trySave(context)) {
-        m_saveRetry = foundation::Timer::singleShot(SaveRetryInterval, [this, job] { saveThenImport(job); });
-        return;
-    }
-    startImport(std::move(job));
+    m_saveBeforeImport.save(m_tag->context(), [this, job = std::move(job)] { startImport(job); });
 }
 
 void GRStreamRefresh::startImport(GRStreamImport::Job job)

@@ -2,7 +2,7 @@
 
 #include "net/OWHttpRequestDelegate.h"
 #include "platform/foundation/Error.h"
-#include "platform/foundation/Timer.h"
+#include "reader/GRNonBlockingSave.h"
 #include "reader/GRStreamImport.h"
 #include "reader/GRStreamRequest.h"
 
@@ -63,5 +63,5 @@ private:
     std::shared_ptr<std::atomic<bool>> m_importCancelled; // set while an import is under way
     bool m_cancelAllManually = false;
     foundation::Error m_lastError;
-    foundation::Timer m_saveRetry;
+    GRNonBlockingSave m_saveBeforeImport;
 };
