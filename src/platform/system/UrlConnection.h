@@ -38,7 +38,6 @@ public:
     void cancel();
     // Cancels, then deletes the connection once it has left any callback it is inside.
     void abandon();
-    bool isRunning() const { return m_state == State::Running; }
 
 private:
     enum class State { Idle, Running, Finished, Cancelled };
