@@ -11,28 +11,42 @@ using testsupport::FakeReply;
 
 namespace {
 
-// Records what a connection reports; may cancel the connection on the first slice.
+// Records what a connection reports; may cancel or delete the connection on the first slice.
 class RecordingConnectionDelegate : public sys::UrlConnectionDelegate {
 public:
+    enum class OnFirstSlice { Take, Cancel, Delete };
+
     void connectionDidReceiveResponse(sys::UrlConnection *, const sys::UrlResponse &response) override
     {
         responses.append(response);
     }
     void connectionDidReceiveData(sys::UrlConnection *connection, const QByteArray &data) override
     {
+        if (ends > 0)
+            ++slicesAfterTheEnd;
         slices.append(data);
-        if (cancelOnFirstSlice)
+        if (slices.size() > 1)
+            return;
+        if (onFirstSlice == OnFirstSlice::Cancel)
             connection->cancel();
+        else if (onFirstSlice == OnFirstSlice::Delete)
+            delete connection;
     }
     void connectionDidFinishLoading(sys::UrlConnection *) override { ++ends; }
-    void connectionDidFailWithError(sys::UrlConnection *, const foundation::Error &) override { ++ends; }
+    void connectionDidFailWithError(sys::UrlConnection *, const foundation::Error &error) override
+    {
+        ++ends;
+        failure = error;
+    }
 
     QByteArray body() const { return slices.join(); }
 
     QList<sys::UrlResponse> responses;
     QByteArrayList slices;
     int ends = 0;
-    bool cancelOnFirstSlice = false;
+    int slicesAfterTheEnd = 0;
+    foundation::Error failure;
+    OnFirstSlice onFirstSlice = OnFirstSlice::Take;
 };
 
 // A body in which every position holds a different run of bytes, so a lost, repeated or
@@ -77,24 +91,49 @@ TEST(UrlConnectionTest, ALargeBodyArrivesWholeInOrderAndInBoundedSlices)
         EXPECT_LE(slice.size(), sys::UrlTransfer::SliceSize);
 }
 
-TEST(UrlConnectionTest, SlicesAlreadyOnTheirWayNeverFollowACancel)
+TEST(UrlConnectionTest, SlicesAlreadyOnTheirWayNeverFollowACancelOrADeletion)
 {
     FakeHttpServer server;
     const QByteArray body = numberedBody(300000);
     server.route("GET", "/large", FakeReply::text(body, kBinary));
-    RecordingConnectionDelegate cancelling;
-    cancelling.cancelOnFirstSlice = true;
-    sys::UrlConnection cancelled(sys::UrlRequest(QUrl(server.url("/large"))), &cancelling);
-    cancelled.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !cancelling.slices.isEmpty(); }, 10000));
+    using OnFirstSlice = RecordingConnectionDelegate::OnFirstSlice;
+    for (const OnFirstSlice stop : {OnFirstSlice::Cancel, OnFirstSlice::Delete}) {
+        RecordingConnectionDelegate stopping;
+        stopping.onFirstSlice = stop;
+        auto *stopped = new sys::UrlConnection(sys::UrlRequest(QUrl(server.url("/large"))), &stopping);
+        stopped->start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !stopping.slices.isEmpty(); }, 10000));
+        if (stop == OnFirstSlice::Cancel)
+            delete stopped;
 
-    // By the time a second copy of the body is in, the rest of the first would have been too.
-    RecordingConnectionDelegate control;
-    sys::UrlConnection later(sys::UrlRequest(QUrl(server.url("/large"))), &control);
-    later.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return control.ends > 0; }, 10000));
+        // By the time a second copy of the body is in, the rest of the first would have been
+        // too; and the loading thread was not left waiting for the stopped one's slices.
+        RecordingConnectionDelegate control;
+        sys::UrlConnection later(sys::UrlRequest(QUrl(server.url("/large"))), &control);
+        later.start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return control.ends > 0; }, 10000));
+        settle();
+        EXPECT_EQ(control.body(), body);
+        EXPECT_EQ(stopping.slices.size(), 1);
+        EXPECT_EQ(stopping.ends, 0);
+    }
+}
+
+TEST(UrlConnectionTest, ABodyCutShortEndsInOneFailureAfterEverySliceThatCame)
+{
+    FakeHttpServer server;
+    const QByteArray body = numberedBody(300000);
+    const qsizetype cut = 2 * 1024 * 1024 + 123;
+    server.route("GET", "/cut", FakeReply::text(body, kBinary).truncatedAt(int(cut)));
+    RecordingConnectionDelegate delegate;
+    sys::UrlConnection connection(sys::UrlRequest(QUrl(server.url("/cut"))), &delegate);
+    connection.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.ends > 0; }, 10000));
     settle();
-    EXPECT_EQ(control.body(), body);
-    EXPECT_EQ(cancelling.slices.size(), 1);
-    EXPECT_EQ(cancelling.ends, 0);
+
+    EXPECT_EQ(delegate.responses.size(), 1);
+    EXPECT_EQ(delegate.ends, 1);
+    EXPECT_EQ(delegate.slicesAfterTheEnd, 0);
+    EXPECT_EQ(delegate.failure.code(), sys::UrlConnection::NetworkConnectionLost);
+    EXPECT_EQ(delegate.body(), body.left(cut));
 }
