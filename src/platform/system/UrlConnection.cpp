@@ -171,11 +171,8 @@ void UrlConnection::start()
 
 void UrlConnection::cancel()
 {
-    if (m_state == State::Finished)
-        return;
-    m_state = State::Cancelled;
-    m_idleTimer.cancel();
-    releaseTransfer();
+    if (m_state != State::Finished)
+        stop(State::Cancelled);
 }
 
 void UrlConnection::abandon()
@@ -211,6 +208,13 @@ void UrlConnection::send(const UrlRequest &request)
 void UrlConnection::restartIdleTimer()
 {
     m_idleTimer = foundation::Timer::singleShot(m_request.timeout(), [this] { onTimeout(); });
+}
+
+void UrlConnection::stop(State end)
+{
+    m_state = end;
+    m_idleTimer.cancel();
+    releaseTransfer();
 }
 
 void UrlConnection::releaseTransfer()
@@ -287,9 +291,7 @@ void UrlConnection::onFinished(int networkError, bool hasStatus)
         fail(errorWithCode(offlineOr(codeFor(error))));
         return;
     }
-    m_idleTimer.cancel();
-    m_state = State::Finished;
-    releaseTransfer();
+    stop(State::Finished);
     if (m_delegate)
         m_delegate->connectionDidFinishLoading(this);
 }
@@ -304,9 +306,7 @@ void UrlConnection::fail(const foundation::Error &error)
 {
     if (m_state != State::Running)
         return;
-    m_state = State::Finished;
-    m_idleTimer.cancel();
-    releaseTransfer();
+    stop(State::Finished);
     if (m_delegate)
         m_delegate->connectionDidFailWithError(this, error);
 }

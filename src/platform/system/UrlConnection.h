@@ -43,6 +43,8 @@ private:
     enum class State { Idle, Running, Finished, Cancelled };
 
     void send(const UrlRequest &request);
+    // Leaves the exchange for good: no time-out, no transfer, so nothing more is reported.
+    void stop(State end);
     void releaseTransfer();
     // Routes a report of the current transfer to its handler; those of a released one are dropped.
     template <typename... Args>

@@ -41,7 +41,7 @@ void UrlTransfer::start()
     m_body.clear();
 
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &UrlTransfer::sendResponseOnce);
-    connect(m_reply, &QNetworkReply::readyRead, this, &UrlTransfer::sendData);
+    connect(m_reply, &QNetworkReply::readyRead, this, &UrlTransfer::sendWhatIsReady);
     connect(m_reply, &QNetworkReply::finished, this, &UrlTransfer::onFinished);
     connect(m_reply, &QNetworkReply::uploadProgress, this, &UrlTransfer::uploadProgressed);
 }
@@ -71,37 +71,36 @@ void UrlTransfer::sliceTaken()
 void UrlTransfer::onSliceTaken()
 {
     --m_slicesOnTheirWay;
-    sendData();
-    sendEndWhenDrained();
+    sendWhatIsReady();
 }
 
-void UrlTransfer::sendData()
+void UrlTransfer::onFinished()
+{
+    m_replyFinished = true;
+    sendWhatIsReady();
+}
+
+// In order: the response, as many slices as may be on their way, then the end once every
+// byte has gone.
+void UrlTransfer::sendWhatIsReady()
 {
     if (!m_reply)
         return;
     sendResponseOnce();
-    if (!m_responseSent)
-        return;
-    while (m_slicesOnTheirWay < SlicesOnTheirWay && m_reply->bytesAvailable() > 0) {
+    while (m_responseSent && m_slicesOnTheirWay < SlicesOnTheirWay && m_reply->bytesAvailable() > 0) {
         const QByteArray slice = m_reply->read(SliceSize);
         if (slice.isEmpty())
             break;
         ++m_slicesOnTheirWay;
         emit dataReceived(slice);
     }
-}
-
-void UrlTransfer::onFinished()
-{
-    m_replyFinished = true;
-    sendData();
     sendEndWhenDrained();
 }
 
 // The end follows the last slice sent; a body without a response is never sent.
 void UrlTransfer::sendEndWhenDrained()
 {
-    if (!m_replyFinished || !m_reply || (m_responseSent && m_reply->bytesAvailable() > 0))
+    if (!m_replyFinished || (m_responseSent && m_reply->bytesAvailable() > 0))
         return;
     const QNetworkReply::NetworkError error = m_reply->error();
     const bool status = hasStatus();

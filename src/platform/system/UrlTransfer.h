@@ -44,9 +44,9 @@ private:
     void start();
     bool hasStatus() const;
     void sendResponseOnce();
-    void sendData();
     void onSliceTaken();
     void onFinished();
+    void sendWhatIsReady();
     void sendEndWhenDrained();
 
     QNetworkRequest m_request;
