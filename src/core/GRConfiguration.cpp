@@ -169,9 +169,7 @@ void GRConfiguration::setFloat(float value, const QString &key)
 
 void GRConfiguration::setObservedValue(const QString &property, const QVariant &value, const QString &key)
 {
-    willChangeValueForKey(property);
-    setValue(value, key);
-    didChangeValueForKey(property);
+    changeValueForKey(property, [&] { setValue(value, key); });
 }
 
 void GRConfiguration::registerDefaults(const QVariantMap &defaults)
@@ -332,9 +330,9 @@ void GRConfiguration::setCurrentAccountEmail(const QString &email)
         CurrentAccountHooks::run();
         synchronize();
 
-        willChangeValueForKey("currentAccountEmail");
-        m_defaults.setObject(email.isNull() ? QVariant() : QVariant(email), CurrentAccountEmailKey);
-        didChangeValueForKey("currentAccountEmail");
+        changeValueForKey("currentAccountEmail", [&] {
+            m_defaults.setObject(email.isNull() ? QVariant() : QVariant(email), CurrentAccountEmailKey);
+        });
     }
     applyFontCorrections();
 }

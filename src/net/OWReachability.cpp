@@ -70,7 +70,5 @@ void OWReachability::setAnnounced(bool &field, bool value, const QString &key)
 {
     if (value == field)
         return;
-    willChangeValueForKey(key);
-    field = value;
-    didChangeValueForKey(key);
+    changeValueForKey(key, [&] { field = value; });
 }

@@ -275,9 +275,7 @@ QString GRAccount::password() const
 
 void GRAccount::setPassword(const QString &password)
 {
-    willChangeValueForKey(QStringLiteral("password"));
-    setValue(QStringLiteral("password"), password);
-    didChangeValueForKey(QStringLiteral("password"));
+    changeValueForKey(QStringLiteral("password"), [&] { setValue(QStringLiteral("password"), password); });
 }
 
 QString GRAccount::userid() const
@@ -287,9 +285,9 @@ QString GRAccount::userid() const
 
 void GRAccount::setUserid(const QString &userid)
 {
-    willChangeValueForKey(QStringLiteral("userid"));
-    setValue(QStringLiteral("userid"), userid.isNull() ? QVariant() : QVariant(userid));
-    didChangeValueForKey(QStringLiteral("userid"));
+    changeValueForKey(QStringLiteral("userid"), [&] {
+        setValue(QStringLiteral("userid"), userid.isNull() ? QVariant() : QVariant(userid));
+    });
     if (!userid.isEmpty())
         GRItemStateIDs::setStateFullIDWithUserID(userid);
 }
@@ -678,9 +676,7 @@ QString GRAccount::removeString(const QString &string, const QString &fromString
 
 void GRAccount::setTagChangeInfo(const QVariantMap &info)
 {
-    willChangeValueForKey(QStringLiteral("tagChangeInfo"));
-    m_tagChangeInfo = info;
-    didChangeValueForKey(QStringLiteral("tagChangeInfo"));
+    changeValueForKey(QStringLiteral("tagChangeInfo"), [&] { m_tagChangeInfo = info; });
 }
 
 // Cache folders
@@ -718,16 +714,12 @@ void GRAccount::setStatus(int status)
 {
     if (status == m_status)
         return;
-    willChangeValueForKey(QStringLiteral("status"));
-    m_status = status;
-    didChangeValueForKey(QStringLiteral("status"));
+    changeValueForKey(QStringLiteral("status"), [&] { m_status = status; });
 }
 
 void GRAccount::setUnreadCountSynced(bool synced)
 {
-    willChangeValueForKey(QStringLiteral("unreadCountSynced"));
-    m_unreadCountSynced = synced;
-    didChangeValueForKey(QStringLiteral("unreadCountSynced"));
+    changeValueForKey(QStringLiteral("unreadCountSynced"), [&] { m_unreadCountSynced = synced; });
 }
 
 OWHttpRequest::HeaderFields GRAccount::headerFields() const

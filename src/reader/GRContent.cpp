@@ -12,9 +12,7 @@ QString GRContent::summary() const { return value("summary").toString(); }
 
 void GRContent::setSummary(const QString &summary)
 {
-    willChangeValueForKey("summary");
-    setValue("summary", summary);
-    didChangeValueForKey("summary");
+    changeValueForKey("summary", [&] { setValue("summary", summary); });
 }
 
 QString GRContent::fullText() const { return value("fullText").toString(); }
@@ -27,7 +25,5 @@ GRItem *GRContent::item() const
 
 void GRContent::setItem(GRItem *item)
 {
-    willChangeValueForKey("item");
-    setObject("item", item);
-    didChangeValueForKey("item");
+    changeValueForKey("item", [&] { setObject("item", item); });
 }

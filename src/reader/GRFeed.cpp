@@ -44,9 +44,7 @@ QString GRFeed::link() const { return value("link").toString(); }
 
 void GRFeed::setLink(const QString &link)
 {
-    willChangeValueForKey("link");
-    setValue("link", link);
-    didChangeValueForKey("link");
+    changeValueForKey("link", [&] { setValue("link", link); });
     if (!link.isEmpty())
         setFaviconLink(faviconLinkFromWebsite(link));
 }
@@ -63,9 +61,7 @@ QImage GRFeed::icon() const
 
 void GRFeed::setIcon(const QImage &icon)
 {
-    willChangeValueForKey("icon");
-    setValue("favicon", icon.isNull() ? QVariant() : QVariant(icon));
-    didChangeValueForKey("icon");
+    changeValueForKey("icon", [&] { setValue("favicon", icon.isNull() ? QVariant() : QVariant(icon)); });
 }
 
 QString GRFeed::url() const

@@ -59,7 +59,5 @@ QImage GRFriend::icon() const
 
 void GRFriend::setIcon(const QImage &icon)
 {
-    willChangeValueForKey("icon");
-    setValue("photo", icon.isNull() ? QVariant() : QVariant(icon));
-    didChangeValueForKey("icon");
+    changeValueForKey("icon", [&] { setValue("photo", icon.isNull() ? QVariant() : QVariant(icon)); });
 }

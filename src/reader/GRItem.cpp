@@ -231,9 +231,7 @@ QString GRItem::pureSummary() const { return value("pureSummary").toString(); }
 QString GRItem::thumbPictureName() const { return value("thumbPictureName").toString(); }
 void GRItem::setThumbPictureName(const QString &name)
 {
-    willChangeValueForKey("thumbPictureName");
-    setValue("thumbPictureName", name);
-    didChangeValueForKey("thumbPictureName");
+    changeValueForKey("thumbPictureName", [&] { setValue("thumbPictureName", name); });
 }
 qint64 GRItem::textStatus() const { return value("textStatus").toLongLong(); }
 qint64 GRItem::pictureStatus() const { return value("pictureStatus").toLongLong(); }
@@ -241,16 +239,12 @@ QVariantMap GRItem::timeStamps() const { return value("timeStamps").toMap(); }
 
 void GRItem::setTextStatus(qint64 status)
 {
-    willChangeValueForKey("textStatus");
-    setValue("textStatus", status);
-    didChangeValueForKey("textStatus");
+    changeValueForKey("textStatus", [&] { setValue("textStatus", status); });
 }
 
 void GRItem::setPictureStatus(qint64 status)
 {
-    willChangeValueForKey("pictureStatus");
-    setValue("pictureStatus", status);
-    didChangeValueForKey("pictureStatus");
+    changeValueForKey("pictureStatus", [&] { setValue("pictureStatus", status); });
 }
 
 // State flags
@@ -270,9 +264,7 @@ void GRItem::setCategoriesQuietly(const QSet<QString> &categories)
 
 void GRItem::setCategories(const QSet<QString> &categories)
 {
-    willChangeValueForKey(CategoriesKey);
-    setCategoriesQuietly(categories);
-    didChangeValueForKey(CategoriesKey);
+    changeValueForKey(CategoriesKey, [&] { setCategoriesQuietly(categories); });
 }
 
 bool GRItem::read() const { return categories().contains(GRItemStateIDs::current()->read); }
@@ -483,9 +475,7 @@ void GRItem::removeParentTags(const QSet<GRTag *> &tags) { changeParentTags(tags
 
 void GRItem::setHasDeleted(bool deleted)
 {
-    willChangeValueForKey("hasDeleted");
-    m_hasDeleted = deleted;
-    didChangeValueForKey("hasDeleted");
+    changeValueForKey("hasDeleted", [&] { m_hasDeleted = deleted; });
 }
 
 bool GRItem::isMemoryObject() const

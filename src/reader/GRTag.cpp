@@ -140,9 +140,7 @@ void GRTag::setId(const QString &id) { setValue("id", id); }
 QString GRTag::title() const { return value("title").toString(); }
 void GRTag::setTitle(const QString &title)
 {
-    willChangeValueForKey("title");
-    setValue("title", title);
-    didChangeValueForKey("title");
+    changeValueForKey("title", [&] { setValue("title", title); });
 }
 qint64 GRTag::type() const { return value("type").toLongLong(); }
 void GRTag::setType(qint64 type) { setValue("type", type); }
@@ -175,9 +173,7 @@ bool GRTag::isExpand() const { return value("expand").toBool(); }
 void GRTag::setUnreadCount(qint64 count)
 {
     const qint64 old = unreadCount();
-    willChangeValueForKey("unreadCount");
-    setValue("unreadCount", count);
-    didChangeValueForKey("unreadCount");
+    changeValueForKey("unreadCount", [&] { setValue("unreadCount", count); });
     postChangeInfo({{GRTagChangeInfo::ChangedObject, tagValue(this)},
                     {GRTagChangeInfo::ChangedKey, QStringLiteral("unreadCount")},
                     {GRTagChangeInfo::ChangedType, int(GRTagChangeInfo::CountOrPeopleExpansion)},
@@ -189,16 +185,12 @@ void GRTag::setHasUnloadImagesItem(bool value)
 {
     if (value == hasUnloadImagesItem())
         return;
-    willChangeValueForKey("hasUnloadImagesItem");
-    setValue("hasUnloadImagesItem", value);
-    didChangeValueForKey("hasUnloadImagesItem");
+    changeValueForKey("hasUnloadImagesItem", [&] { setValue("hasUnloadImagesItem", value); });
 }
 
 void GRTag::setAutoDownloadContent(bool value)
 {
-    willChangeValueForKey("autoDownloadContent");
-    setValue("autoDownloadContent", value);
-    didChangeValueForKey("autoDownloadContent");
+    changeValueForKey("autoDownloadContent", [&] { setValue("autoDownloadContent", value); });
 }
 
 void GRTag::setIsExpand(bool expand)
@@ -206,9 +198,7 @@ void GRTag::setIsExpand(bool expand)
     const bool old = isExpand();
     if (expand == old)
         return;
-    willChangeValueForKey("isExpand");
-    setValue("expand", expand);
-    didChangeValueForKey("isExpand");
+    changeValueForKey("isExpand", [&] { setValue("expand", expand); });
     GRAccount *owner = account();
     const bool people = owner && owner->statePeopleYouFollow() == this;
     postChangeInfo({{GRTagChangeInfo::ChangedObject, tagValue(this)},
@@ -225,30 +215,22 @@ void GRTag::setStatus(int status)
 {
     if (status == m_status)
         return;
-    willChangeValueForKey("status");
-    m_status = status;
-    didChangeValueForKey("status");
+    changeValueForKey("status", [&] { m_status = status; });
 }
 
 void GRTag::setOperationStatus(int status)
 {
-    willChangeValueForKey("operationStatus");
-    m_operationStatus = status;
-    didChangeValueForKey("operationStatus");
+    changeValueForKey("operationStatus", [&] { m_operationStatus = status; });
 }
 
 void GRTag::setOperationCount(int count)
 {
-    willChangeValueForKey("operationCount");
-    m_operationCount = count;
-    didChangeValueForKey("operationCount");
+    changeValueForKey("operationCount", [&] { m_operationCount = count; });
 }
 
 void GRTag::setHasDeleted(bool deleted)
 {
-    willChangeValueForKey("hasDeleted");
-    m_hasDeleted = deleted;
-    didChangeValueForKey("hasDeleted");
+    changeValueForKey("hasDeleted", [&] { m_hasDeleted = deleted; });
 }
 
 GRItem *GRTag::usingItem() const

@@ -7,6 +7,7 @@
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <utility>
 
 namespace foundation {
 
@@ -41,6 +42,14 @@ public:
 
     void willChangeValueForKey(const QString &key);
     void didChangeValueForKey(const QString &key);
+    // Runs `change` between the two announcements of a change of `key`.
+    template <typename Change>
+    void changeValueForKey(const QString &key, Change &&change)
+    {
+        willChangeValueForKey(key);
+        std::forward<Change>(change)();
+        didChangeValueForKey(key);
+    }
     // A change of the elements at `indexes` of a to-many key.
     void willChange(KeyValueChange::Kind kind, const QList<int> &indexes, const QString &key);
     void didChange(KeyValueChange::Kind kind, const QList<int> &indexes, const QString &key);
