@@ -3,15 +3,14 @@
 #include "mainscreen/GRiPadAppDelegate.h"
 
 #include "core/GRConfiguration.h"
-#include "platform/foundation/StandardPaths.h"
 #include "platform/store/Context.h"
 #include "reader/GRAccount.h"
 #include "reader/GRCoreData.h"
 #include "reader/GROperation.h"
 #include "support/ManualClock.h"
 #include "support/OtherThreadSave.h"
+#include "support/TestAccount.h"
 
-#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -34,12 +33,7 @@ protected:
 
     void TearDown() override
     {
-        GRConfiguration *configuration = GRConfiguration::sharedInstance();
-        configuration->setCurrentAccountEmail({});
-        GRAccount::reloadCurrentAccount();
-        GRCoreData::closeDataBase();
-        configuration->removeAccountByEmail(Email);
-        QDir(foundation::StandardPaths::documentsPath()).removeRecursively();
+        testsupport::removeTestAccount(Email);
     }
 
     // Counts what the file holds now, whatever the account's context still has unsaved.

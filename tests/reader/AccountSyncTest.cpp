@@ -1,17 +1,14 @@
 #include "AccountSyncTest.h"
 
-#include "core/GRConfiguration.h"
 #include "net/Endpoints.h"
 #include "platform/foundation/KeyValueChange.h"
-#include "platform/foundation/StandardPaths.h"
 #include "reader/GRAccount.h"
-#include "reader/GRCoreData.h"
 #include "reader/GRErrorManager.h"
 #include "reader/GRItemStateIDs.h"
 #include "reader/GRTag.h"
 #include "support/ListChain.h"
+#include "support/TestAccount.h"
 
-#include <QDir>
 #include <QTest>
 
 void AccountSyncTest::SetUp()
@@ -20,10 +17,7 @@ void AccountSyncTest::SetUp()
     reader = std::make_unique<testsupport::FakeGoogleReader>();
     Endpoints::sharedInstance().setBaseURL(Endpoints::Reader, reader->server().baseUrl());
     GRErrorManager::sharedInstance().setAlertPresenter(this);
-    GRConfiguration *configuration = GRConfiguration::sharedInstance();
-    configuration->addAccount({{"AccountEmail", QString(Email)}, {"AccountPassword", "secret"}});
-    configuration->setCurrentAccountEmail(Email);
-    account = GRAccount::reloadCurrentAccount();
+    account = testsupport::openTestAccount(Email, "secret");
     ASSERT_NE(account, nullptr);
     account->setDelegate(this);
     account->addObserver(this, "status");
@@ -36,13 +30,8 @@ void AccountSyncTest::TearDown()
         account->setDelegate(nullptr);
     }
     GRErrorManager::sharedInstance().setAlertPresenter(nullptr);
-    GRConfiguration *configuration = GRConfiguration::sharedInstance();
-    configuration->setCurrentAccountEmail({});
-    configuration->removeAccountByEmail(Email);
-    GRAccount::reloadCurrentAccount();
-    GRCoreData::closeDataBase();
+    testsupport::removeTestAccount(Email);
     GRItemStateIDs::setStateFullIDWithUserID({});
-    QDir(foundation::StandardPaths::documentsPath()).removeRecursively();
     reader.reset();
 }
 

@@ -1,43 +1,11 @@
+#include "RecordingErrorAlertPresenter.h"
+
 #include "platform/foundation/Log.h"
-#include "reader/GRErrorAlertPresenter.h"
 #include "reader/GRErrorManager.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-struct Alert {
-    QString title;
-    QString message;
-    QString button;
-};
-
-class RecordingPresenter : public GRErrorAlertPresenter {
-public:
-    RecordingPresenter() { GRErrorManager::sharedInstance().setAlertPresenter(this); }
-    ~RecordingPresenter() override
-    {
-        dismiss();
-        GRErrorManager::sharedInstance().setAlertPresenter(nullptr);
-    }
-
-    void showAlert(const QString &title, const QString &message, const QString &buttonTitle,
-                   std::function<void()> dismissed) override
-    {
-        shown.push_back({title, message, buttonTitle});
-        m_dismissed = std::move(dismissed);
-    }
-    void dismiss()
-    {
-        if (m_dismissed)
-            std::exchange(m_dismissed, {})();
-    }
-
-    std::vector<Alert> shown;
-
-private:
-    std::function<void()> m_dismissed;
-};
 
 const QString kOperationFailed =
     QStringLiteral("Sorry, Your operation could not be made, an unknown connection error occured.");
@@ -46,7 +14,7 @@ const QString kOperationFailed =
 
 TEST(GRErrorManager, ShowsOneAlertAtATime)
 {
-    RecordingPresenter presenter;
+    RecordingErrorAlertPresenter presenter;
     GRErrorManager &manager = GRErrorManager::sharedInstance();
     const foundation::Error offline("NSURLErrorDomain", foundation::Error::NotConnectedToInternet);
 

@@ -1,4 +1,5 @@
 #include "ReaderAccountTest.h"
+#include "RecordingErrorAlertPresenter.h"
 
 #include "core/GRConfiguration.h"
 #include "core/GRUtility.h"
@@ -9,7 +10,6 @@
 #include "platform/store/SaveLock.h"
 #include "reader/GRAccount.h"
 #include "reader/GRCoreData.h"
-#include "reader/GRErrorAlertPresenter.h"
 #include "reader/GRErrorManager.h"
 #include "reader/GRFeed.h"
 #include "reader/GRItem.h"
@@ -107,30 +107,6 @@ QSet<QString> idsOf(const QList<int> &numbers)
         ids.insert(itemId(n));
     return ids;
 }
-
-class RecordingPresenter : public GRErrorAlertPresenter {
-public:
-    RecordingPresenter() { GRErrorManager::sharedInstance().setAlertPresenter(this); }
-    ~RecordingPresenter() override
-    {
-        dismiss();
-        GRErrorManager::sharedInstance().setAlertPresenter(nullptr);
-    }
-    void showAlert(const QString &title, const QString &, const QString &, std::function<void()> dismissed) override
-    {
-        titles.append(title);
-        m_dismissed = std::move(dismissed);
-    }
-    void dismiss()
-    {
-        if (m_dismissed)
-            std::exchange(m_dismissed, {})();
-    }
-    QStringList titles;
-
-private:
-    std::function<void()> m_dismissed;
-};
 
 class GRStreamRefreshTest : public ReaderAccountTest {
 protected:
@@ -466,7 +442,7 @@ TEST_F(GRStreamRefreshTest, PromptLevelsDecideWhichFailuresShowTheAlert)
     GRFeed *feed = makeFeed("http://a.example/rss");
     GRCoreData::save(context);
     for (const Case &c : cases) {
-        RecordingPresenter presenter;
+        RecordingErrorAlertPresenter presenter;
         std::optional<testsupport::FakeNetworkReachability> network;
         if (c.offline) {
             network.emplace(testsupport::FakeNetworkReachability::Network::Offline);
@@ -475,7 +451,7 @@ TEST_F(GRStreamRefreshTest, PromptLevelsDecideWhichFailuresShowTheAlert)
             Endpoints::sharedInstance().setBaseURL(Endpoints::Reader, server.baseUrl());
         }
         refresh(feed, 18, FakeReply::text("Unavailable").withStatus(503), c.prompt);
-        EXPECT_EQ(presenter.titles.size(), c.alert ? 1 : 0) << c.prompt << " offline " << c.offline;
+        EXPECT_EQ(presenter.shown.size(), c.alert ? 1u : 0u) << c.prompt << " offline " << c.offline;
         const int expectedCode = c.offline ? int(foundation::Error::NotConnectedToInternet) : 503;
         EXPECT_EQ(refreshOf(feed).lastError().code(), expectedCode);
     }

@@ -2,23 +2,19 @@
 
 #include "platform/foundation/KeyValueChange.h"
 #include "platform/foundation/StandardPaths.h"
-#include "core/GRConfiguration.h"
 #include "reader/GRAccount.h"
-#include "reader/GRCoreData.h"
 #include "reader/GRFeed.h"
 #include "reader/GRItem.h"
 #include "reader/GRItemStateIDs.h"
 #include "reader/GRTag.h"
+#include "support/TestAccount.h"
 
 #include <QDir>
 
 void ReaderAccountTest::SetUp()
 {
     GRItemStateIDs::setStateFullIDWithUserID({});
-    GRConfiguration *configuration = GRConfiguration::sharedInstance();
-    configuration->addAccount({{"AccountEmail", QString(Email)}, {"AccountPassword", "secret"}});
-    configuration->setCurrentAccountEmail(Email);
-    account = GRAccount::reloadCurrentAccount();
+    account = testsupport::openTestAccount(Email, "secret");
     ASSERT_NE(account, nullptr);
     context = account->context();
     account->addObserver(this, "tagChangeInfo", foundation::KeyValueObservingOption::New);
@@ -28,13 +24,8 @@ void ReaderAccountTest::TearDown()
 {
     if (account)
         account->removeObserver(this, "tagChangeInfo");
-    GRConfiguration *configuration = GRConfiguration::sharedInstance();
-    configuration->setCurrentAccountEmail({});
-    configuration->removeAccountByEmail(Email);
-    GRAccount::reloadCurrentAccount();
-    GRCoreData::closeDataBase();
+    testsupport::removeTestAccount(Email);
     GRItemStateIDs::setStateFullIDWithUserID({});
-    QDir(foundation::StandardPaths::documentsPath()).removeRecursively();
     QDir(foundation::StandardPaths::cachesPath()).removeRecursively();
 }
 
