@@ -10,7 +10,6 @@
 #include "platform/store/SaveLock.h"
 #include "reader/GRAccount.h"
 #include "reader/GRCoreData.h"
-#include "reader/GRErrorManager.h"
 #include "reader/GRFeed.h"
 #include "reader/GRItem.h"
 #include "reader/GRItemStateIDs.h"
