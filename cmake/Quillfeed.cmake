@@ -12,13 +12,19 @@ if(QUILLFEED_WERROR)
   list(APPEND QUILLFEED_WARNINGS -Werror)
 endif()
 
+# Sources of the calling folder and of its subfolders: a folder split by role into subfolders
+# whose classes depend on each other stays one library (and one test binary).
+macro(quillfeed_glob_sources out)
+  file(GLOB_RECURSE ${out} CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+endmacro()
+
 # quillfeed_library(<name> DEPS <targets...>)
-# Builds every source file of the calling folder into the static library <name>.
-# A folder with no sources yet stands as an interface library carrying its dependencies.
+# Builds every source file of the calling folder (subfolders included) into the static library
+# <name>. A folder with no sources yet stands as an interface library carrying its dependencies.
 function(quillfeed_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  quillfeed_glob_sources(sources)
   if(NOT sources)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
@@ -32,10 +38,11 @@ function(quillfeed_library name)
 endfunction()
 
 # quillfeed_test(<name> DEPS <targets...>)
-# One GoogleTest binary from the calling folder's sources; every case becomes a CTest test.
+# One GoogleTest binary from the calling folder's sources (subfolders included); every case
+# becomes a CTest test.
 function(quillfeed_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  quillfeed_glob_sources(sources)
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${QUILLFEED_WARNINGS})
   target_link_libraries(${name} PRIVATE quillfeed_test_support ${ARG_DEPS})

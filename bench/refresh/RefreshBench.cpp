@@ -6,10 +6,10 @@
 #include "net/Endpoints.h"
 #include "platform/store/Context.h"
 #include "reader/GRAccount.h"
-#include "reader/GRCoreData.h"
-#include "reader/GRFeed.h"
-#include "reader/GRItemStateIDs.h"
-#include "reader/GRStreamRefresh.h"
+#include "reader/model/GRCoreData.h"
+#include "reader/model/GRFeed.h"
+#include "reader/model/GRItemStateIDs.h"
+#include "reader/sync/GRStreamRefresh.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

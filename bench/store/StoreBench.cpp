@@ -4,7 +4,7 @@
 #include "platform/store/ManagedObject.h"
 #include "platform/store/StoreCoordinator.h"
 #include "platform/store/ValueTransformer.h"
-#include "reader/GRStoreModel.h"
+#include "reader/model/GRStoreModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the Atom item parser.
 #include "../support/ParserReportFuzzing.h"
-#include "reader/GRLibXMLItemParser.h"
+#include "reader/parsers/GRLibXMLItemParser.h"
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {

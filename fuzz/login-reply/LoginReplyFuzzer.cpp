@@ -1,5 +1,5 @@
 // Sign-in replies come from the network (or from a captive portal in its place).
-#include "reader/GRClientLogin.h"
+#include "reader/sync/GRClientLogin.h"
 
 #include <cstddef>
 #include <cstdint>

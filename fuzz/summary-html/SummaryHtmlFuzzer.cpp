@@ -1,8 +1,8 @@
 // Feeds arbitrary text to the summary HTML operations: finding pictures, pointing them at their
 // files and cutting quoted blocks. Every found picture has a source, the local copy keeps all
 // text outside the rewritten tags, and picture file names never hold a path.
-#include "reader/GRPicture.h"
-#include "reader/GRSummaryHtml.h"
+#include "reader/model/GRPicture.h"
+#include "reader/model/GRSummaryHtml.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // Shared by the reply parser fuzz targets: every input must end in exactly one end or error
 // report, and every reported object must be a dictionary.
 #include "platform/foundation/Log.h"
-#include "reader/GRParserDelegate.h"
+#include "reader/parsers/GRParserDelegate.h"
 
 #include <QCoreApplication>
 #include <cstddef>

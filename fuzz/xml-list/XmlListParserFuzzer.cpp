@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the XML list parser.
 #include "../support/ParserReportFuzzing.h"
-#include "reader/GRXMLObjectParser.h"
+#include "reader/parsers/GRXMLObjectParser.h"
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {

@@ -9,7 +9,7 @@
 #include "platform/system/Application.h"
 #include "platform/ui/View.h"
 #include "reader/GRAccount.h"
-#include "reader/GRTag.h"
+#include "reader/model/GRTag.h"
 
 namespace {
 

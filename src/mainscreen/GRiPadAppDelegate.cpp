@@ -2,7 +2,7 @@
 
 #include "core/GRConfiguration.h"
 #include "reader/GRAccount.h"
-#include "reader/GRCoreData.h"
+#include "reader/model/GRCoreData.h"
 
 void GRiPadAppDelegate::applicationDidFinishLaunching()
 {

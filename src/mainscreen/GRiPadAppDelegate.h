@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/system/ApplicationDelegate.h"
-#include "reader/GRNonBlockingSave.h"
+#include "reader/model/GRNonBlockingSave.h"
 
 // The application's delegate. So far it keeps the user's data over the application's life: the
 // current account is opened at launch, its store is saved whenever the application leaves the

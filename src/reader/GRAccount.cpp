@@ -7,15 +7,15 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StringsTable.h"
 #include "platform/store/Context.h"
-#include "reader/GRAccountClient.h"
+#include "reader/sync/GRAccountClient.h"
 #include "reader/GRAccountFiles.h"
-#include "reader/GRCoreData.h"
-#include "reader/GRDownloadAllItems.h"
-#include "reader/GRItemStateIDs.h"
-#include "reader/GRListMerge.h"
-#include "reader/GROperation.h"
-#include "reader/GRStreamId.h"
-#include "reader/GRTag.h"
+#include "reader/model/GRCoreData.h"
+#include "reader/sync/GRDownloadAllItems.h"
+#include "reader/model/GRItemStateIDs.h"
+#include "reader/sync/GRListMerge.h"
+#include "reader/edits/GROperation.h"
+#include "reader/model/GRStreamId.h"
+#include "reader/model/GRTag.h"
 
 #include <QDir>
 #include <algorithm>

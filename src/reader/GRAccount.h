@@ -1,12 +1,12 @@
 #pragma once
 
 #include "net/OWHttpRequest.h"
-#include "reader/GRDownloadAllItemsDelegate.h"
-#include "reader/GREditAccount.h"
-#include "reader/GREditQueue.h"
-#include "reader/GREditQueueOwner.h"
-#include "reader/GRItemEdits.h"
-#include "reader/GRTagEdits.h"
+#include "reader/sync/GRDownloadAllItemsDelegate.h"
+#include "reader/edits/GREditAccount.h"
+#include "reader/edits/GREditQueue.h"
+#include "reader/edits/GREditQueueOwner.h"
+#include "reader/edits/GRItemEdits.h"
+#include "reader/edits/GRTagEdits.h"
 #include "platform/store/ObservableObject.h"
 
 #include <QHash>

@@ -3,7 +3,7 @@
 #include "core/GRConfiguration.h"
 #include "core/GRUtility.h"
 #include "platform/foundation/Log.h"
-#include "reader/GRCoreData.h"
+#include "reader/model/GRCoreData.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "platform/ui/ManualAnimationDriver.h"
 #include "platform/ui/Window.h"
 #include "reader/GRAccount.h"
-#include "reader/GRTag.h"
+#include "reader/model/GRTag.h"
 #include "support/RecordingAlertPresenter.h"
 #include "support/SimulatedMouse.h"
 #include "support/TestTheme.h"

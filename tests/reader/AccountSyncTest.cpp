@@ -1,11 +1,11 @@
-#include "AccountSyncTest.h"
+#include "reader/AccountSyncTest.h"
 
 #include "net/Endpoints.h"
 #include "platform/foundation/KeyValueChange.h"
 #include "reader/GRAccount.h"
 #include "reader/GRErrorManager.h"
-#include "reader/GRItemStateIDs.h"
-#include "reader/GRTag.h"
+#include "reader/model/GRItemStateIDs.h"
+#include "reader/model/GRTag.h"
 #include "support/ListChain.h"
 #include "support/TestAccount.h"
 

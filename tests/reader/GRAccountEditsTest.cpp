@@ -1,10 +1,10 @@
-#include "AccountSyncTest.h"
+#include "reader/AccountSyncTest.h"
 
 #include "core/GRConfiguration.h"
 #include "reader/GRAccount.h"
-#include "reader/GRCoreData.h"
-#include "reader/GREditAccount.h"
-#include "reader/GROperation.h"
+#include "reader/model/GRCoreData.h"
+#include "reader/edits/GREditAccount.h"
+#include "reader/edits/GROperation.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "RecordingErrorAlertPresenter.h"
+#include "reader/RecordingErrorAlertPresenter.h"
 
 #include "platform/foundation/Log.h"
 #include "reader/GRErrorManager.h"

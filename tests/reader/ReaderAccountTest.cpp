@@ -1,12 +1,12 @@
-#include "ReaderAccountTest.h"
+#include "reader/ReaderAccountTest.h"
 
 #include "platform/foundation/KeyValueChange.h"
 #include "platform/foundation/StandardPaths.h"
 #include "reader/GRAccount.h"
-#include "reader/GRFeed.h"
-#include "reader/GRItem.h"
-#include "reader/GRItemStateIDs.h"
-#include "reader/GRTag.h"
+#include "reader/model/GRFeed.h"
+#include "reader/model/GRItem.h"
+#include "reader/model/GRItemStateIDs.h"
+#include "reader/model/GRTag.h"
 #include "support/TestAccount.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "core/GRConfiguration.h"
 #include "platform/foundation/StandardPaths.h"
 #include "reader/GRAccount.h"
-#include "reader/GRCoreData.h"
+#include "reader/model/GRCoreData.h"
 
 #include <QDir>
 

@@ -6,9 +6,9 @@
 
 #include "core/GRConfiguration.h"
 #include "reader/GRAccount.h"
-#include "reader/GRItem.h"
-#include "reader/GRItemStateIDs.h"
-#include "reader/GRTag.h"
+#include "reader/model/GRItem.h"
+#include "reader/model/GRItemStateIDs.h"
+#include "reader/model/GRTag.h"
 
 #include <QUrl>
 

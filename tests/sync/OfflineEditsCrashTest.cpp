@@ -8,10 +8,10 @@
 #include "core/GRConfiguration.h"
 #include "net/Endpoints.h"
 #include "reader/GRAccount.h"
-#include "reader/GRCoreData.h"
-#include "reader/GRItem.h"
-#include "reader/GROperation.h"
-#include "reader/GRTag.h"
+#include "reader/model/GRCoreData.h"
+#include "reader/model/GRItem.h"
+#include "reader/edits/GROperation.h"
+#include "reader/model/GRTag.h"
 #include "support/ManualClock.h"
 
 #include <QProcess>

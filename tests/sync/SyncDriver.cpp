@@ -2,8 +2,8 @@
 
 #include "core/GRConfiguration.h"
 #include "reader/GRAccount.h"
-#include "reader/GRTag.h"
-#include "reader/GRTagOrdering.h"
+#include "reader/model/GRTag.h"
+#include "reader/model/GRTagOrdering.h"
 #include "support/ListChain.h"
 
 #include <QTest>

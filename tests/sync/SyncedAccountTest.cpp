@@ -4,9 +4,9 @@
 #include "net/Endpoints.h"
 #include "platform/foundation/StandardPaths.h"
 #include "reader/GRAccount.h"
-#include "reader/GRCoreData.h"
-#include "reader/GRItemStateIDs.h"
-#include "reader/GRTag.h"
+#include "reader/model/GRCoreData.h"
+#include "reader/model/GRItemStateIDs.h"
+#include "reader/model/GRTag.h"
 
 #include <QDir>
 

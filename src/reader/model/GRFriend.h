@@ -1,0 +1,24 @@
+#pragma once
+
+#include "reader/model/GRTag.h"
+
+// A followed person, stored as the entity "Friend": a tag with the person's profile, set key
+// by key from the person's object in the friends list.
+class GRFriend : public GRTag {
+public:
+    static GRFriend *createNewFriendInManagedObjectContext(store::Context *context);
+
+    QString displayName() const;
+    QString photoUrl() const;
+    QVariant types() const;
+
+    // Takes a changed photo address (dropping the old photo so that it loads again), a changed
+    // display name (also as the title) and changed types.
+    void updatedByObject(const QVariantMap &person);
+    // Every key the entity stores is set; other keys and missing values are logged and ignored.
+    void setValuesForKeysWithDictionary(const QVariantMap &values);
+
+    // The photo; setting it announces "icon".
+    QImage icon() const override;
+    void setIcon(const QImage &icon) override;
+};

@@ -1,0 +1,43 @@
+#include "reader/model/GRNonBlockingSave.h"
+
+#include "platform/store/Context.h"
+#include "reader/model/GRCoreData.h"
+
+#include <utility>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto RetryInterval = 10ms;
+
+} // namespace
+
+void GRNonBlockingSave::save(store::Context *context, std::function<void()> whenSaved)
+{
+    m_context = context;
+    m_whenSaved = std::move(whenSaved);
+    trySave();
+}
+
+void GRNonBlockingSave::trySave()
+{
+    // Also lets go of a retry that is running now: a handle must not outlive its clock.
+    m_retry.cancel();
+    if (!m_context)
+        return;
+    if (m_context->hasChanges() && !GRCoreData::trySave(m_context)) {
+        m_retry = foundation::Timer::singleShot(RetryInterval, [this] { trySave(); });
+        return;
+    }
+    // Taken out first: the completion may start another save or end this object's owner.
+    if (const std::function<void()> whenSaved = std::exchange(m_whenSaved, {}))
+        whenSaved();
+}
+
+void GRNonBlockingSave::cancel()
+{
+    m_retry.cancel();
+    m_context = nullptr;
+    m_whenSaved = {};
+}
