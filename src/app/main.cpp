@@ -4,7 +4,7 @@
 #include "mainscreen/GRWindowBackground.h"
 #include "net/Endpoints.h"
 #include "platform/system/Application.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/views/Window.h"
 #include "reader/GRErrorManager.h"
 
 #include <QApplication>

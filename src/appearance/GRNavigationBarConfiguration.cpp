@@ -1,6 +1,6 @@
 #include "appearance/GRNavigationBarConfiguration.h"
 
-#include "platform/ui/NavigationBar.h"
+#include "platform/ui/views/NavigationBar.h"
 
 GRNavigationBarConfiguration &GRNavigationBarConfiguration::sharedInstance()
 {

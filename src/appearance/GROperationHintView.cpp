@@ -1,10 +1,10 @@
 #include "appearance/GROperationHintView.h"
 
 #include "platform/foundation/StringsTable.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ViewAnimation.h"
+#include "platform/ui/drawing/Font.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/animation/ViewAnimation.h"
 
 #include <QCoreApplication>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "appearance/GRSplitViewToolbarOwner.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 
 // The main screen's 44-point vertical toolbar: draws the theme's portrait or landscape band.
 class GRSplitViewToolbar : public ui::View {

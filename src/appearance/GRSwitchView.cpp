@@ -2,10 +2,10 @@
 
 #include "appearance/GRThemeManager.h"
 #include "platform/foundation/Timer.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/SwipeGestureRecognizer.h"
-#include "platform/ui/TapGestureRecognizer.h"
-#include "platform/ui/ViewAnimation.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/gestures/SwipeGestureRecognizer.h"
+#include "platform/ui/gestures/TapGestureRecognizer.h"
+#include "platform/ui/animation/ViewAnimation.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "appearance/GRSwitchViewDelegate.h"
-#include "platform/ui/GestureRecognizerDelegate.h"
-#include "platform/ui/View.h"
+#include "platform/ui/gestures/GestureRecognizerDelegate.h"
+#include "platform/ui/views/View.h"
 
 #include <QPointer>
 

@@ -7,7 +7,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Value.h"
 #include "platform/system/Application.h"
-#include "platform/ui/Font.h"
+#include "platform/ui/drawing/Font.h"
 
 #include <QMutexLocker>
 

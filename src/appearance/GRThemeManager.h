@@ -3,7 +3,7 @@
 #include "appearance/GRThemeKeys.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Observable.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/drawing/Image.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,8 +1,8 @@
 #include "appearance/GRiPadCustomBackBarView.h"
 
 #include "appearance/GRThemeManager.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/TextDrawing.h"
+#include "platform/ui/drawing/Font.h"
+#include "platform/ui/drawing/TextDrawing.h"
 
 #include <QPainter>
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "appearance/GRiPadFullTextSwitchView.h"
 
 #include "platform/foundation/StringsTable.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/drawing/Font.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 
 GRiPadFullTextSwitchView::GRiPadFullTextSwitchView(const QRectF &frame, bool isArrowUp) : ui::View(frame)
 {

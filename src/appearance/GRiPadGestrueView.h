@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 
 // May be told that a touch on the backdrop asks to dismiss the picture.
 class GestrueViewDelegate {

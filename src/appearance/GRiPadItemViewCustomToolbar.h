@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 
 // The reader's toolbar strip: the theme's toolbar picture, or its toolbar colour without one.
 class GRiPadItemViewCustomToolbar : public ui::View {

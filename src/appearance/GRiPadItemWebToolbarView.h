@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 
 // The in-app browser's toolbar: the theme's browser toolbar picture over the view's own drawing.
 class GRiPadItemWebToolbarView : public ui::View {

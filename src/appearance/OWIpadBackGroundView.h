@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 
 // The backdrop of a tablet board overlay: takes every touch of the window while the overlay is up.
 class OWIpadBackGroundView : public ui::View {

@@ -3,14 +3,14 @@
 #include "appearance/OWLoadingNestingCounter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/system/Application.h"
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/AnimationGroup.h"
-#include "platform/ui/BasicAnimation.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TextDrawing.h"
-#include "platform/ui/ViewAnimation.h"
+#include "platform/ui/controls/ActivityIndicatorView.h"
+#include "platform/ui/animation/AnimationGroup.h"
+#include "platform/ui/animation/BasicAnimation.h"
+#include "platform/ui/drawing/Font.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/drawing/TextDrawing.h"
+#include "platform/ui/animation/ViewAnimation.h"
 
 #include <QtMath>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "appearance/ViewAdditions.h"
 
-#include "platform/ui/View.h"
-#include "platform/ui/ViewAnimation.h"
+#include "platform/ui/views/View.h"
+#include "platform/ui/animation/ViewAnimation.h"
 
 void ViewAdditions::setHidden(ui::View &view, bool hidden, bool animated)
 {

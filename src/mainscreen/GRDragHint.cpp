@@ -3,8 +3,8 @@
 #include "core/GRConfiguration.h"
 #include "mainscreen/GRSplitAnimationTracker.h"
 #include "platform/foundation/StringsTable.h"
-#include "platform/ui/BasicAnimation.h"
-#include "platform/ui/View.h"
+#include "platform/ui/animation/BasicAnimation.h"
+#include "platform/ui/views/View.h"
 
 GRDragHint::GRDragHint(GRSplitAnimationTracker &animations, std::function<ui::View *()> hostView,
                        std::function<bool()> isPortrait)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/AlertView.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/controllers/AlertView.h"
+#include "platform/ui/views/ImageView.h"
 
 #include <QPointer>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "mainscreen/GRErrorAlertScreenPresenter.h"
 
-#include "platform/ui/AlertView.h"
+#include "platform/ui/controllers/AlertView.h"
 
 GRErrorAlertScreenPresenter::~GRErrorAlertScreenPresenter()
 {

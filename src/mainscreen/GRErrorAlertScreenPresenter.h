@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/AlertViewDelegate.h"
+#include "platform/ui/controllers/AlertViewDelegate.h"
 #include "reader/GRErrorAlertPresenter.h"
 
 #include <QHash>

@@ -2,8 +2,8 @@
 
 #include "appearance/GRThemeManager.h"
 #include "mainscreen/GRSplitAnimationTracker.h"
-#include "platform/ui/BasicAnimation.h"
-#include "platform/ui/View.h"
+#include "platform/ui/animation/BasicAnimation.h"
+#include "platform/ui/views/View.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 #include "mainscreen/GRSplitLayout.h"
 #include "mainscreen/GRSplitShadows.h"
 #include "platform/system/Application.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 #include "reader/GRAccount.h"
 #include "reader/model/GRTag.h"
 

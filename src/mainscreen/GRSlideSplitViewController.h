@@ -12,8 +12,8 @@
 #include "mainscreen/GRSplitPaneTransitions.h"
 #include "mainscreen/GRSplitPanes.h"
 #include "mainscreen/GRSplitToolbarControls.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "mainscreen/GRSplitAnimationTracker.h"
 
-#include "platform/ui/BasicAnimation.h"
-#include "platform/ui/KeyframeAnimation.h"
-#include "platform/ui/Layer.h"
+#include "platform/ui/animation/BasicAnimation.h"
+#include "platform/ui/animation/KeyframeAnimation.h"
+#include "platform/ui/views/Layer.h"
 
 namespace {
 const QString kPosition = QStringLiteral("position");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/AnimationDelegate.h"
+#include "platform/ui/animation/AnimationDelegate.h"
 
 #include <QPointF>
 #include <QString>

@@ -4,10 +4,10 @@
 #include "mainscreen/GRSlideSplitViewController.h"
 #include "mainscreen/GRSplitLayout.h"
 #include "mainscreen/GRSplitPaneMover.h"
-#include "platform/ui/PanGestureRecognizer.h"
-#include "platform/ui/TapGestureRecognizer.h"
-#include "platform/ui/Touch.h"
-#include "platform/ui/View.h"
+#include "platform/ui/gestures/PanGestureRecognizer.h"
+#include "platform/ui/gestures/TapGestureRecognizer.h"
+#include "platform/ui/gestures/Touch.h"
+#include "platform/ui/views/View.h"
 
 using FollowUp = GRSplitPaneMover::FollowUp;
 

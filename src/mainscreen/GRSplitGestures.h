@@ -2,7 +2,7 @@
 
 #include "mainscreen/GRSplitPaneMover.h"
 #include "mainscreen/GRSplitSnap.h"
-#include "platform/ui/GestureRecognizerDelegate.h"
+#include "platform/ui/gestures/GestureRecognizerDelegate.h"
 
 #include <QPointF>
 

@@ -4,9 +4,9 @@
 #include "mainscreen/GRSlideSplitViewController.h"
 #include "mainscreen/GRSplitAnimationTracker.h"
 #include "mainscreen/GRSplitShadows.h"
-#include "platform/ui/KeyframeAnimation.h"
-#include "platform/ui/View.h"
-#include "platform/ui/ViewAnimation.h"
+#include "platform/ui/animation/KeyframeAnimation.h"
+#include "platform/ui/views/View.h"
+#include "platform/ui/animation/ViewAnimation.h"
 
 #include <cmath>
 

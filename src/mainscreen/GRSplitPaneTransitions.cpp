@@ -4,10 +4,10 @@
 #include "mainscreen/GRSlideSplitViewController.h"
 #include "mainscreen/GRSplitAnimationTracker.h"
 #include "mainscreen/GRSplitLayout.h"
-#include "platform/ui/AnimationGroup.h"
-#include "platform/ui/BasicAnimation.h"
-#include "platform/ui/KeyframeAnimation.h"
-#include "platform/ui/View.h"
+#include "platform/ui/animation/AnimationGroup.h"
+#include "platform/ui/animation/BasicAnimation.h"
+#include "platform/ui/animation/KeyframeAnimation.h"
+#include "platform/ui/views/View.h"
 
 namespace {
 const QString kPosition = QStringLiteral("position");

@@ -1,6 +1,6 @@
 #include "mainscreen/GRSplitShadows.h"
 
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 
 #include <QPainterPath>
 

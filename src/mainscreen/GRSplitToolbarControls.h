@@ -1,7 +1,7 @@
 #pragma once
 
 #include "appearance/GRSwitchView.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/controls/Button.h"
 
 #include <QPointer>
 #include <functional>

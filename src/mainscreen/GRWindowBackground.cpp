@@ -1,8 +1,8 @@
 #include "mainscreen/GRWindowBackground.h"
 
 #include "appearance/GRThemeManager.h"
-#include "platform/ui/View.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/views/View.h"
+#include "platform/ui/views/Window.h"
 
 void GRWindowBackground::paint(ui::Window &window)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/View.h"
+#include "platform/ui/controls/ActivityIndicatorView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/View.h"
 
 // The themed status strip of a tablet screen: one line of text with a spinner to its left, on a
 // background picture chosen by the strip's width.

@@ -3,13 +3,13 @@
 #include "appearance/GRNavigationBarConfiguration.h"
 #include "appearance/GRThemeManager.h"
 #include "mainscreen/GRSlideSplitViewController.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/TextDrawing.h"
-#include "platform/ui/ViewAnimation.h"
+#include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/drawing/Font.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/drawing/TextDrawing.h"
+#include "platform/ui/animation/ViewAnimation.h"
 
 using namespace std::chrono_literals;
 

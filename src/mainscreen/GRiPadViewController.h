@@ -3,7 +3,7 @@
 #include "appearance/GRiPadCustomBackBarView.h"
 #include "mainscreen/GRiPadStatusView.h"
 #include "platform/foundation/Timer.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <QPointer>
 

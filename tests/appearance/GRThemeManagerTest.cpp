@@ -5,7 +5,7 @@
 #include "platform/foundation/KeyValueObserver.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/system/Application.h"
-#include "platform/ui/Font.h"
+#include "platform/ui/drawing/Font.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -4,10 +4,10 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/system/Application.h"
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ManualAnimationDriver.h"
+#include "platform/ui/controls/ActivityIndicatorView.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/animation/ManualAnimationDriver.h"
 
 #include <gtest/gtest.h>
 

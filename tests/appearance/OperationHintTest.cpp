@@ -1,9 +1,9 @@
 #include "appearance/GRActionTracker.h"
 #include "appearance/GROperationHintView.h"
 #include "platform/system/Application.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ManualAnimationDriver.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/animation/ManualAnimationDriver.h"
 
 #include <QPointer>
 #include <gtest/gtest.h>

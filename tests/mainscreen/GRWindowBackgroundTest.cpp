@@ -1,6 +1,6 @@
 #include "mainscreen/GRWindowBackground.h"
-#include "platform/ui/View.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/views/View.h"
+#include "platform/ui/views/Window.h"
 #include "support/TestTheme.h"
 
 #include <gtest/gtest.h>

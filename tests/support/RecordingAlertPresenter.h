@@ -1,8 +1,8 @@
 #pragma once
 
 // Header-only so that only tests that show alerts link the UI layer.
-#include "platform/ui/AlertPresenter.h"
-#include "platform/ui/AlertView.h"
+#include "platform/ui/controllers/AlertPresenter.h"
+#include "platform/ui/controllers/AlertView.h"
 
 #include <QList>
 #include <QPointer>

@@ -6,7 +6,7 @@
 #include "appearance/GRThemeManager.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/PropertyList.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/drawing/Image.h"
 
 #include <QColor>
 #include <QDir>

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/views/View.h"
+
+#include <QObject>
+#include <QPointer>
+
+namespace ui {
+
+// What a screen shows in the navigation bar while it is on top: a title (or a view in its place)
+// and the items at the left and right. It owns the items and the title view.
+class NavigationItem : public QObject
+{
+    Q_OBJECT
+public:
+    explicit NavigationItem(QObject *parent = nullptr) : QObject(parent) {}
+    ~NavigationItem() override;
+
+    QString title() const { return m_title; }
+    void setTitle(const QString &title);
+    View *titleView() const { return m_titleView; }
+    void setTitleView(View *view);
+    BarButtonItem *leftBarButtonItem() const { return m_left; }
+    void setLeftBarButtonItem(BarButtonItem *item);
+    BarButtonItem *rightBarButtonItem() const { return m_right; }
+    void setRightBarButtonItem(BarButtonItem *item);
+    bool hidesBackButton() const { return m_hidesBackButton; }
+    void setHidesBackButton(bool hides);
+
+signals:
+    void changed();
+
+private:
+    QString m_title;
+    QPointer<View> m_titleView;
+    QPointer<BarButtonItem> m_left;
+    QPointer<BarButtonItem> m_right;
+    bool m_hidesBackButton = false;
+};
+
+} // namespace ui

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/ui/drawing/Image.h"
+#include "platform/ui/views/View.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+namespace ui {
+
+enum class BarButtonSystemItem { None, Done, Cancel, Edit, Save, Add, FlexibleSpace, FixedSpace };
+
+// An item of a navigation bar or toolbar: a title, a picture, a view of its own, or a spacer.
+class BarButtonItem : public QObject
+{
+    Q_OBJECT
+public:
+    using Action = std::function<void(BarButtonItem *)>;
+
+    explicit BarButtonItem(const QString &title = {}, Action action = {});
+    explicit BarButtonItem(BarButtonSystemItem systemItem, Action action = {});
+    // Takes the view over; it is deleted with the item.
+    explicit BarButtonItem(View *customView);
+    ~BarButtonItem() override;
+
+    QString title() const { return m_title; }
+    void setTitle(const QString &title) { m_title = title; }
+    Image image() const { return m_image; }
+    void setImage(const Image &image) { m_image = image; }
+    View *customView() const { return m_customView; }
+    BarButtonSystemItem systemItem() const { return m_systemItem; }
+    qreal width() const { return m_width; }
+    void setWidth(qreal width) { m_width = width; }
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+
+    void setAction(Action action) { m_action = std::move(action); }
+    void trigger();
+
+private:
+    QString m_title;
+    Image m_image;
+    QPointer<View> m_customView;
+    BarButtonSystemItem m_systemItem = BarButtonSystemItem::None;
+    qreal m_width = 0;
+    bool m_enabled = true;
+    Action m_action;
+};
+
+} // namespace ui
