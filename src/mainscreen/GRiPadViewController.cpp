@@ -2,7 +2,7 @@
 
 #include "appearance/GRNavigationBarConfiguration.h"
 #include "appearance/GRThemeManager.h"
-#include "mainscreen/GRSlideSplitViewController.h"
+#include "mainscreen/split/GRSlideSplitViewController.h"
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/drawing/Font.h"
 #include "platform/ui/views/Label.h"

@@ -1,4 +1,4 @@
-#include "mainscreen/GRSplitSnap.h"
+#include "mainscreen/split/GRSplitSnap.h"
 
 #include <cmath>
 

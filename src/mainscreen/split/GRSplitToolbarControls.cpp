@@ -1,4 +1,4 @@
-#include "mainscreen/GRSplitToolbarControls.h"
+#include "mainscreen/split/GRSplitToolbarControls.h"
 
 #include "appearance/GRThemeManager.h"
 

@@ -1,4 +1,4 @@
-#include "mainscreen/GRSplitLayout.h"
+#include "mainscreen/split/GRSplitLayout.h"
 
 GRSplitLayout::Frames GRSplitLayout::frames(QSizeF size, bool portrait, bool readerForward, bool browserFullScreen)
 {

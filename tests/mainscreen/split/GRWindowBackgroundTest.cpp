@@ -1,4 +1,4 @@
-#include "mainscreen/GRWindowBackground.h"
+#include "mainscreen/split/GRWindowBackground.h"
 #include "platform/ui/views/View.h"
 #include "platform/ui/views/Window.h"
 #include "support/TestTheme.h"

@@ -1,4 +1,4 @@
-#include "mainscreen/GRSplitShadows.h"
+#include "mainscreen/split/GRSplitShadows.h"
 
 #include "platform/ui/views/View.h"
 

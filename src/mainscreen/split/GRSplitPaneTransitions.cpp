@@ -1,9 +1,9 @@
-#include "mainscreen/GRSplitPaneTransitions.h"
+#include "mainscreen/split/GRSplitPaneTransitions.h"
 
 #include "appearance/GRSplitViewToolbar.h"
-#include "mainscreen/GRSlideSplitViewController.h"
-#include "mainscreen/GRSplitAnimationTracker.h"
-#include "mainscreen/GRSplitLayout.h"
+#include "mainscreen/split/GRSlideSplitViewController.h"
+#include "mainscreen/split/GRSplitAnimationTracker.h"
+#include "mainscreen/split/GRSplitLayout.h"
 #include "platform/ui/animation/AnimationGroup.h"
 #include "platform/ui/animation/BasicAnimation.h"
 #include "platform/ui/animation/KeyframeAnimation.h"

@@ -1,4 +1,4 @@
-#include "mainscreen/GRWindowBackground.h"
+#include "mainscreen/split/GRWindowBackground.h"
 
 #include "appearance/GRThemeManager.h"
 #include "platform/ui/views/View.h"

@@ -1,7 +1,7 @@
-#include "mainscreen/GRDragHint.h"
+#include "mainscreen/split/GRDragHint.h"
 
 #include "core/GRConfiguration.h"
-#include "mainscreen/GRSplitAnimationTracker.h"
+#include "mainscreen/split/GRSplitAnimationTracker.h"
 #include "platform/foundation/StringsTable.h"
 #include "platform/ui/animation/BasicAnimation.h"
 #include "platform/ui/views/View.h"

@@ -1,7 +1,7 @@
-#include "mainscreen/GRPageButtons.h"
+#include "mainscreen/split/GRPageButtons.h"
 
 #include "appearance/GRThemeManager.h"
-#include "mainscreen/GRSplitAnimationTracker.h"
+#include "mainscreen/split/GRSplitAnimationTracker.h"
 #include "platform/ui/animation/BasicAnimation.h"
 #include "platform/ui/views/View.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainscreen/GRSplitSnap.h"
+#include "mainscreen/split/GRSplitSnap.h"
 
 #include <functional>
 

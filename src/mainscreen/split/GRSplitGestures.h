@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mainscreen/GRSplitPaneMover.h"
-#include "mainscreen/GRSplitSnap.h"
+#include "mainscreen/split/GRSplitPaneMover.h"
+#include "mainscreen/split/GRSplitSnap.h"
 #include "platform/ui/gestures/GestureRecognizerDelegate.h"
 
 #include <QPointF>

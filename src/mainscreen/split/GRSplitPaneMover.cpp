@@ -1,9 +1,9 @@
-#include "mainscreen/GRSplitPaneMover.h"
+#include "mainscreen/split/GRSplitPaneMover.h"
 
 #include "appearance/GRSplitViewToolbar.h"
-#include "mainscreen/GRSlideSplitViewController.h"
-#include "mainscreen/GRSplitAnimationTracker.h"
-#include "mainscreen/GRSplitShadows.h"
+#include "mainscreen/split/GRSlideSplitViewController.h"
+#include "mainscreen/split/GRSplitAnimationTracker.h"
+#include "mainscreen/split/GRSplitShadows.h"
 #include "platform/ui/animation/KeyframeAnimation.h"
 #include "platform/ui/views/View.h"
 #include "platform/ui/animation/ViewAnimation.h"

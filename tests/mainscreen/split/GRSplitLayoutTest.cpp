@@ -1,4 +1,4 @@
-#include "mainscreen/GRSplitLayout.h"
+#include "mainscreen/split/GRSplitLayout.h"
 
 #include <gtest/gtest.h>
 

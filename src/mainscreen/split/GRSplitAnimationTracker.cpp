@@ -1,4 +1,4 @@
-#include "mainscreen/GRSplitAnimationTracker.h"
+#include "mainscreen/split/GRSplitAnimationTracker.h"
 
 #include "platform/ui/animation/BasicAnimation.h"
 #include "platform/ui/animation/KeyframeAnimation.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainscreen/GRSplitPanes.h"
+#include "mainscreen/split/GRSplitPanes.h"
 #include "platform/ui/views/View.h"
 
 #include <QStringList>

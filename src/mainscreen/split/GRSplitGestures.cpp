@@ -1,9 +1,9 @@
-#include "mainscreen/GRSplitGestures.h"
+#include "mainscreen/split/GRSplitGestures.h"
 
 #include "appearance/GRSplitViewToolbar.h"
-#include "mainscreen/GRSlideSplitViewController.h"
-#include "mainscreen/GRSplitLayout.h"
-#include "mainscreen/GRSplitPaneMover.h"
+#include "mainscreen/split/GRSlideSplitViewController.h"
+#include "mainscreen/split/GRSplitLayout.h"
+#include "mainscreen/split/GRSplitPaneMover.h"
 #include "platform/ui/gestures/PanGestureRecognizer.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/gestures/Touch.h"
