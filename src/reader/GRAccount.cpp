@@ -638,6 +638,9 @@ QString GRAccount::sortidForTag(GRTag *tag)
 void GRAccount::insertSortIdForTag(GRTag *tag, GRTag *beforeTag, GRTag *parentTag)
 {
     QString ordering = parentTag ? parentTag->subscriptionOrdering() : rootSubscriptionOrdering();
+    // Removing from no ordering at all answers the sort id itself, which the append would double.
+    if (ordering.isNull())
+        ordering = QStringLiteral("");
     ordering = removeString(tag->sortid(), ordering);
     if (beforeTag)
         ordering = insertString(tag->sortid(), beforeTag->sortid(), ordering);

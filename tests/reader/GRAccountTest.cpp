@@ -1,4 +1,4 @@
-#include "reader/ReaderAccountTest.h"
+#include "support/reader/ReaderAccountTest.h"
 
 #include "core/GRConfiguration.h"
 #include "platform/foundation/Log.h"
@@ -169,7 +169,7 @@ TEST_F(GRAccountTest, OrderingsMoveSortids)
     GRTag *a = makeFeed("http://a.example/rss");
     GRTag *b = makeFeed("http://b.example/rss");
     account->insertSortIdForTag(a, nullptr, folder);
-    EXPECT_EQ(folder->subscriptionOrdering(), a->sortid() + a->sortid()) << "a folder without an ordering";
+    EXPECT_EQ(folder->subscriptionOrdering(), a->sortid()) << "a folder without an ordering takes it once";
 
     account->setRootSubscriptionOrdering(a->sortid() + b->sortid());
     account->insertSortIdForTag(b, a, nullptr);

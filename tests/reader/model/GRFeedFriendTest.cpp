@@ -1,5 +1,5 @@
 #include "reader/edits/EditTestDoubles.h"
-#include "reader/ReaderAccountTest.h"
+#include "support/reader/ReaderAccountTest.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/store/Context.h"

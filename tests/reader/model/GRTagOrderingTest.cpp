@@ -1,4 +1,4 @@
-#include "reader/ReaderAccountTest.h"
+#include "support/reader/ReaderAccountTest.h"
 
 #include "reader/model/GRFeed.h"
 #include "reader/model/GRTag.h"

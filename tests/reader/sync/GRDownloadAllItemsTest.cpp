@@ -1,4 +1,4 @@
-#include "reader/ReaderAccountTest.h"
+#include "support/reader/ReaderAccountTest.h"
 
 #include "net/Endpoints.h"
 #include "platform/foundation/KeyValueChange.h"

@@ -1,4 +1,4 @@
-#include "reader/ReaderAccountTest.h"
+#include "support/reader/ReaderAccountTest.h"
 #include "reader/RecordingErrorAlertPresenter.h"
 
 #include "core/GRConfiguration.h"

@@ -1,4 +1,4 @@
-#include "reader/ReaderAccountTest.h"
+#include "support/reader/ReaderAccountTest.h"
 
 #include "platform/foundation/KeyValueChange.h"
 #include "platform/foundation/StandardPaths.h"
