@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run demo test bench clean
 
 deps:
 	@bash scripts/install-deps
@@ -16,6 +16,10 @@ build: configure
 
 run: build
 	$(BUILD_DIR)/src/app/quillfeed $(ARGS)
+
+# A local Google Reader service with a realistic account, and Quillfeed signed in to it.
+demo: build
+	@bash scripts/demo $(BUILD_DIR) $(ARGS)
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300

@@ -1,6 +1,6 @@
 // A whole synchronisation against a realistic account: the lists in their order, then the items
 // of every tag that needs them, and afterwards the store holds what the service holds.
-#include "ReaderAccountSeed.h"
+#include "support/ReaderAccountSeed.h"
 #include "SyncDriver.h"
 #include "SyncedAccountTest.h"
 

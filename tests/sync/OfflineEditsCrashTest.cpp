@@ -1,7 +1,7 @@
 // Edits are on disk from the moment they are made: a process killed while they fail for lack of
 // network, or wait for a token, loses none of them, and the next launch sends them once the
 // service is back.
-#include "ReaderAccountSeed.h"
+#include "support/ReaderAccountSeed.h"
 #include "SyncDriver.h"
 #include "SyncedAccountTest.h"
 

@@ -4,6 +4,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "reader/GRAccount.h"
 #include "reader/model/GRTag.h"
+#include "support/QtPrinters.h"
 #include "support/reader/ReaderAccountTest.h"
 
 namespace {

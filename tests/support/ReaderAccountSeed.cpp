@@ -1,4 +1,4 @@
-#include "ReaderAccountSeed.h"
+#include "support/ReaderAccountSeed.h"
 
 #include "support/FakeGoogleReader.h"
 
