@@ -1,6 +1,6 @@
 #include "mainscreen/GRiPadStatusView.h"
 
-#include "appearance/GRThemeManager.h"
+#include "appearance/theme/GRThemeManager.h"
 #include "platform/ui/drawing/Font.h"
 #include "platform/ui/drawing/TextDrawing.h"
 

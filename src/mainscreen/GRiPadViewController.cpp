@@ -1,7 +1,7 @@
 #include "mainscreen/GRiPadViewController.h"
 
-#include "appearance/GRNavigationBarConfiguration.h"
-#include "appearance/GRThemeManager.h"
+#include "appearance/bars/GRNavigationBarConfiguration.h"
+#include "appearance/theme/GRThemeManager.h"
 #include "mainscreen/split/GRSlideSplitViewController.h"
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/drawing/Font.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appearance/GRiPadCustomBackBarView.h"
+#include "appearance/bars/GRiPadCustomBackBarView.h"
 #include "mainscreen/GRiPadStatusView.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/controllers/ViewController.h"

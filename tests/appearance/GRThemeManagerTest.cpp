@@ -1,4 +1,4 @@
-#include "appearance/GRThemeManager.h"
+#include "appearance/theme/GRThemeManager.h"
 
 #include "platform/foundation/Assert.h"
 #include "platform/foundation/KeyValueObservation.h"

@@ -1,5 +1,5 @@
 #include "appearance/GRActionTracker.h"
-#include "appearance/GROperationHintView.h"
+#include "appearance/overlays/GROperationHintView.h"
 #include "platform/system/Application.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"

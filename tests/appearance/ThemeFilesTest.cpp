@@ -1,7 +1,7 @@
 // The shipped theme files and the test theme: every key has a value of its kind, every
 // picture they name exists, and the test theme tells its keys apart.
-#include "appearance/GRThemeKeys.h"
-#include "appearance/GRThemeManager.h"
+#include "appearance/theme/GRThemeKeys.h"
+#include "appearance/theme/GRThemeManager.h"
 #include "platform/foundation/PropertyList.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "appearance/GRNavigationBarConfiguration.h"
+#include "appearance/bars/GRNavigationBarConfiguration.h"
 #include "mainscreen/GRiPadViewController.h"
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/animation/ManualAnimationDriver.h"

@@ -3,7 +3,7 @@
 // Screen tests: dresses the shared theme manager in the test theme of tests/fixtures/theme, where
 // every colour key and every image key paints a colour of its own, and tells which key painted a
 // pixel. Header-only, so only the tests that use it link the appearance library.
-#include "appearance/GRThemeManager.h"
+#include "appearance/theme/GRThemeManager.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/drawing/Image.h"

@@ -1,6 +1,6 @@
 #include "mainscreen/split/GRPageButtons.h"
 
-#include "appearance/GRThemeManager.h"
+#include "appearance/theme/GRThemeManager.h"
 #include "mainscreen/split/GRSplitAnimationTracker.h"
 #include "platform/ui/animation/BasicAnimation.h"
 #include "platform/ui/views/View.h"

@@ -1,7 +1,7 @@
 #include "mainscreen/split/GRSlideSplitViewController.h"
 
-#include "appearance/GROperationHintView.h"
-#include "appearance/GRSplitViewToolbar.h"
+#include "appearance/overlays/GROperationHintView.h"
+#include "appearance/bars/GRSplitViewToolbar.h"
 #include "core/GRConfiguration.h"
 #include "mainscreen/split/GRSlideSplitView.h"
 #include "mainscreen/split/GRSplitLayout.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "appearance/GRSplitViewToolbar.h"
-#include "appearance/GRSplitViewToolbarOwner.h"
-#include "appearance/GRSwitchView.h"
-#include "appearance/GRSwitchViewDelegate.h"
+#include "appearance/bars/GRSplitViewToolbar.h"
+#include "appearance/bars/GRSplitViewToolbarOwner.h"
+#include "appearance/views/GRSwitchView.h"
+#include "appearance/views/GRSwitchViewDelegate.h"
 #include "mainscreen/split/GRDragHint.h"
 #include "mainscreen/split/GRPageButtons.h"
 #include "mainscreen/split/GRSplitAnimationTracker.h"

@@ -1,6 +1,6 @@
 #include "mainscreen/split/GRSplitGestures.h"
 
-#include "appearance/GRSplitViewToolbar.h"
+#include "appearance/bars/GRSplitViewToolbar.h"
 #include "mainscreen/split/GRSlideSplitViewController.h"
 #include "mainscreen/split/GRSplitLayout.h"
 #include "mainscreen/split/GRSplitPaneMover.h"

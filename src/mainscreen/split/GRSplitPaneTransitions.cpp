@@ -1,6 +1,6 @@
 #include "mainscreen/split/GRSplitPaneTransitions.h"
 
-#include "appearance/GRSplitViewToolbar.h"
+#include "appearance/bars/GRSplitViewToolbar.h"
 #include "mainscreen/split/GRSlideSplitViewController.h"
 #include "mainscreen/split/GRSplitAnimationTracker.h"
 #include "mainscreen/split/GRSplitLayout.h"

@@ -1,6 +1,6 @@
 #include "mainscreen/split/GRSplitToolbarControls.h"
 
-#include "appearance/GRThemeManager.h"
+#include "appearance/theme/GRThemeManager.h"
 
 GRSplitToolbarControls::GRSplitToolbarControls(QObject *receiver, Actions actions, GRSwitchViewDelegate *switchDelegate)
     : m_receiver(receiver), m_actions(std::move(actions)), m_switchDelegate(switchDelegate)

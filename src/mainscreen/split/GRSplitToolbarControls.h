@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appearance/GRSwitchView.h"
+#include "appearance/views/GRSwitchView.h"
 #include "platform/ui/controls/Button.h"
 
 #include <QPointer>

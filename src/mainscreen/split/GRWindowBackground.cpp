@@ -1,6 +1,6 @@
 #include "mainscreen/split/GRWindowBackground.h"
 
-#include "appearance/GRThemeManager.h"
+#include "appearance/theme/GRThemeManager.h"
 #include "platform/ui/views/View.h"
 #include "platform/ui/views/Window.h"
 

@@ -1,6 +1,6 @@
 #include "mainscreen/split/FakePanes.h"
-#include "appearance/GRSplitViewToolbar.h"
-#include "appearance/GRSwitchView.h"
+#include "appearance/bars/GRSplitViewToolbar.h"
+#include "appearance/views/GRSwitchView.h"
 #include "core/GRConfiguration.h"
 #include "mainscreen/split/GRSlideSplitViewController.h"
 #include "platform/ui/controls/Button.h"

@@ -1,6 +1,6 @@
-#include "appearance/OWLoadingFactory.h"
+#include "appearance/overlays/OWLoadingFactory.h"
 
-#include "appearance/OWLoadingNestingCounter.h"
+#include "appearance/overlays/OWLoadingNestingCounter.h"
 
 std::shared_ptr<OWTinyLoading> OWLoadingFactory::tinyLoadingInView(ui::View *container, const QString &loadingText,
                                                  const QString &successedText)

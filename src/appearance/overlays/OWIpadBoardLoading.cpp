@@ -1,7 +1,7 @@
-#include "appearance/OWIpadBoardLoading.h"
+#include "appearance/overlays/OWIpadBoardLoading.h"
 
-#include "appearance/OWIpadLoadingFactory.h"
-#include "appearance/OWIpadBackGroundView.h"
+#include "appearance/overlays/OWIpadLoadingFactory.h"
+#include "appearance/overlays/OWIpadBackGroundView.h"
 
 std::shared_ptr<OWIpadBoardLoading> OWIpadBoardLoading::create(const QString &loadingText, const QString &successedText)
 {

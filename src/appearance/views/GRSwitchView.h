@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appearance/GRSwitchViewDelegate.h"
+#include "appearance/views/GRSwitchViewDelegate.h"
 #include "platform/ui/gestures/GestureRecognizerDelegate.h"
 #include "platform/ui/views/View.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "appearance/OWBoardLoading.h"
-#include "appearance/OWTinyLoading.h"
+#include "appearance/overlays/OWBoardLoading.h"
+#include "appearance/overlays/OWTinyLoading.h"
 
 class OWLoadingNestingCounter;
 

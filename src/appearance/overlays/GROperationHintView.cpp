@@ -1,4 +1,4 @@
-#include "appearance/GROperationHintView.h"
+#include "appearance/overlays/GROperationHintView.h"
 
 #include "platform/foundation/StringsTable.h"
 #include "platform/ui/drawing/Font.h"

@@ -1,4 +1,4 @@
-#include "appearance/ViewAdditions.h"
+#include "appearance/views/ViewAdditions.h"
 
 #include "platform/ui/views/View.h"
 #include "platform/ui/animation/ViewAnimation.h"

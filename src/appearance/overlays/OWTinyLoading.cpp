@@ -1,6 +1,6 @@
-#include "appearance/OWTinyLoading.h"
+#include "appearance/overlays/OWTinyLoading.h"
 
-#include "appearance/OWLoadingFactory.h"
+#include "appearance/overlays/OWLoadingFactory.h"
 
 std::shared_ptr<OWTinyLoading> OWTinyLoading::create(ui::View *container, const QString &loadingText, const QString &successedText)
 {

@@ -1,6 +1,6 @@
-#include "appearance/GRiPadItemViewCustomToolbar.h"
+#include "appearance/bars/GRiPadItemViewCustomToolbar.h"
 
-#include "appearance/GRThemeManager.h"
+#include "appearance/theme/GRThemeManager.h"
 
 #include <QPainter>
 

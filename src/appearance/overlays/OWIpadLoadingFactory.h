@@ -1,7 +1,7 @@
 #pragma once
 
-#include "appearance/OWIpadBoardLoading.h"
-#include "appearance/OWIpadTinyLoading.h"
+#include "appearance/overlays/OWIpadBoardLoading.h"
+#include "appearance/overlays/OWIpadTinyLoading.h"
 
 class OWLoadingNestingCounter;
 

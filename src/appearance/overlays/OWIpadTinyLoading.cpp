@@ -1,6 +1,6 @@
-#include "appearance/OWIpadTinyLoading.h"
+#include "appearance/overlays/OWIpadTinyLoading.h"
 
-#include "appearance/OWIpadLoadingFactory.h"
+#include "appearance/overlays/OWIpadLoadingFactory.h"
 
 std::shared_ptr<OWIpadTinyLoading> OWIpadTinyLoading::create(ui::View *container, const QString &loadingText, const QString &successedText)
 {

@@ -1,4 +1,4 @@
-#include "appearance/OWLoadingNestingCounter.h"
+#include "appearance/overlays/OWLoadingNestingCounter.h"
 
 bool OWLoadingNestingCounter::push()
 {

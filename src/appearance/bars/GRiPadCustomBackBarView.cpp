@@ -1,6 +1,6 @@
-#include "appearance/GRiPadCustomBackBarView.h"
+#include "appearance/bars/GRiPadCustomBackBarView.h"
 
-#include "appearance/GRThemeManager.h"
+#include "appearance/theme/GRThemeManager.h"
 #include "platform/ui/drawing/Font.h"
 #include "platform/ui/drawing/TextDrawing.h"
 

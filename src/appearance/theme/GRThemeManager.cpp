@@ -1,4 +1,4 @@
-#include "appearance/GRThemeManager.h"
+#include "appearance/theme/GRThemeManager.h"
 
 #include "core/GRConfiguration.h"
 

@@ -1,6 +1,6 @@
-#include "appearance/OWIpadLoadingFactory.h"
+#include "appearance/overlays/OWIpadLoadingFactory.h"
 
-#include "appearance/OWLoadingNestingCounter.h"
+#include "appearance/overlays/OWLoadingNestingCounter.h"
 
 std::shared_ptr<OWIpadTinyLoading> OWIpadLoadingFactory::tinyLoadingInView(ui::View *container, const QString &loadingText,
                                                  const QString &successedText)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "appearance/OWLoading.h"
-#include "appearance/OWLoadingOverlay.h"
+#include "appearance/overlays/OWLoading.h"
+#include "appearance/overlays/OWLoadingOverlay.h"
 
 // The window-wide overlay of the base family: a backdrop takes every touch while it is up.
 class OWBoardLoading : public OWLoadingOverlay, public OWLoading {

@@ -1,4 +1,4 @@
-#include "appearance/OWBackGroundView.h"
+#include "appearance/overlays/OWBackGroundView.h"
 
 OWBackGroundView::OWBackGroundView()
 {

@@ -1,4 +1,4 @@
-#include "appearance/GRNavigationBarConfiguration.h"
+#include "appearance/bars/GRNavigationBarConfiguration.h"
 
 #include "platform/ui/views/NavigationBar.h"
 

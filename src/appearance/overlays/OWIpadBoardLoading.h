@@ -1,7 +1,7 @@
 #pragma once
 
-#include "appearance/OWIpadLoading.h"
-#include "appearance/OWLoadingOverlay.h"
+#include "appearance/overlays/OWIpadLoading.h"
+#include "appearance/overlays/OWLoadingOverlay.h"
 
 // The window-wide overlay of the tablet family, on a white panel, over a backdrop that takes every touch.
 class OWIpadBoardLoading : public OWLoadingOverlay, public OWIpadLoading {

@@ -1,6 +1,6 @@
-#include "appearance/GRSwitchView.h"
+#include "appearance/views/GRSwitchView.h"
 
-#include "appearance/GRThemeManager.h"
+#include "appearance/theme/GRThemeManager.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/gestures/SwipeGestureRecognizer.h"

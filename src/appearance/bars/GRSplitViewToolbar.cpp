@@ -1,6 +1,6 @@
-#include "appearance/GRSplitViewToolbar.h"
+#include "appearance/bars/GRSplitViewToolbar.h"
 
-#include "appearance/GRThemeManager.h"
+#include "appearance/theme/GRThemeManager.h"
 
 void GRSplitViewToolbar::drawRect(QPainter &painter, const QRectF &rect)
 {

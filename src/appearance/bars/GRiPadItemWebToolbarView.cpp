@@ -1,6 +1,6 @@
-#include "appearance/GRiPadItemWebToolbarView.h"
+#include "appearance/bars/GRiPadItemWebToolbarView.h"
 
-#include "appearance/GRThemeManager.h"
+#include "appearance/theme/GRThemeManager.h"
 
 void GRiPadItemWebToolbarView::drawRect(QPainter &painter, const QRectF &rect)
 {

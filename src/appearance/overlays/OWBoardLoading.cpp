@@ -1,7 +1,7 @@
-#include "appearance/OWBoardLoading.h"
+#include "appearance/overlays/OWBoardLoading.h"
 
-#include "appearance/OWLoadingFactory.h"
-#include "appearance/OWBackGroundView.h"
+#include "appearance/overlays/OWLoadingFactory.h"
+#include "appearance/overlays/OWBackGroundView.h"
 
 std::shared_ptr<OWBoardLoading> OWBoardLoading::create(const QString &loadingText, const QString &successedText)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appearance/GRThemeKeys.h"
+#include "appearance/theme/GRThemeKeys.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Observable.h"
 #include "platform/ui/drawing/Image.h"

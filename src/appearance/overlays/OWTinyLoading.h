@@ -1,7 +1,7 @@
 #pragma once
 
-#include "appearance/OWLoading.h"
-#include "appearance/OWLoadingOverlay.h"
+#include "appearance/overlays/OWLoading.h"
+#include "appearance/overlays/OWLoadingOverlay.h"
 
 // The small overlay of the base family, shown in a view (or the first window).
 class OWTinyLoading : public OWLoadingOverlay, public OWLoading {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appearance/GRSplitViewToolbarOwner.h"
+#include "appearance/bars/GRSplitViewToolbarOwner.h"
 #include "platform/ui/views/View.h"
 
 // The main screen's 44-point vertical toolbar: draws the theme's portrait or landscape band.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "appearance/OWIpadLoading.h"
-#include "appearance/OWLoadingOverlay.h"
+#include "appearance/overlays/OWIpadLoading.h"
+#include "appearance/overlays/OWLoadingOverlay.h"
 
 // The small overlay of the tablet family, shown in a view (or the first window).
 class OWIpadTinyLoading : public OWLoadingOverlay, public OWIpadLoading {

@@ -1,4 +1,4 @@
-#include "appearance/GRiPadGestrueView.h"
+#include "appearance/views/GRiPadGestrueView.h"
 
 void GRiPadGestrueView::touchesBegan(const QPointF &)
 {

@@ -1,6 +1,6 @@
-#include "appearance/OWLoadingOverlay.h"
+#include "appearance/overlays/OWLoadingOverlay.h"
 
-#include "appearance/OWLoadingNestingCounter.h"
+#include "appearance/overlays/OWLoadingNestingCounter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/system/Application.h"
 #include "platform/ui/controls/ActivityIndicatorView.h"

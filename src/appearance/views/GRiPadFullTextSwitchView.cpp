@@ -1,4 +1,4 @@
-#include "appearance/GRiPadFullTextSwitchView.h"
+#include "appearance/views/GRiPadFullTextSwitchView.h"
 
 #include "platform/foundation/StringsTable.h"
 #include "platform/ui/controls/Button.h"
