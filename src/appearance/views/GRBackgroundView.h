@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/ui/views/View.h"
+
+namespace ui {
+class Image;
+class ImageView;
+} // namespace ui
+
+// The reader's backdrop: a logo centred in the view in landscape, in the right half in portrait
+// (where the list covers the left). The reader hides the logo while it shows an item.
+class GRBackgroundView : public ui::View {
+    Q_OBJECT
+public:
+    explicit GRBackgroundView(const QRectF &frame = QRectF());
+
+    ui::ImageView *logoImageView() const { return m_logoImageView; }
+    bool portrait() const { return m_portrait; }
+    // Lays the logo out at once.
+    void setPortrait(bool portrait);
+    ui::Image logoImage() const;
+    void setLogoImage(const ui::Image &image);
+    void setLogoHidden(bool hidden);
+
+    void layoutSubviews() override;
+
+private:
+    ui::ImageView *m_logoImageView;
+    bool m_portrait = false;
+};
