@@ -44,12 +44,31 @@ void GRGroup::setIsExpand(bool expand)
         GRConfiguration::sharedInstance()->setValue(expand, m_isExpandKey);
 }
 
-void GRGroup::insertElements(const QList<GRTag *> &tags, const QList<int> &indexes)
+void GRGroup::insertElements(const QList<GRTag *> &tags, const QList<int> &indexes, GRTag *parent)
 {
     Q_ASSERT(tags.size() == indexes.size());
     willChange(foundation::KeyValueChange::Insertion, indexes, ElementsKey);
-    for (qsizetype i = 0; i < tags.size(); ++i)
-        m_elements.insert(std::clamp<qsizetype>(indexes[i], 0, m_elements.size()), tags[i]);
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        const qsizetype at = std::clamp<qsizetype>(indexes[i], 0, m_elements.size());
+        m_elements.insert(at, tags[i]);
+        m_rowParents.insert(at, parent);
+    }
+    didChange(foundation::KeyValueChange::Insertion, indexes, ElementsKey);
+}
+
+void GRGroup::insertRows(const QList<GRTag *> &rows)
+{
+    QList<int> indexes;
+    GRTag *root = nullptr;
+    for (GRTag *tag : rows) {
+        GRTag *parent = tag->hasParents() && root && root->children().contains(tag) ? root : nullptr;
+        if (!parent)
+            root = tag;
+        indexes.append(int(m_elements.size()));
+        m_elements.append(tag);
+        m_rowParents.append(parent);
+    }
+    willChange(foundation::KeyValueChange::Insertion, indexes, ElementsKey);
     didChange(foundation::KeyValueChange::Insertion, indexes, ElementsKey);
 }
 
@@ -57,10 +76,18 @@ void GRGroup::removeElementsAtIndexes(const QList<int> &indexes)
 {
     willChange(foundation::KeyValueChange::Removal, indexes, ElementsKey);
     for (auto it = indexes.crbegin(); it != indexes.crend(); ++it) {
-        if (*it >= 0 && *it < m_elements.size())
+        if (*it >= 0 && *it < m_elements.size()) {
             m_elements.removeAt(*it);
+            m_rowParents.removeAt(*it);
+        }
     }
     didChange(foundation::KeyValueChange::Removal, indexes, ElementsKey);
+}
+
+void GRGroup::removeAllElements()
+{
+    m_elements.clear();
+    m_rowParents.clear();
 }
 
 QVariant GRGroup::valueForKey(const QString &key) const
@@ -108,16 +135,8 @@ GRTag *GRGroup::parentTagForTagAtIndex(int index) const
 
 int GRGroup::indexOfElement(GRTag *tag, GRTag *parent) const
 {
-    if (!parent)
-        return int(m_elements.indexOf(tag));
-    const int p = int(m_elements.indexOf(parent));
-    if (p < 0)
-        return NotFound;
-    for (int i = p + 1; i < m_elements.size(); ++i) {
-        // The next folder ends the parent's rows.
-        if (m_elements[i]->type() == GRTag::LabelType)
-            return NotFound;
-        if (m_elements[i] == tag)
+    for (int i = 0; i < m_elements.size(); ++i) {
+        if (m_elements[i] == tag && (!parent || m_rowParents[i] == parent))
             return i;
     }
     return NotFound;
@@ -128,21 +147,36 @@ QList<int> GRGroup::indexesOfElements(const QList<GRTag *> &tags, GRTag *parent)
     QList<int> indexes;
     if (!parent) {
         for (GRTag *tag : tags) {
-            const int i = int(m_elements.indexOf(tag));
-            if (i >= 0 && !indexes.contains(i))
+            const int i = indexOfElement(tag, nullptr);
+            if (i != NotFound && !indexes.contains(i))
                 indexes.append(i);
         }
         std::sort(indexes.begin(), indexes.end());
         return indexes;
     }
-    const int p = int(m_elements.indexOf(parent));
-    if (p < 0)
-        return indexes;
-    for (int i = p + 1; i < m_elements.size(); ++i) {
+    for (int i = 0; i < m_elements.size(); ++i) {
+        if (m_rowParents[i] == parent && tags.contains(m_elements[i]))
+            indexes.append(i);
+    }
+    return indexes;
+}
+
+QList<int> GRGroup::indexesOfRootElements(const QList<GRTag *> &tags) const
+{
+    QList<int> indexes;
+    for (int i = 0; i < m_elements.size(); ++i) {
+        if (!m_rowParents[i] && tags.contains(m_elements[i]))
+            indexes.append(i);
+    }
+    return indexes;
+}
+
+QList<int> GRGroup::indexesOfAllElements(const QList<GRTag *> &tags) const
+{
+    QList<int> indexes;
+    for (int i = 0; i < m_elements.size(); ++i) {
         if (tags.contains(m_elements[i]))
             indexes.append(i);
-        else if (!m_elements[i]->hasParents())
-            break;
     }
     return indexes;
 }
@@ -154,10 +188,10 @@ bool GRGroup::sortsByName(bool byName) const
 
 QList<int> GRGroup::indexesForInsertionOfElements(QList<GRTag *> &tags, GRTag *parent, bool byName)
 {
-    return parent ? indexesForNewChildren(tags, parent, byName) : indexesForInsertionOfElements(tags, m_elements, byName);
+    return parent ? indexesForNewChildren(tags, parent, byName) : indexesForNewRoots(tags, byName);
 }
 
-QList<int> GRGroup::indexesForInsertionOfElements(QList<GRTag *> &tags, const QList<GRTag *> &elements, bool byName)
+QList<int> GRGroup::indexesForNewRoots(QList<GRTag *> &tags, bool byName)
 {
     GRAccount *account = GRAccount::currentAccount();
     auto rootOrdering = [account] { return account ? account->rootSubscriptionOrdering() : QString(); };
@@ -170,11 +204,11 @@ QList<int> GRGroup::indexesForInsertionOfElements(QList<GRTag *> &tags, const QL
         GRTag *tag = tags[i];
         const QString ordering = rootOrdering();
         GRTag *successor = nullptr;
-        int index = int(elements.size()) + i;
-        for (int j = 0; j < elements.size(); ++j) {
-            GRTag *root = elements[j];
-            if (root->hasParents())
+        int index = int(m_elements.size()) + i;
+        for (int j = 0; j < m_elements.size(); ++j) {
+            if (m_rowParents[j])
                 continue;
+            GRTag *root = m_elements[j];
             // Equal tags do not stop the walk: a new tag goes after existing equal ones.
             if (precedes(tag, root, compareByName, ordering)) {
                 index = j + i;
@@ -192,8 +226,8 @@ QList<int> GRGroup::indexesForInsertionOfElements(QList<GRTag *> &tags, const QL
 
 QList<int> GRGroup::indexesForNewChildren(QList<GRTag *> &tags, GRTag *parent, bool byName)
 {
-    const int p = int(m_elements.indexOf(parent));
-    if (p < 0) {
+    const int p = int(indexesOfRootElements({parent}).value(0, NotFound));
+    if (p == NotFound) {
         tags.clear();
         return {};
     }
@@ -201,7 +235,7 @@ QList<int> GRGroup::indexesForNewChildren(QList<GRTag *> &tags, GRTag *parent, b
     sortTags(tags, compareByName, parent->subscriptionOrdering());
 
     int childCount = 0;
-    while (p + 1 + childCount < m_elements.size() && m_elements[p + 1 + childCount]->hasParents())
+    while (p + 1 + childCount < m_elements.size() && m_rowParents[p + 1 + childCount] == parent)
         ++childCount;
 
     GRAccount *account = GRAccount::currentAccount();

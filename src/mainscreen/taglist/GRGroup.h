@@ -15,7 +15,8 @@ class GRTag;
 // ordering strings so that the order survives the next sync.
 //
 // The group never fetches tags and never builds its list itself: the subscription list fills it.
-// "elements" insertions and removals by index are announced to observers.
+// Each row remembers the folder it sits under, so that a feed listed in two folders is found in
+// the right one. "elements" insertions and removals by index are announced to observers.
 class GRGroup : public foundation::Observable {
 public:
     // The group types, which are also the configuration's "showingGroup" values.
@@ -37,11 +38,15 @@ public:
     void setIsExpand(bool expand);
 
     const QList<GRTag *> &elements() const { return m_elements; }
-    // Each tag lands at its index (ascending indexes, one per tag).
-    void insertElements(const QList<GRTag *> &tags, const QList<int> &indexes);
+    // The folder the row sits under; null for a top-level row.
+    GRTag *rowParentAtIndex(int index) const { return index >= 0 && index < m_rowParents.size() ? m_rowParents[index] : nullptr; }
+    // Each tag lands at its index (ascending indexes, one per tag), as a row under `parent`.
+    void insertElements(const QList<GRTag *> &tags, const QList<int> &indexes, GRTag *parent = nullptr);
+    // Fills the emptied group with a flattened tree: a tag with parents sits under the top-level
+    // row above it when that row's tag holds it.
+    void insertRows(const QList<GRTag *> &rows);
     void removeElementsAtIndexes(const QList<int> &indexes);
-    void removeAllElements() { m_elements.clear(); }
-    void removeElement(GRTag *tag) { m_elements.removeAll(tag); }
+    void removeAllElements();
 
     // Navigation; null outside the list.
     GRTag *tagForTagAtIndex(int index) const;
@@ -49,9 +54,13 @@ public:
     GRTag *nextRootTagForTagAtIndex(int index) const;
     GRTag *parentTagForTagAtIndex(int index) const;
 
-    // Lookup. With a parent, only the rows directly below it count.
+    // Lookup. Without a parent, the first row of each tag; with one, the rows under that parent.
     int indexOfElement(GRTag *tag, GRTag *parent) const;
     QList<int> indexesOfElements(const QList<GRTag *> &tags, GRTag *parent) const;
+    // The top-level rows of the tags.
+    QList<int> indexesOfRootElements(const QList<GRTag *> &tags) const;
+    // Every row of the tags, wherever they sit.
+    QList<int> indexesOfAllElements(const QList<GRTag *> &tags) const;
 
     // Where the new tags (none of them in the list yet) belong: one ascending index per tag, the
     // final positions after their insertion, and `tags` sorted to match them, ready for
@@ -59,11 +68,11 @@ public:
     // listed). `byName` forces the name order (the account's first sort). The account's ordering
     // strings take the sort ids they lack.
     QList<int> indexesForInsertionOfElements(QList<GRTag *> &tags, GRTag *parent, bool byName);
-    QList<int> indexesForInsertionOfElements(QList<GRTag *> &tags, const QList<GRTag *> &elements, bool byName);
 
     QVariant valueForKey(const QString &key) const override;
 
 private:
+    QList<int> indexesForNewRoots(QList<GRTag *> &tags, bool byName);
     QList<int> indexesForNewChildren(QList<GRTag *> &tags, GRTag *parent, bool byName);
     bool sortsByName(bool byName) const;
 
@@ -71,4 +80,5 @@ private:
     QString m_isExpandKey;
     int m_type = Subscriptions;
     QList<GRTag *> m_elements;
+    QList<GRTag *> m_rowParents;
 };

@@ -23,13 +23,7 @@ protected:
         return child;
     }
 
-    void fill(const QList<GRTag *> &tags)
-    {
-        QList<int> indexes;
-        for (int i = 0; i < tags.size(); ++i)
-            indexes.append(i);
-        group.insertElements(tags, indexes);
-    }
+    void fill(const QList<GRTag *> &tags) { group.insertRows(tags); }
 
     static QStringList titles(const QList<GRTag *> &tags)
     {
@@ -81,14 +75,21 @@ TEST_F(GRGroupTest, FindsTagsOnlyAmongTheRowsDirectlyBelowAParent)
     fill({tech, a, news, b, a, loose});
 
     EXPECT_EQ(group.indexOfElement(a, nullptr), 1) << "the first row of the tag";
-    EXPECT_EQ(group.indexOfElement(a, news), 4);
+    EXPECT_EQ(group.indexOfElement(a, news), 4) << "the row under the folder asked for";
     EXPECT_EQ(group.indexOfElement(b, tech), GRGroup::NotFound) << "it sits below a later folder";
     EXPECT_EQ(group.indexOfElement(a, absent), GRGroup::NotFound);
 
     EXPECT_EQ(group.indexesOfElements({loose, absent, a}, nullptr), (QList<int>{1, 5}));
     EXPECT_EQ(group.indexesOfElements({a, b}, news), (QList<int>{3, 4}));
     EXPECT_EQ(group.indexesOfElements({a}, absent), QList<int>()) << "a parent not listed";
-    EXPECT_EQ(group.indexesOfElements({loose}, tech), QList<int>()) << "the first root ends the scan";
+    EXPECT_EQ(group.indexesOfElements({loose}, tech), QList<int>()) << "a top-level row is under no folder";
+    EXPECT_EQ(group.indexesOfRootElements({loose, a, news}), (QList<int>{2, 5}));
+    EXPECT_EQ(group.indexesOfAllElements({a}), (QList<int>{1, 4}));
+
+    group.removeElementsAtIndexes({1});
+    EXPECT_EQ(group.indexOfElement(a, news), 3) << "rows keep their folders as others go";
+    EXPECT_EQ(group.rowParentAtIndex(3), news);
+    EXPECT_EQ(group.rowParentAtIndex(4), nullptr);
 }
 
 TEST_F(GRGroupTest, NewRootTagsGetTheirFinalIndexesInNameOrder)
@@ -137,6 +138,11 @@ TEST_F(GRGroupTest, NewChildrenGoAmongTheirFolderRowsOnly)
         QList<GRTag *> added = {feed(c.title)};
         EXPECT_EQ(group.indexesForInsertionOfElements(added, tech, true), QList<int>{c.index}) << c.title;
     }
+    QList<GRTag *> added = {feed("C")};
+    const QList<int> indexes = group.indexesForInsertionOfElements(added, tech, true);
+    group.insertElements(added, indexes, tech);
+    EXPECT_EQ(group.indexOfElement(added[0], tech), 2);
+    EXPECT_EQ(group.indexesOfElements({b, d, added[0]}, tech), (QList<int>{1, 2, 3}));
 
     QList<GRTag *> orphans = {feed("Orphan")};
     EXPECT_TRUE(group.indexesForInsertionOfElements(orphans, feed("Not listed"), true).isEmpty());
