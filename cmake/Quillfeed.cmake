@@ -13,11 +13,18 @@ if(QUILLFEED_WERROR)
 endif()
 
 # Sources of the calling folder and of its subfolders: a folder split by role into subfolders
-# whose classes depend on each other stays one library (and one test binary).
-macro(quillfeed_glob_sources out)
-  file(GLOB_RECURSE ${out} CONFIGURE_DEPENDS
+# whose classes depend on each other stays one library (and one test binary). A subfolder with a
+# CMakeLists.txt of its own is a library of its own and is left out.
+function(quillfeed_glob_sources out)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-endmacro()
+  file(GLOB_RECURSE own_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(list_file IN LISTS own_lists)
+    get_filename_component(dir ${list_file} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${dir}/")
+  endforeach()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
 
 # quillfeed_library(<name> DEPS <targets...>)
 # Builds every source file of the calling folder (subfolders included) into the static library

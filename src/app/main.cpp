@@ -1,6 +1,6 @@
 #include "mainscreen/GRErrorAlertScreenPresenter.h"
 #include "mainscreen/split/GRSlideSplitViewController.h"
-#include "mainscreen/GRiPadAppDelegate.h"
+#include "application/GRiPadAppDelegate.h"
 #include "mainscreen/split/GRWindowBackground.h"
 #include "net/Endpoints.h"
 #include "platform/system/Application.h"

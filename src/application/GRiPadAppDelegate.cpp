@@ -1,4 +1,4 @@
-#include "mainscreen/GRiPadAppDelegate.h"
+#include "application/GRiPadAppDelegate.h"
 
 #include "core/GRConfiguration.h"
 #include "reader/GRAccount.h"

@@ -1,6 +1,6 @@
 // What the application keeps when it leaves the screen or quits: read back through a second,
 // independent opening of the account's store file, as the next launch would read it.
-#include "mainscreen/GRiPadAppDelegate.h"
+#include "application/GRiPadAppDelegate.h"
 
 #include "core/GRConfiguration.h"
 #include "platform/store/Context.h"
