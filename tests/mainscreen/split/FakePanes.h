@@ -28,7 +28,12 @@ public:
     int status = 0;
     bool fakeEdge = false;
     QStringList calls;
+    GRTag *tag = nullptr;
     int tagStatus() const override { return status; }
+    GRTag *anTag() const override { return tag; }
+    void setAnTag(GRTag *newTag) override { tag = newTag; }
+    QVariantMap positionID() const override { return {}; }
+    void restorePostionWithIndexPathes(const QVariantList &) override {}
     void showFakeEdge(bool show) override { fakeEdge = show; }
     void clickedShowNewButton(bool on) override { calls << QStringLiteral("showNew %1").arg(on); }
     void viewWillAppear(bool animated) override { calls << QStringLiteral("willAppear %1").arg(animated); }
@@ -45,6 +50,9 @@ public:
     double angle = 0;
     QStringList calls;
     bool hasContent() const override { return content; }
+    GRItem *item() const override { return nullptr; }
+    QVariantMap positionID() const override { return {}; }
+    void restorePostionWithIndexPathes(const QVariantList &) override {}
     bool contentHighlighted() const override { return storedContentHighlighted(); }
     void pageUp() override { calls << "pageUp"; }
     void pageDown() override { calls << "pageDown"; }
