@@ -1,0 +1,88 @@
+#include "platform/ui/animation/ViewTransition.h"
+
+#include "platform/ui/animation/ViewAnimation.h"
+#include "platform/ui/views/ImageView.h"
+
+#include <QPointer>
+
+namespace ui {
+
+namespace {
+
+Image picture(View *view)
+{
+    view->layoutIfNeeded();
+    return Image::fromPixmap(view->grab(), 1.0);
+}
+
+// How far the pictures travel: the whole size, towards where the new one comes from.
+QPointF travel(ViewTransition::Subtype subtype, const QSizeF &size)
+{
+    switch (subtype) {
+    case ViewTransition::Subtype::FromTop:
+        return {0, -size.height()};
+    case ViewTransition::Subtype::FromBottom:
+        return {0, size.height()};
+    case ViewTransition::Subtype::FromLeft:
+        return {-size.width(), 0};
+    case ViewTransition::Subtype::FromRight:
+        return {size.width(), 0};
+    }
+    return {};
+}
+
+} // namespace
+
+void ViewTransition::run(View *view, Kind kind, Subtype subtype, const std::function<void()> &changes, double duration,
+                         std::function<void(bool)> completion)
+{
+    View *superview = view ? view->superview() : nullptr;
+    if (!superview || view->isViewHidden() || view->bounds().isEmpty()) {
+        changes();
+        if (completion)
+            completion(true);
+        return;
+    }
+    const Image before = picture(view);
+    changes();
+    const Image after = picture(view);
+
+    // The container clips the moving pictures to the view's frame.
+    auto *container = new View(view->frame());
+    container->setUserInteractionEnabled(false);
+    superview->insertSubviewAbove(container, view);
+    const QRectF whole(QPointF(), view->frame().size());
+    auto *oldLook = new ImageView(whole);
+    oldLook->setImage(before);
+    auto *newLook = new ImageView(whole);
+    newLook->setImage(after);
+    container->addSubview(newLook);
+    container->addSubview(oldLook);
+    view->setViewHidden(true);
+
+    const QPointF offset = travel(subtype, whole.size());
+    if (kind == Kind::Push)
+        newLook->setFrame(whole.translated(offset));
+    QPointer<View> shown(view);
+    QPointer<View> cover(container);
+    ViewAnimation::animate(
+        {duration, 0.0, Curve::EaseInOut},
+        [=] {
+            if (kind == Kind::Push) {
+                newLook->setFrame(whole);
+                oldLook->setFrame(whole.translated(-offset));
+            } else {
+                oldLook->setAlpha(0);
+            }
+        },
+        [shown, cover, completion](bool finished) {
+            if (shown)
+                shown->setViewHidden(false);
+            if (cover)
+                cover->deleteLater();
+            if (completion)
+                completion(finished);
+        });
+}
+
+} // namespace ui

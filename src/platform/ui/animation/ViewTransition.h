@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+
+namespace ui {
+
+class View;
+
+// A transition between two looks of one view: the view is pictured before and after `changes`
+// and the two pictures are animated over it, clipped to its frame, as siblings (the view itself
+// stays untouched and hidden meanwhile). `completion` runs with finished = false when cut short.
+class ViewTransition
+{
+public:
+    enum class Kind { Fade, Push };
+    // Where the new look comes in from (push).
+    enum class Subtype { FromTop, FromBottom, FromLeft, FromRight };
+
+    static constexpr double kDefaultDuration = 0.25;
+
+    static void run(View *view, Kind kind, Subtype subtype, const std::function<void()> &changes,
+                    double duration = kDefaultDuration, std::function<void(bool finished)> completion = {});
+};
+
+} // namespace ui
