@@ -40,6 +40,10 @@ public:
 
     bool isActive() const { return m_active; }
 
+    // The number on the application's icon; the desktop has no icon badge, so it is only kept.
+    int applicationIconBadgeNumber() const { return m_badgeNumber; }
+    void setApplicationIconBadgeNumber(int number) { m_badgeNumber = number; }
+
     void finishLaunching();
     void simulateMemoryWarning();
     // Called on quit, before the event loop ends.
@@ -57,6 +61,7 @@ private:
     InterfaceOrientation m_statusBarOrientation = InterfaceOrientation::LandscapeLeft;
     bool m_active = true;
     bool m_terminated = false;
+    int m_badgeNumber = 0;
 };
 
 } // namespace sys
