@@ -14,7 +14,8 @@ namespace ui {
 class Animation;
 using AnimationPtr = std::shared_ptr<Animation>;
 
-// An animation of one or more layer properties ("position", "opacity", "bounds", "transform.scale").
+// An animation of one or more layer properties ("position", "opacity", "bounds", "transform.scale",
+// "transform.rotation").
 // It is added to a layer under a key, runs on the animation driver's clock and tells its delegate
 // when it starts and when it stops (finished, or cut short by removal or replacement).
 class Animation : public std::enable_shared_from_this<Animation>

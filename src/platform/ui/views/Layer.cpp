@@ -38,6 +38,12 @@ void Layer::setScale(qreal scale)
     refreshPresentation();
 }
 
+void Layer::setRotation(qreal radians)
+{
+    m_rotation = radians;
+    refreshPresentation();
+}
+
 void Layer::setShadowColor(const QColor &color)
 {
     m_shadowColor = color;
@@ -121,6 +127,8 @@ QVariant Layer::modelValue(const QString &keyPath) const
         return m_opacity;
     if (keyPath == QLatin1String("transform.scale"))
         return m_scale;
+    if (keyPath == QLatin1String("transform.rotation"))
+        return m_rotation;
     return {};
 }
 
@@ -134,6 +142,8 @@ void Layer::setModelValue(const QString &keyPath, const QVariant &value)
         setOpacity(value.toDouble());
     else if (keyPath == QLatin1String("transform.scale"))
         setScale(value.toDouble());
+    else if (keyPath == QLatin1String("transform.rotation"))
+        setRotation(value.toDouble());
 }
 
 QVariant Layer::presentationValue(const QString &keyPath) const

@@ -13,8 +13,8 @@ namespace ui {
 
 class View;
 
-// The animatable model of a view: its centre ("position") in the superview, its bounds, its opacity
-// and scale, its shadow (drawn outside the view's bounds, under the view), and the animations running
+// The animatable model of a view: its centre ("position") in the superview, its bounds, its opacity,
+// scale and rotation about the centre, its shadow (drawn outside the view's bounds, under the view), and the animations running
 // on it. What shows on screen is the presentation:
 // the model value, or the value of a running animation of that property.
 class Layer
@@ -35,6 +35,9 @@ public:
     void setOpacity(qreal opacity);
     qreal scale() const { return m_scale; }
     void setScale(qreal scale);
+    // Radians, clockwise on screen.
+    qreal rotation() const { return m_rotation; }
+    void setRotation(qreal radians);
 
     QColor shadowColor() const { return m_shadowColor; }
     void setShadowColor(const QColor &color);
@@ -53,7 +56,7 @@ public:
     void removeAnimationForKey(const QString &key);
     void removeAllAnimations();
 
-    // Values by key path ("position", "bounds", "opacity", "transform.scale").
+    // Values by key path ("position", "bounds", "opacity", "transform.scale", "transform.rotation").
     QVariant modelValue(const QString &keyPath) const;
     void setModelValue(const QString &keyPath, const QVariant &value);
     QVariant presentationValue(const QString &keyPath) const;
@@ -61,6 +64,7 @@ public:
     QRectF presentationBounds() const { return presentationValue(QStringLiteral("bounds")).toRectF(); }
     qreal presentationOpacity() const { return presentationValue(QStringLiteral("opacity")).toDouble(); }
     qreal presentationScale() const { return presentationValue(QStringLiteral("transform.scale")).toDouble(); }
+    qreal presentationRotation() const { return presentationValue(QStringLiteral("transform.rotation")).toDouble(); }
 
     // Driver hooks.
     void animationDidFinish(const AnimationPtr &animation);
@@ -79,6 +83,7 @@ private:
     QRectF m_bounds;
     qreal m_opacity = 1.0;
     qreal m_scale = 1.0;
+    qreal m_rotation = 0.0;
     QColor m_shadowColor = Qt::black;
     qreal m_shadowOpacity = 0.0;
     qreal m_shadowRadius = 3.0;

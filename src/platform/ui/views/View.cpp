@@ -107,6 +107,11 @@ void View::setTransformScale(qreal scale)
     ViewAnimation::setAnimatable(m_layer, QStringLiteral("transform.scale"), scale);
 }
 
+void View::setTransformRotation(qreal radians)
+{
+    ViewAnimation::setAnimatable(m_layer, QStringLiteral("transform.rotation"), radians);
+}
+
 void View::setViewHidden(bool hidden)
 {
     if (m_hidden == hidden)
@@ -255,12 +260,17 @@ QList<GestureRecognizer *> View::gestureRecognizers() const
 
 void View::applyPresentation()
 {
-    const QPointF c = m_layer.presentationPosition();
+    const View *parentView = superview();
+    const QPointF c = m_layer.presentationPosition()
+        - (parentView ? parentView->layer().presentationBounds().topLeft() : QPointF());
     const QSizeF size = m_layer.presentationBounds().size() * m_layer.presentationScale();
-    const int left = int(std::lround(c.x() - size.width() / 2));
-    const int top = int(std::lround(c.y() - size.height() / 2));
-    const int right = int(std::lround(c.x() + size.width() / 2));
-    const int bottom = int(std::lround(c.y() + size.height() / 2));
+    QRectF box(-size.width() / 2, -size.height() / 2, size.width(), size.height());
+    if (const qreal angle = m_layer.presentationRotation(); angle != 0)
+        box = QTransform().rotateRadians(angle).mapRect(box);
+    const int left = int(std::lround(c.x() + box.left()));
+    const int top = int(std::lround(c.y() + box.top()));
+    const int right = int(std::lround(c.x() + box.right()));
+    const int bottom = int(std::lround(c.y() + box.bottom()));
     const QRect rect(left, top, std::max(0, right - left), std::max(0, bottom - top));
     if (geometry() != rect)
         setGeometry(rect);
@@ -272,6 +282,12 @@ void View::applyPresentation()
             setVisible(visible);
     }
     syncShadow();
+    const QPointF origin = m_layer.presentationBounds().topLeft();
+    if (origin != m_placedOrigin) {
+        m_placedOrigin = origin;
+        for (View *sub : subviews())
+            sub->applyPresentation();
+    }
 }
 
 void View::syncShadow()
@@ -357,7 +373,9 @@ void View::paintEvent(QPaintEvent *)
         layoutIfNeeded();
     QPainter painter(this);
     const qreal scale = m_layer.presentationScale();
-    if (scale > 0 && scale != 1.0)
+    if (m_layer.presentationRotation() != 0)
+        painter.setTransform(rotatedDrawing());
+    else if (scale > 0 && scale != 1.0)
         painter.scale(scale, scale);
     const QRectF rect(QPointF(0, 0), bounds().size());
     if (m_background.style() != Qt::NoBrush)
@@ -365,8 +383,22 @@ void View::paintEvent(QPaintEvent *)
     drawRect(painter, rect);
 }
 
+QTransform View::rotatedDrawing() const
+{
+    const QSizeF size = m_layer.presentationBounds().size();
+    const qreal scale = m_layer.presentationScale();
+    QTransform t;
+    t.translate(width() / 2.0, height() / 2.0);
+    t.rotateRadians(m_layer.presentationRotation());
+    t.scale(scale, scale);
+    t.translate(-size.width() / 2, -size.height() / 2);
+    return t;
+}
+
 QPointF View::toBounds(const QPointF &widgetPoint) const
 {
+    if (m_layer.presentationRotation() != 0)
+        return rotatedDrawing().inverted().map(widgetPoint) + bounds().topLeft();
     const qreal scale = m_layer.presentationScale();
     return (scale > 0 ? widgetPoint / scale : widgetPoint) + bounds().topLeft();
 }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <QRectF>
+#include <QTransform>
 #include <QWidget>
 
 namespace ui {
@@ -18,7 +19,9 @@ class LayerShadow;
 // a layer that carries position, bounds, opacity, scale and animations, autoresizing of subviews,
 // layout and drawing passes, hidden and alpha, a user-interaction flag and subview order.
 // Geometry on screen follows the layer's presentation; Qt clips a view's subviews to it, so a layer
-// shadow is drawn by a sibling just below the view.
+// shadow is drawn by a sibling just below the view. The origin of the bounds is the point of the view's
+// own coordinates shown at its top left: moving it moves the subviews (that is how content scrolls),
+// while the view's own drawing stays put.
 class View : public QWidget
 {
     Q_OBJECT
@@ -39,6 +42,9 @@ public:
     void setAlpha(qreal alpha);
     qreal transformScale() const { return m_layer.scale(); }
     void setTransformScale(qreal scale);
+    // Turns the view's own drawing about its centre (radians); its subviews do not turn with it.
+    qreal transformRotation() const { return m_layer.rotation(); }
+    void setTransformRotation(qreal radians);
 
     bool isViewHidden() const { return m_hidden; }
     void setViewHidden(bool hidden);
@@ -106,9 +112,13 @@ private:
     void syncShadow();
     void resizeSubviews(const QSizeF &oldSize);
     QPointF toBounds(const QPointF &widgetPoint) const;
+    // Maps the view's drawing (bounds size, top left at 0,0) into the turned widget.
+    QTransform rotatedDrawing() const;
 
     Layer m_layer;
     QPointer<LayerShadow> m_shadow;
+    // The bounds origin the subviews were last placed for.
+    QPointF m_placedOrigin;
     bool m_hidden = false;
     bool m_interactionEnabled = true;
     bool m_needsLayout = false;

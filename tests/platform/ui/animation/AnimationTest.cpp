@@ -5,6 +5,8 @@
 #include "platform/ui/views/View.h"
 #include "platform/ui/animation/ViewAnimation.h"
 
+#include <QPainter>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace ui;
@@ -151,4 +153,46 @@ TEST(ViewAnimationBlock, ABlockThatChangesNothingCompletesAtTheNextTickAndDelayW
     EXPECT_EQ(view.layer().presentationOpacity(), 1.0);
     driver.advance(0.15);
     EXPECT_NEAR(view.layer().presentationOpacity(), 0.5, 0.01);
+}
+
+namespace {
+
+// A wide bar along the top edge: easy to tell where it ends up once turned.
+class TopBar : public View
+{
+public:
+    using View::View;
+
+protected:
+    void drawRect(QPainter &painter, const QRectF &rect) override
+    {
+        painter.fillRect(QRectF(0, 0, rect.width(), 4), Qt::red);
+    }
+};
+
+} // namespace
+
+TEST(LayerAnimation, RotationTurnsTheDrawingAndAnimatesInABlock)
+{
+    ManualAnimationDriver driver;
+    View window(QRectF(0, 0, 60, 60));
+    window.setBackgroundColor(Qt::white);
+    auto *bar = new TopBar(QRectF(20, 20, 20, 20));
+    window.addSubview(bar);
+    window.show();
+
+    ViewAnimation::animate({0.2, 0, Curve::Linear}, [&] { bar->setTransformRotation(M_PI / 2); });
+    EXPECT_DOUBLE_EQ(bar->transformRotation(), M_PI / 2) << "the model is final at once";
+    EXPECT_DOUBLE_EQ(bar->layer().presentationRotation(), 0);
+    driver.advance(0.1);
+    EXPECT_NEAR(bar->layer().presentationRotation(), M_PI / 4, 0.01);
+    // Half-way the square's corners stick out: the widget grows to hold the turned drawing.
+    EXPECT_NEAR(bar->geometry().width(), 28, 1);
+    driver.settle();
+
+    // A quarter turn clockwise puts the top edge on the right.
+    const QImage shot = window.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(38, 30), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(30, 21), QColor(Qt::white));
+    EXPECT_EQ(bar->geometry(), QRect(20, 20, 20, 20));
 }

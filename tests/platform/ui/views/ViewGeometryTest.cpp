@@ -109,3 +109,23 @@ TEST(ViewGeometry, HiddenAndTransparentViewsLeaveTheScreenButKeepTheirFlag)
     child->setViewHidden(false);
     EXPECT_TRUE(child->isVisible());
 }
+
+TEST(ViewGeometry, BoundsOriginShiftsTheSubviewsAndTheirPoints)
+{
+    View parent(QRectF(0, 0, 100, 100));
+    auto *content = new View(QRectF(0, 0, 100, 400));
+    auto *row = new View(QRectF(0, 150, 100, 50));
+    parent.addSubview(content);
+    content->addSubview(row);
+
+    content->setBounds(QRectF(0, 120, 100, 400));
+    EXPECT_EQ(content->geometry(), QRect(0, 0, 100, 400)) << "the view itself stays where its frame is";
+    EXPECT_EQ(row->geometry(), QRect(0, 30, 100, 50));
+    EXPECT_EQ(row->frame(), QRectF(0, 150, 100, 50)) << "frames stay in the content's coordinates";
+    EXPECT_EQ(row->convertPointToView(QPointF(0, 0), &parent), QPointF(0, 30));
+
+    // A subview added later lands in the scrolled coordinates too.
+    auto *late = new View(QRectF(0, 200, 10, 10));
+    content->addSubview(late);
+    EXPECT_EQ(late->geometry().topLeft(), QPoint(0, 80));
+}
