@@ -74,6 +74,19 @@ void AnimationDriver::defer(std::function<void()> call)
     scheduleTick();
 }
 
+void AnimationDriver::addFrameListener(FrameListener *listener)
+{
+    if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end())
+        return;
+    m_listeners.push_back(listener);
+    scheduleTick();
+}
+
+void AnimationDriver::removeFrameListener(FrameListener *listener)
+{
+    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
+}
+
 void AnimationDriver::tick()
 {
     const double t = now();
@@ -99,6 +112,12 @@ void AnimationDriver::tick()
     }
     for (Layer *layer : touched)
         layer->refreshPresentation();
+
+    // A listener may remove itself or others while the frame runs.
+    const auto listeners = m_listeners;
+    for (FrameListener *listener : listeners)
+        if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end())
+            listener->animationFrame(t);
 
     for (auto &call : deferred)
         call();

@@ -9,6 +9,15 @@ namespace ui {
 
 class Layer;
 
+// Motion worked out frame by frame rather than as a layer animation (a scroll view coasting to a
+// stop): it hears every tick while it is registered, and keeps the driver awake meanwhile.
+class FrameListener
+{
+public:
+    virtual ~FrameListener() = default;
+    virtual void animationFrame(double now) = 0;
+};
+
 // The clock of every layer animation. Layers register the animations added to them; each tick
 // moves time on, refreshes what the layers show, and delivers starts, stops and deferred calls in
 // order. Production runs on a frame timer; tests install a ManualAnimationDriver and step it.
@@ -30,8 +39,10 @@ public:
     void forgetLayer(Layer *layer);
     // Runs a call at the next tick (used for completions of blocks that animated nothing).
     void defer(std::function<void()> call);
+    void addFrameListener(FrameListener *listener);
+    void removeFrameListener(FrameListener *listener);
 
-    bool isIdle() const { return m_running.empty() && m_deferred.empty(); }
+    bool isIdle() const { return m_running.empty() && m_deferred.empty() && m_listeners.empty(); }
 
 protected:
     AnimationDriver() = default;
@@ -51,6 +62,7 @@ private:
     };
     std::vector<Running> m_running;
     std::vector<std::function<void()>> m_deferred;
+    std::vector<FrameListener *> m_listeners;
 };
 
 } // namespace ui

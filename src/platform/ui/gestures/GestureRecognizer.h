@@ -49,8 +49,10 @@ public:
     virtual void touchBegan(const Touch &touch);
     virtual void touchMoved(const Touch &touch) = 0;
     virtual void touchEnded(const Touch &touch) = 0;
-    void touchCancelled();
-    void reset();
+    // Another recogniser took the touch, or this one was disabled.
+    virtual void touchCancelled();
+    // The touch is over, whatever became of it.
+    virtual void reset();
 
     bool isActive() const
     {
