@@ -294,8 +294,9 @@ void ScrollView::dragChanged()
             m_dragAxes |= Qt::Horizontal;
         if (canScrollVertically() && !(m_directionalLock && std::abs(moved.x()) >= std::abs(moved.y())))
             m_dragAxes |= Qt::Vertical;
-        // The content starts to follow from here, not from where the mouse went down.
-        m_pan->setTranslation(QPointF());
+        // The content follows the mouse from where the drag began, less the distance it took to begin.
+        const qreal length = std::hypot(moved.x(), moved.y());
+        m_pan->setTranslation(length > 0 ? moved * (1 - PanGestureRecognizer::kThreshold / length) : QPointF());
         const QPointF offset = contentOffset();
         m_dragOrigin = QPointF(undragged(offset.x(), min.x(), max.x(), size.width()),
                                undragged(offset.y(), min.y(), max.y(), size.height()));

@@ -1,0 +1,791 @@
+#include "platform/ui/tables/TableView.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/ui/animation/ViewAnimation.h"
+#include "platform/ui/controls/Control.h"
+#include "platform/ui/gestures/Touch.h"
+#include "platform/ui/tables/TableRowTouchRecognizer.h"
+#include "platform/ui/tables/TableSectionViews.h"
+#include "platform/ui/tables/TableUpdate.h"
+
+#include <algorithm>
+#include <set>
+
+namespace ui {
+
+namespace {
+
+qreal chosenHeight(qreal asked, qreal automatic)
+{
+    return asked < 0 ? automatic : asked;
+}
+
+// Runs `work` with the table's own tiling held back, so the rows can be placed by hand meanwhile.
+class LayoutHold
+{
+public:
+    explicit LayoutHold(bool &flag) : m_flag(flag), m_was(flag) { m_flag = true; }
+    ~LayoutHold() { m_flag = m_was; }
+    LayoutHold(const LayoutHold &) = delete;
+    LayoutHold &operator=(const LayoutHold &) = delete;
+
+private:
+    bool &m_flag;
+    bool m_was;
+};
+
+} // namespace
+
+TableView::TableView(const QRectF &frame, TableViewStyle style)
+    : ScrollView(frame), m_style(style), m_sectionViews(std::make_unique<TableSectionViews>(*this))
+{
+    // A list follows a pull even when it is short.
+    setAlwaysBounceVertical(true);
+    TableRowTouchRecognizer::Hooks hooks;
+    hooks.pressed = [this](const Touch &touch) { return rowPressed(touch); };
+    hooks.cancelled = [this] { rowTouchCancelled(); };
+    hooks.released = [this] { rowReleased(); };
+    m_rowTouches = new TableRowTouchRecognizer(std::move(hooks));
+    addGestureRecognizer(m_rowTouches);
+}
+
+TableView::~TableView() = default;
+
+TableViewDataSource *TableView::dataSource() const
+{
+    return m_dataSourceAlive.expired() ? nullptr : m_dataSource;
+}
+
+void TableView::setDataSource(TableViewDataSource *dataSource)
+{
+    m_dataSource = dataSource;
+    m_dataSourceAlive = dataSource ? dataSource->aliveToken() : std::weak_ptr<bool>();
+    m_needsReload = true;
+    setNeedsLayout();
+}
+
+TableViewDelegate *TableView::delegate() const
+{
+    return m_delegateAlive.expired() ? nullptr : m_delegate;
+}
+
+void TableView::setDelegate(TableViewDelegate *delegate)
+{
+    m_delegate = delegate;
+    m_delegateAlive = delegate ? delegate->aliveToken() : std::weak_ptr<bool>();
+    ScrollView::setDelegate(delegate);
+    m_needsReload = true;
+    setNeedsLayout();
+}
+
+void TableView::setRowHeight(qreal height)
+{
+    m_rowHeight = height;
+    m_needsReload = true;
+    setNeedsLayout();
+}
+
+void TableView::setSectionHeaderHeight(qreal height)
+{
+    m_sectionHeaderHeight = height;
+    m_needsReload = true;
+    setNeedsLayout();
+}
+
+void TableView::setSectionFooterHeight(qreal height)
+{
+    m_sectionFooterHeight = height;
+    m_needsReload = true;
+    setNeedsLayout();
+}
+
+namespace {
+
+void replaceOwnedView(TableView *table, QPointer<View> &slot, View *view)
+{
+    if (slot == view)
+        return;
+    if (View *old = slot) {
+        old->removeFromSuperview();
+        old->deleteLater();
+    }
+    slot = view;
+    if (view)
+        table->addSubview(view);
+}
+
+} // namespace
+
+void TableView::setTableHeaderView(View *view)
+{
+    replaceOwnedView(this, m_tableHeaderView, view);
+    m_geometry.setTableHeaderHeight(view ? view->bounds().height() : 0);
+    updateContentSize();
+    layoutRows();
+}
+
+void TableView::setTableFooterView(View *view)
+{
+    replaceOwnedView(this, m_tableFooterView, view);
+    m_geometry.setTableFooterHeight(view ? view->bounds().height() : 0);
+    updateContentSize();
+    layoutRows();
+}
+
+void TableView::setBackgroundView(View *view)
+{
+    replaceOwnedView(this, m_backgroundView, view);
+    if (view)
+        sendSubviewToBack(view);
+    layoutDecorations();
+}
+
+void TableView::setSeparatorStyle(TableViewCellSeparatorStyle style)
+{
+    m_separatorStyle = style;
+    for (const auto &[path, cell] : m_visibleCells)
+        if (cell)
+            cell->setSeparator(m_separatorStyle, m_separatorColor);
+}
+
+void TableView::setSeparatorColor(const QColor &color)
+{
+    m_separatorColor = color;
+    setSeparatorStyle(m_separatorStyle);
+}
+
+TableViewCell *TableView::dequeueReusableCellWithIdentifier(const QString &identifier)
+{
+    return identifier.isEmpty() ? nullptr : m_pool.dequeue(identifier);
+}
+
+// Loading
+
+void TableView::reloadIfNeeded()
+{
+    if (m_needsReload)
+        reloadData();
+}
+
+std::vector<int> TableView::countsFromDataSource()
+{
+    TableViewDataSource *source = dataSource();
+    if (!source)
+        return {};
+    std::vector<int> counts(size_t(std::max(0, source->numberOfSectionsInTableView(this))));
+    for (size_t section = 0; section < counts.size(); ++section)
+        counts[section] = std::max(0, source->numberOfRowsInSection(this, int(section)));
+    return counts;
+}
+
+void TableView::rebuildGeometry(const std::vector<int> &counts)
+{
+    TableViewDelegate *d = delegate();
+    TableViewDataSource *source = dataSource();
+    std::vector<TableGeometry::SectionHeights> sections(counts.size());
+    for (int section = 0; section < int(counts.size()); ++section) {
+        TableGeometry::SectionHeights &heights = sections[size_t(section)];
+        const bool titled = source && !source->titleForHeaderInSection(this, section).isNull();
+        const bool footed = source && !source->titleForFooterInSection(this, section).isNull();
+        heights.header = chosenHeight(d ? d->heightForHeaderInSection(this, section) : -1,
+                                      titled ? m_sectionHeaderHeight : 0);
+        heights.footer = chosenHeight(d ? d->heightForFooterInSection(this, section) : -1,
+                                      footed ? m_sectionFooterHeight : 0);
+        heights.rows.resize(size_t(counts[size_t(section)]));
+        for (int row = 0; row < counts[size_t(section)]; ++row)
+            heights.rows[size_t(row)] =
+                chosenHeight(d ? d->heightForRowAtIndexPath(this, IndexPath(section, row)) : -1, m_rowHeight);
+    }
+    m_geometry.reset(m_tableHeaderView ? m_tableHeaderView->bounds().height() : 0, std::move(sections),
+                     m_tableFooterView ? m_tableFooterView->bounds().height() : 0);
+    updateContentSize();
+}
+
+void TableView::updateContentSize()
+{
+    setContentSize(QSizeF(bounds().width(), m_geometry.contentHeight()));
+}
+
+void TableView::keepOffsetInRange()
+{
+    if (const QPointF offset = offsetInRange(); offset != contentOffset())
+        setContentOffset(offset);
+}
+
+QPointF TableView::offsetInRange() const
+{
+    const QPointF offset = contentOffset();
+    // A drag or a motion brings the content back by itself.
+    if (isTracking() || isDragging() || isDecelerating())
+        return offset;
+    const QPointF min = minimumContentOffset(), max = maximumContentOffset();
+    return QPointF(std::clamp(offset.x(), min.x(), max.x()), std::clamp(offset.y(), min.y(), max.y()));
+}
+
+void TableView::reloadData()
+{
+    m_needsReload = false;
+    if (m_updateDepth > 0)
+        m_update = std::make_unique<TableUpdate>();
+    for (const auto &[path, cell] : m_visibleCells)
+        if (cell)
+            recycle(cell);
+    m_visibleCells.clear();
+    m_sectionViews->clear();
+    m_selected = {};
+    m_pressed = {};
+    rebuildGeometry(countsFromDataSource());
+    {
+        LayoutHold hold(m_holdLayout);
+        keepOffsetInRange();
+    }
+    layoutRows();
+}
+
+// Geometry and queries
+
+QRectF TableView::rowRect(const IndexPath &path) const
+{
+    const TableGeometry::Span span = m_geometry.row(path);
+    return QRectF(0, span.top, bounds().width(), span.height);
+}
+
+QRectF TableView::visibleRect() const
+{
+    return QRectF(contentOffset(), bounds().size());
+}
+
+int TableView::numberOfSections()
+{
+    reloadIfNeeded();
+    return m_geometry.numberOfSections();
+}
+
+int TableView::numberOfRowsInSection(int section)
+{
+    reloadIfNeeded();
+    return m_geometry.numberOfRowsInSection(section);
+}
+
+QRectF TableView::rectForSection(int section)
+{
+    reloadIfNeeded();
+    if (section < 0 || section >= m_geometry.numberOfSections())
+        return {};
+    const TableGeometry::Span span = m_geometry.section(section);
+    return QRectF(0, span.top, bounds().width(), span.height);
+}
+
+QRectF TableView::rectForHeaderInSection(int section)
+{
+    reloadIfNeeded();
+    if (section < 0 || section >= m_geometry.numberOfSections())
+        return {};
+    const TableGeometry::Span span = m_geometry.header(section);
+    return QRectF(0, span.top, bounds().width(), span.height);
+}
+
+QRectF TableView::rectForFooterInSection(int section)
+{
+    reloadIfNeeded();
+    if (section < 0 || section >= m_geometry.numberOfSections())
+        return {};
+    const TableGeometry::Span span = m_geometry.footer(section);
+    return QRectF(0, span.top, bounds().width(), span.height);
+}
+
+QRectF TableView::rectForRowAtIndexPath(const IndexPath &path)
+{
+    reloadIfNeeded();
+    return m_geometry.contains(path) ? rowRect(path) : QRectF();
+}
+
+IndexPath TableView::indexPathForRowAtPoint(const QPointF &point)
+{
+    reloadIfNeeded();
+    if (point.x() < 0 || point.x() >= bounds().width())
+        return {};
+    return m_geometry.rowAt(point.y());
+}
+
+IndexPath TableView::indexPathForCell(const TableViewCell *cell) const
+{
+    for (const auto &[path, shown] : m_visibleCells)
+        if (shown == cell)
+            return path;
+    return {};
+}
+
+QList<IndexPath> TableView::indexPathsForRowsInRect(const QRectF &rect)
+{
+    reloadIfNeeded();
+    return m_geometry.rowsIn(rect.top(), rect.bottom());
+}
+
+TableViewCell *TableView::cellForRowAtIndexPath(const IndexPath &path)
+{
+    reloadIfNeeded();
+    const auto it = m_visibleCells.find(path);
+    return it == m_visibleCells.end() ? nullptr : it->second.data();
+}
+
+QList<TableViewCell *> TableView::visibleCells()
+{
+    reloadIfNeeded();
+    QList<TableViewCell *> cells;
+    for (const auto &[path, cell] : m_visibleCells)
+        if (cell)
+            cells.append(cell);
+    return cells;
+}
+
+QList<IndexPath> TableView::indexPathsForVisibleRows()
+{
+    reloadIfNeeded();
+    QList<IndexPath> paths;
+    for (const auto &[path, cell] : m_visibleCells)
+        paths.append(path);
+    return paths;
+}
+
+void TableView::scrollToRowAtIndexPath(const IndexPath &path, TableViewScrollPosition position, bool animated)
+{
+    reloadIfNeeded();
+    if (!m_geometry.contains(path))
+        return;
+    const TableGeometry::Span row = m_geometry.row(path);
+    const qreal pinned = m_style == TableViewStyle::Plain ? m_geometry.header(path.section).height : 0;
+    const EdgeInsets inset = contentInset();
+    const qreal height = bounds().height();
+    const qreal offset = contentOffset().y();
+    const qreal top = row.top - pinned - inset.top;
+    const qreal bottom = row.bottom() - height + inset.bottom;
+    qreal y = offset;
+    switch (position) {
+    case TableViewScrollPosition::Top:
+        y = top;
+        break;
+    case TableViewScrollPosition::Middle:
+        y = row.top + row.height / 2 - (height - inset.top - inset.bottom) / 2 - inset.top;
+        break;
+    case TableViewScrollPosition::Bottom:
+        y = bottom;
+        break;
+    case TableViewScrollPosition::None:
+        if (top < offset)
+            y = top;
+        else if (bottom > offset)
+            y = bottom;
+        break;
+    }
+    y = std::clamp(y, minimumContentOffset().y(), maximumContentOffset().y());
+    if (y != offset)
+        setContentOffset(QPointF(contentOffset().x(), y), animated);
+}
+
+// Showing the rows
+
+void TableView::contentOffsetChanged()
+{
+    layoutRows();
+}
+
+void TableView::boundsSizeChanged(const QSizeF &oldSize)
+{
+    ScrollView::boundsSizeChanged(oldSize);
+    if (m_needsReload)
+        return;
+    updateContentSize();
+    if (bounds().width() != oldSize.width())
+        for (const auto &[path, cell] : m_visibleCells)
+            if (cell)
+                cell->setFrame(rowRect(path));
+    layoutRows();
+}
+
+void TableView::layoutSubviews()
+{
+    reloadIfNeeded();
+    layoutRows();
+}
+
+void TableView::layoutRows()
+{
+    if (m_holdLayout)
+        return;
+    if (m_needsReload) {
+        layoutDecorations();
+        return;
+    }
+    LayoutHold hold(m_holdLayout);
+    const QRectF visible = visibleRect();
+    const QList<IndexPath> wanted = m_geometry.rowsIn(visible.top(), visible.bottom());
+    const std::set<IndexPath> keep(wanted.begin(), wanted.end());
+    for (auto it = m_visibleCells.begin(); it != m_visibleCells.end();) {
+        if (keep.count(it->first) && it->second) {
+            ++it;
+            continue;
+        }
+        if (it->second)
+            recycle(it->second);
+        it = m_visibleCells.erase(it);
+    }
+    for (const IndexPath &path : wanted)
+        if (!m_visibleCells.count(path))
+            m_visibleCells[path] = makeCell(path);
+    layoutDecorations();
+}
+
+void TableView::layoutDecorations()
+{
+    const QRectF visible = visibleRect();
+    const qreal width = bounds().width();
+    if (m_tableHeaderView)
+        m_tableHeaderView->setFrame(QRectF(0, 0, width, m_geometry.tableHeader().height));
+    if (m_tableFooterView)
+        m_tableFooterView->setFrame(QRectF(0, m_geometry.tableFooter().top, width, m_geometry.tableFooter().height));
+    if (m_backgroundView)
+        m_backgroundView->setFrame(visible);
+    const EdgeInsets inset = contentInset();
+    m_sectionViews->layout(m_geometry, visible, visible.top() + inset.top, visible.bottom() - inset.bottom,
+                           m_style == TableViewStyle::Plain);
+}
+
+TableViewCell *TableView::makeCell(const IndexPath &path)
+{
+    TableViewDataSource *source = dataSource();
+    TableViewCell *cell = source ? source->cellForRowAtIndexPath(this, path) : nullptr;
+    if (!cell) {
+        foundation::log(QStringLiteral("TableView: no cell for row %1 of section %2; the row stays empty")
+                            .arg(path.row)
+                            .arg(path.section));
+        cell = new TableViewCell;
+    }
+    // A data source that keeps its cells may hand one back that shows at another row.
+    for (auto &[other, shown] : m_visibleCells)
+        if (shown == cell && other != path)
+            shown = nullptr;
+    cell->layer().removeAllAnimations();
+    ViewAnimation::withoutAnimation([&] {
+        if (cell->superview() != this)
+            addSubview(cell);
+        else
+            bringSubviewToFront(cell);
+        cell->setFrame(rowRect(path));
+        cell->setAlpha(1);
+    });
+    cell->setViewHidden(false);
+    connect(cell, &TableViewCell::accessoryButtonTapped, this, &TableView::accessoryTapped, Qt::UniqueConnection);
+    configure(cell, path, false);
+    if (TableViewDelegate *d = delegate())
+        d->willDisplayCell(this, cell, path);
+    return cell;
+}
+
+void TableView::configure(TableViewCell *cell, const IndexPath &path, bool animated)
+{
+    cell->setSeparator(m_separatorStyle, m_separatorColor);
+    cell->setHighlighted(path == m_pressed);
+    cell->setSelected(path == m_selected);
+    TableViewDelegate *d = delegate();
+    cell->setIndentationLevel(d ? d->indentationLevelForRowAtIndexPath(this, path) : 0);
+    bool editing = false;
+    if (m_editing) {
+        TableViewDataSource *source = dataSource();
+        editing = !source || source->canEditRowAtIndexPath(this, path);
+        cell->setEditingStyle(d ? d->editingStyleForRowAtIndexPath(this, path) : TableViewCellEditingStyle::Delete);
+        cell->setShouldIndentWhileEditing(!d || d->shouldIndentWhileEditingRowAtIndexPath(this, path));
+    }
+    cell->setEditing(editing, animated);
+}
+
+void TableView::recycle(TableViewCell *cell)
+{
+    cell->layer().removeAllAnimations();
+    if (cell->reuseIdentifier().isEmpty()) {
+        // Nothing will ask for it again.
+        cell->setViewHidden(true);
+        cell->deleteLater();
+        return;
+    }
+    m_pool.enqueue(cell);
+}
+
+// Batches of updates
+
+void TableView::beginUpdates()
+{
+    if (m_updateDepth++ > 0)
+        return;
+    m_updateBeforeLoad = m_needsReload;
+    m_update = std::make_unique<TableUpdate>();
+}
+
+void TableView::endUpdates()
+{
+    if (m_updateDepth == 0 || --m_updateDepth > 0)
+        return;
+    const std::unique_ptr<TableUpdate> update = std::move(m_update);
+    if (m_updateBeforeLoad || m_needsReload) {
+        reloadData();
+        return;
+    }
+    applyUpdate(*update);
+}
+
+void TableView::announce(const std::function<void(TableUpdate &)> &change)
+{
+    beginUpdates();
+    change(*m_update);
+    endUpdates();
+}
+
+void TableView::insertRowsAtIndexPaths(const QList<IndexPath> &paths, TableViewRowAnimation animation)
+{
+    announce([&](TableUpdate &update) { update.insertRows(paths, animation); });
+}
+
+void TableView::deleteRowsAtIndexPaths(const QList<IndexPath> &paths, TableViewRowAnimation animation)
+{
+    announce([&](TableUpdate &update) { update.deleteRows(paths, animation); });
+}
+
+void TableView::reloadRowsAtIndexPaths(const QList<IndexPath> &paths, TableViewRowAnimation animation)
+{
+    announce([&](TableUpdate &update) { update.reloadRows(paths, animation); });
+}
+
+void TableView::insertSections(const QList<int> &sections, TableViewRowAnimation animation)
+{
+    announce([&](TableUpdate &update) { update.insertSections(sections, animation); });
+}
+
+void TableView::deleteSections(const QList<int> &sections, TableViewRowAnimation animation)
+{
+    announce([&](TableUpdate &update) { update.deleteSections(sections, animation); });
+}
+
+void TableView::reloadSections(const QList<int> &sections, TableViewRowAnimation animation)
+{
+    announce([&](TableUpdate &update) { update.reloadSections(sections, animation); });
+}
+
+void TableView::applyUpdate(TableUpdate &update)
+{
+    std::vector<int> before(size_t(m_geometry.numberOfSections()));
+    for (size_t section = 0; section < before.size(); ++section)
+        before[section] = m_geometry.numberOfRowsInSection(int(section));
+    const std::vector<int> after = countsFromDataSource();
+    if (const QString problem = update.resolve(before, after); !problem.isEmpty()) {
+        foundation::log(QStringLiteral("TableView: the data source's counts do not match the announced changes (%1); "
+                                       "reloading the table instead")
+                            .arg(problem));
+        reloadData();
+        return;
+    }
+
+    const IndexPath pressed = m_pressed;
+    m_selected = update.newIndexPath(m_selected);
+    m_pressed = update.newIndexPath(m_pressed);
+    if (pressed.isValid() && !m_pressed.isValid())
+        m_rowTouches->touchCancelled();
+    const TableGeometry old = m_geometry;
+    std::vector<LeavingCell> leaving;
+    {
+        LayoutHold hold(m_holdLayout);
+        rebuildGeometry(after);
+        m_sectionViews->remap([&](int section) { return update.newSection(section); });
+        leaving = placeCellsAfter(update, old);
+    }
+    const QPointer<TableView> self(this);
+    ViewAnimation::animate(
+        {kUpdateDuration, 0, Curve::EaseInOut},
+        [&] {
+            LayoutHold hold(m_holdLayout);
+            keepOffsetInRange();
+            for (const auto &[path, cell] : m_visibleCells) {
+                if (!cell)
+                    continue;
+                cell->setFrame(rowRect(path));
+                cell->setAlpha(1);
+            }
+            for (const LeavingCell &gone : leaving) {
+                if (!gone.cell)
+                    continue;
+                gone.cell->setFrame(gone.end.frame);
+                gone.cell->setAlpha(gone.end.alpha);
+            }
+            layoutDecorations();
+        },
+        [self, leaving](bool) {
+            if (!self)
+                return;
+            for (const LeavingCell &gone : leaving)
+                if (gone.cell && !self->indexPathForCell(gone.cell).isValid())
+                    self->recycle(gone.cell);
+            self->layoutRows();
+        });
+}
+
+// Matches the cells on screen to the rows after the update: cells of rows that stay follow their
+// rows, cells of rows that went are handed back with where they go; rows now in view without a
+// cell get one, placed where the row was or where its animation starts.
+std::vector<TableView::LeavingCell> TableView::placeCellsAfter(const TableUpdate &update, const TableGeometry &before)
+{
+    std::vector<LeavingCell> leaving;
+    auto shown = std::move(m_visibleCells);
+    m_visibleCells.clear();
+    for (const auto &[path, cell] : shown) {
+        if (!cell)
+            continue;
+        const IndexPath now = update.newIndexPath(path);
+        if (now.isValid()) {
+            m_visibleCells[now] = cell;
+            continue;
+        }
+        const TableViewRowAnimation animation = update.leaving(path);
+        const QRectF was(0, before.row(path).top, bounds().width(), before.row(path).height);
+        // Going rows slide under the ones that stay.
+        sendSubviewToBack(cell);
+        if (animation == TableViewRowAnimation::None)
+            recycle(cell);
+        else
+            leaving.push_back({cell, rowAnimationEnd(animation, was)});
+    }
+    if (m_backgroundView)
+        sendSubviewToBack(m_backgroundView);
+
+    const QPointF offset = offsetInRange();
+    for (const IndexPath &path : m_geometry.rowsIn(offset.y(), offset.y() + bounds().height())) {
+        if (m_visibleCells.count(path))
+            continue;
+        TableViewCell *cell = makeCell(path);
+        m_visibleCells[path] = cell;
+        const IndexPath was = update.oldIndexPath(path);
+        const RowAnimationEnd start = was.isValid()
+            ? RowAnimationEnd{QRectF(0, before.row(was).top, bounds().width(), before.row(was).height), 1.0}
+            : rowAnimationEnd(update.arriving(path), rowRect(path));
+        ViewAnimation::withoutAnimation([&] {
+            cell->setFrame(start.frame);
+            cell->setAlpha(start.alpha);
+        });
+    }
+    return leaving;
+}
+
+// Selection
+
+bool TableView::userMaySelect() const
+{
+    return m_allowsSelection && (!m_editing || m_allowsSelectionDuringEditing);
+}
+
+bool TableView::rowPressed(const Touch &touch)
+{
+    if (touchStoppedScrolling() || !userMaySelect())
+        return false;
+    // Controls in a row (a switch, an accessory button) keep their clicks.
+    for (const View *view = touch.view; view && view != this; view = view->superview())
+        if (qobject_cast<const Control *>(view))
+            return false;
+    const IndexPath path = indexPathForRowAtPoint(touch.locationInView(this));
+    if (!path.isValid())
+        return false;
+    m_pressed = path;
+    if (TableViewCell *cell = cellForRowAtIndexPath(path))
+        cell->setHighlighted(true);
+    return true;
+}
+
+void TableView::rowTouchCancelled()
+{
+    if (TableViewCell *cell = cellForRowAtIndexPath(m_pressed))
+        cell->setHighlighted(false);
+    m_pressed = {};
+}
+
+void TableView::rowReleased()
+{
+    const IndexPath path = m_pressed;
+    rowTouchCancelled();
+    if (m_geometry.contains(path))
+        selectByUser(path);
+}
+
+void TableView::selectByUser(const IndexPath &path)
+{
+    const QPointer<TableView> self(this);
+    const IndexPath target = delegate() ? delegate()->willSelectRowAtIndexPath(this, path) : path;
+    if (!self || !m_geometry.contains(target))
+        return;
+    if (m_selected.isValid() && m_selected != target) {
+        const IndexPath old = m_selected;
+        if (TableViewDelegate *d = delegate())
+            d->willDeselectRowAtIndexPath(this, old);
+        if (!self)
+            return;
+        setCellSelected(old, false, false);
+        m_selected = {};
+        if (TableViewDelegate *d = delegate())
+            d->didDeselectRowAtIndexPath(this, old);
+        if (!self)
+            return;
+    }
+    m_selected = target;
+    setCellSelected(target, true, false);
+    if (TableViewDelegate *d = delegate())
+        d->didSelectRowAtIndexPath(this, target);
+}
+
+void TableView::setCellSelected(const IndexPath &path, bool selected, bool animated)
+{
+    if (TableViewCell *cell = cellForRowAtIndexPath(path))
+        cell->setSelected(selected, animated);
+}
+
+void TableView::selectRowAtIndexPath(const IndexPath &path, bool animated, TableViewScrollPosition position)
+{
+    reloadIfNeeded();
+    if (path.isValid() && !m_geometry.contains(path))
+        return;
+    if (m_selected.isValid() && m_selected != path)
+        setCellSelected(m_selected, false, animated);
+    m_selected = path;
+    if (!path.isValid())
+        return;
+    setCellSelected(path, true, animated);
+    if (position != TableViewScrollPosition::None)
+        scrollToRowAtIndexPath(path, position, animated);
+}
+
+void TableView::deselectRowAtIndexPath(const IndexPath &path, bool animated)
+{
+    if (!path.isValid() || path != m_selected)
+        return;
+    m_selected = {};
+    setCellSelected(path, false, animated);
+}
+
+void TableView::accessoryTapped(TableViewCell *cell)
+{
+    const IndexPath path = indexPathForCell(cell);
+    if (!path.isValid())
+        return;
+    if (TableViewDelegate *d = delegate())
+        d->accessoryButtonTappedForRowWithIndexPath(this, path);
+}
+
+// Editing
+
+void TableView::setEditing(bool editing, bool animated)
+{
+    if (m_editing == editing)
+        return;
+    m_editing = editing;
+    rowTouchCancelled();
+    for (const auto &[path, cell] : m_visibleCells)
+        if (cell)
+            configure(cell, path, animated);
+}
+
+} // namespace ui
