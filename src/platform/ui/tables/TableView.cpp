@@ -4,6 +4,7 @@
 #include "platform/ui/animation/ViewAnimation.h"
 #include "platform/ui/controls/Control.h"
 #include "platform/ui/gestures/Touch.h"
+#include "platform/ui/tables/OwnedSubview.h"
 #include "platform/ui/tables/TableRowTouchRecognizer.h"
 #include "platform/ui/tables/TableSectionViews.h"
 #include "platform/ui/tables/TableUpdate.h"
@@ -99,26 +100,9 @@ void TableView::setSectionFooterHeight(qreal height)
     setNeedsLayout();
 }
 
-namespace {
-
-void replaceOwnedView(TableView *table, QPointer<View> &slot, View *view)
-{
-    if (slot == view)
-        return;
-    if (View *old = slot) {
-        old->removeFromSuperview();
-        old->deleteLater();
-    }
-    slot = view;
-    if (view)
-        table->addSubview(view);
-}
-
-} // namespace
-
 void TableView::setTableHeaderView(View *view)
 {
-    replaceOwnedView(this, m_tableHeaderView, view);
+    replaceOwnedSubview(*this, m_tableHeaderView, view);
     m_geometry.setTableHeaderHeight(view ? view->bounds().height() : 0);
     updateContentSize();
     layoutRows();
@@ -126,7 +110,7 @@ void TableView::setTableHeaderView(View *view)
 
 void TableView::setTableFooterView(View *view)
 {
-    replaceOwnedView(this, m_tableFooterView, view);
+    replaceOwnedSubview(*this, m_tableFooterView, view);
     m_geometry.setTableFooterHeight(view ? view->bounds().height() : 0);
     updateContentSize();
     layoutRows();
@@ -134,7 +118,7 @@ void TableView::setTableFooterView(View *view)
 
 void TableView::setBackgroundView(View *view)
 {
-    replaceOwnedView(this, m_backgroundView, view);
+    replaceOwnedSubview(*this, m_backgroundView, view);
     if (view)
         sendSubviewToBack(view);
     layoutDecorations();

@@ -2,6 +2,7 @@
 
 #include "platform/ui/animation/ViewAnimation.h"
 #include "platform/ui/drawing/Font.h"
+#include "platform/ui/tables/OwnedSubview.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 
@@ -112,22 +113,9 @@ ImageView *TableViewCell::imageView()
     return m_imageView;
 }
 
-void TableViewCell::replaceOwned(QPointer<View> &slot, View *view)
-{
-    if (slot == view)
-        return;
-    if (View *old = slot) {
-        old->removeFromSuperview();
-        old->deleteLater();
-    }
-    slot = view;
-    if (view)
-        addSubview(view);
-}
-
 void TableViewCell::setBackgroundView(View *view)
 {
-    replaceOwned(m_backgroundView, view);
+    replaceOwnedSubview(*this, m_backgroundView, view);
     if (view)
         sendSubviewToBack(view);
     layoutCell();
@@ -142,7 +130,7 @@ void TableViewCell::setSelectedBackgroundView(View *view)
 
 void TableViewCell::placeSelectedBackground(View *view)
 {
-    replaceOwned(m_selectedBackgroundView, view);
+    replaceOwnedSubview(*this, m_selectedBackgroundView, view);
     if (view) {
         if (m_backgroundView)
             insertSubviewAbove(view, m_backgroundView);
@@ -213,7 +201,7 @@ void TableViewCell::setAccessoryType(TableViewCellAccessoryType type)
 
 void TableViewCell::setAccessoryView(View *view)
 {
-    replaceOwned(m_accessoryView, view);
+    replaceOwnedSubview(*this, m_accessoryView, view);
     if (view)
         insertSubviewAbove(view, m_contentView);
     layoutCell();

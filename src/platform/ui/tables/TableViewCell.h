@@ -93,7 +93,6 @@ private:
     void layoutCell();
     void layoutContent();
     void updateSelectionLook(bool animated);
-    void replaceOwned(QPointer<View> &slot, View *view);
     void placeSelectedBackground(View *view);
     View *shownAccessory() const;
     Label *makeLabel(bool detail);

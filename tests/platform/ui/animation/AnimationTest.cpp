@@ -4,6 +4,7 @@
 #include "platform/ui/animation/ManualAnimationDriver.h"
 #include "platform/ui/views/View.h"
 #include "platform/ui/animation/ViewAnimation.h"
+#include "support/QtPrinters.h"
 
 #include <QPainter>
 #include <cmath>

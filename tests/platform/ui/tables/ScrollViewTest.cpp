@@ -2,6 +2,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/gestures/PanGestureRecognizer.h"
 #include "platform/ui/tables/ScrollView.h"
+#include "support/QtPrinters.h"
 #include "support/SimulatedMouse.h"
 
 #include <QApplication>
@@ -311,4 +312,20 @@ TEST(ScrollView, ScrollToTopAsksTheDelegateAndScrollRectScrollsTheLeast)
     EXPECT_EQ(scene.y(), 100) << "its top at the top edge";
     scene.scroll->scrollRectToVisible(QRectF(0, 1990, 320, 50), false);
     EXPECT_EQ(scene.y(), 1520) << "never past the end";
+}
+
+TEST(ScrollView, DirectionalLockKeepsADragToTheAxisItStartedAlong)
+{
+    for (const bool locked : {false, true}) {
+        Scene scene;
+        scene.scroll->setContentSize(QSizeF(2000, 2000));
+        scene.scroll->setDirectionalLockEnabled(locked);
+        scene.mouse.press(QPoint(200, 300));
+        scene.mouse.moveTo(QPoint(196, 285)); // mostly up
+        scene.mouse.moveTo(QPoint(170, 200));
+        const QPointF offset = scene.scroll->contentOffset();
+        scene.mouse.release();
+        EXPECT_GT(offset.y(), 50) << locked;
+        EXPECT_EQ(offset.x() > 0, !locked) << locked;
+    }
 }

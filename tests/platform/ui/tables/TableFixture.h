@@ -3,6 +3,7 @@
 #include "platform/ui/animation/ManualAnimationDriver.h"
 #include "platform/ui/tables/TableView.h"
 #include "platform/ui/views/Label.h"
+#include "support/QtPrinters.h"
 #include "support/SimulatedMouse.h"
 
 #include <functional>

@@ -3,6 +3,7 @@
 #include "platform/ui/tables/TableViewCell.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
+#include "support/QtPrinters.h"
 
 #include <QPixmap>
 #include <functional>

@@ -1,4 +1,5 @@
 #include "platform/ui/views/View.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
