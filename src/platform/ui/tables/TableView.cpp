@@ -7,6 +7,7 @@
 #include "platform/ui/tables/OwnedSubview.h"
 #include "platform/ui/tables/TableRowTouchRecognizer.h"
 #include "platform/ui/tables/TableSectionViews.h"
+#include "platform/ui/tables/TableSelection.h"
 #include "platform/ui/tables/TableUpdate.h"
 
 #include <algorithm>
@@ -16,12 +17,14 @@ namespace ui {
 
 namespace {
 
+constexpr qreal kAutomatic = TableViewDelegate::kAutomaticHeight;
+
 qreal chosenHeight(qreal asked, qreal automatic)
 {
     return asked < 0 ? automatic : asked;
 }
 
-// Runs `work` with the table's own tiling held back, so the rows can be placed by hand meanwhile.
+// Holds the table's own tiling back while it lives, so the rows can be placed by hand meanwhile.
 class LayoutHold
 {
 public:
@@ -38,19 +41,25 @@ private:
 } // namespace
 
 TableView::TableView(const QRectF &frame, TableViewStyle style)
-    : ScrollView(frame), m_style(style), m_sectionViews(std::make_unique<TableSectionViews>(*this))
+    : ScrollView(frame), m_style(style), m_sectionViews(std::make_unique<TableSectionViews>(*this)),
+      m_selection(std::make_unique<TableSelection>(*this))
 {
     // A list follows a pull even when it is short.
     setAlwaysBounceVertical(true);
     TableRowTouchRecognizer::Hooks hooks;
     hooks.pressed = [this](const Touch &touch) { return rowPressed(touch); };
-    hooks.cancelled = [this] { rowTouchCancelled(); };
-    hooks.released = [this] { rowReleased(); };
-    m_rowTouches = new TableRowTouchRecognizer(std::move(hooks));
-    addGestureRecognizer(m_rowTouches);
+    hooks.cancelled = [this] { m_selection->cancelPress(); };
+    hooks.released = [this] { m_selection->release(); };
+    addGestureRecognizer(new TableRowTouchRecognizer(std::move(hooks)));
 }
 
 TableView::~TableView() = default;
+
+void TableView::setNeedsReload()
+{
+    m_needsReload = true;
+    setNeedsLayout();
+}
 
 TableViewDataSource *TableView::dataSource() const
 {
@@ -61,8 +70,7 @@ void TableView::setDataSource(TableViewDataSource *dataSource)
 {
     m_dataSource = dataSource;
     m_dataSourceAlive = dataSource ? dataSource->aliveToken() : std::weak_ptr<bool>();
-    m_needsReload = true;
-    setNeedsLayout();
+    setNeedsReload();
 }
 
 TableViewDelegate *TableView::delegate() const
@@ -75,29 +83,25 @@ void TableView::setDelegate(TableViewDelegate *delegate)
     m_delegate = delegate;
     m_delegateAlive = delegate ? delegate->aliveToken() : std::weak_ptr<bool>();
     ScrollView::setDelegate(delegate);
-    m_needsReload = true;
-    setNeedsLayout();
+    setNeedsReload();
 }
 
 void TableView::setRowHeight(qreal height)
 {
     m_rowHeight = height;
-    m_needsReload = true;
-    setNeedsLayout();
+    setNeedsReload();
 }
 
 void TableView::setSectionHeaderHeight(qreal height)
 {
     m_sectionHeaderHeight = height;
-    m_needsReload = true;
-    setNeedsLayout();
+    setNeedsReload();
 }
 
 void TableView::setSectionFooterHeight(qreal height)
 {
     m_sectionFooterHeight = height;
-    m_needsReload = true;
-    setNeedsLayout();
+    setNeedsReload();
 }
 
 void TableView::setTableHeaderView(View *view)
@@ -171,14 +175,14 @@ void TableView::rebuildGeometry(const std::vector<int> &counts)
         TableGeometry::SectionHeights &heights = sections[size_t(section)];
         const bool titled = source && !source->titleForHeaderInSection(this, section).isNull();
         const bool footed = source && !source->titleForFooterInSection(this, section).isNull();
-        heights.header = chosenHeight(d ? d->heightForHeaderInSection(this, section) : -1,
+        heights.header = chosenHeight(d ? d->heightForHeaderInSection(this, section) : kAutomatic,
                                       titled ? m_sectionHeaderHeight : 0);
-        heights.footer = chosenHeight(d ? d->heightForFooterInSection(this, section) : -1,
+        heights.footer = chosenHeight(d ? d->heightForFooterInSection(this, section) : kAutomatic,
                                       footed ? m_sectionFooterHeight : 0);
         heights.rows.resize(size_t(counts[size_t(section)]));
         for (int row = 0; row < counts[size_t(section)]; ++row)
             heights.rows[size_t(row)] =
-                chosenHeight(d ? d->heightForRowAtIndexPath(this, IndexPath(section, row)) : -1, m_rowHeight);
+                chosenHeight(d ? d->heightForRowAtIndexPath(this, IndexPath(section, row)) : kAutomatic, m_rowHeight);
     }
     m_geometry.reset(m_tableHeaderView ? m_tableHeaderView->bounds().height() : 0, std::move(sections),
                      m_tableFooterView ? m_tableFooterView->bounds().height() : 0);
@@ -216,8 +220,7 @@ void TableView::reloadData()
             recycle(cell);
     m_visibleCells.clear();
     m_sectionViews->clear();
-    m_selected = {};
-    m_pressed = {};
+    m_selection->clear();
     rebuildGeometry(countsFromDataSource());
     {
         LayoutHold hold(m_holdLayout);
@@ -469,8 +472,8 @@ TableViewCell *TableView::makeCell(const IndexPath &path)
 void TableView::configure(TableViewCell *cell, const IndexPath &path, bool animated)
 {
     cell->setSeparator(m_separatorStyle, m_separatorColor);
-    cell->setHighlighted(path == m_pressed);
-    cell->setSelected(path == m_selected);
+    cell->setHighlighted(path == m_selection->pressed());
+    cell->setSelected(path == m_selection->selected());
     TableViewDelegate *d = delegate();
     cell->setIndentationLevel(d ? d->indentationLevelForRowAtIndexPath(this, path) : 0);
     bool editing = false;
@@ -568,11 +571,7 @@ void TableView::applyUpdate(TableUpdate &update)
         return;
     }
 
-    const IndexPath pressed = m_pressed;
-    m_selected = update.newIndexPath(m_selected);
-    m_pressed = update.newIndexPath(m_pressed);
-    if (pressed.isValid() && !m_pressed.isValid())
-        m_rowTouches->touchCancelled();
+    m_selection->remap([&](const IndexPath &path) { return update.newIndexPath(path); });
     const TableGeometry old = m_geometry;
     std::vector<LeavingCell> leaving;
     {
@@ -675,56 +674,13 @@ bool TableView::rowPressed(const Touch &touch)
     const IndexPath path = indexPathForRowAtPoint(touch.locationInView(this));
     if (!path.isValid())
         return false;
-    m_pressed = path;
-    if (TableViewCell *cell = cellForRowAtIndexPath(path))
-        cell->setHighlighted(true);
+    m_selection->press(path);
     return true;
 }
 
-void TableView::rowTouchCancelled()
+IndexPath TableView::indexPathForSelectedRow() const
 {
-    if (TableViewCell *cell = cellForRowAtIndexPath(m_pressed))
-        cell->setHighlighted(false);
-    m_pressed = {};
-}
-
-void TableView::rowReleased()
-{
-    const IndexPath path = m_pressed;
-    rowTouchCancelled();
-    if (m_geometry.contains(path))
-        selectByUser(path);
-}
-
-void TableView::selectByUser(const IndexPath &path)
-{
-    const QPointer<TableView> self(this);
-    const IndexPath target = delegate() ? delegate()->willSelectRowAtIndexPath(this, path) : path;
-    if (!self || !m_geometry.contains(target))
-        return;
-    if (m_selected.isValid() && m_selected != target) {
-        const IndexPath old = m_selected;
-        if (TableViewDelegate *d = delegate())
-            d->willDeselectRowAtIndexPath(this, old);
-        if (!self)
-            return;
-        setCellSelected(old, false, false);
-        m_selected = {};
-        if (TableViewDelegate *d = delegate())
-            d->didDeselectRowAtIndexPath(this, old);
-        if (!self)
-            return;
-    }
-    m_selected = target;
-    setCellSelected(target, true, false);
-    if (TableViewDelegate *d = delegate())
-        d->didSelectRowAtIndexPath(this, target);
-}
-
-void TableView::setCellSelected(const IndexPath &path, bool selected, bool animated)
-{
-    if (TableViewCell *cell = cellForRowAtIndexPath(path))
-        cell->setSelected(selected, animated);
+    return m_selection->selected();
 }
 
 void TableView::selectRowAtIndexPath(const IndexPath &path, bool animated, TableViewScrollPosition position)
@@ -732,22 +688,14 @@ void TableView::selectRowAtIndexPath(const IndexPath &path, bool animated, Table
     reloadIfNeeded();
     if (path.isValid() && !m_geometry.contains(path))
         return;
-    if (m_selected.isValid() && m_selected != path)
-        setCellSelected(m_selected, false, animated);
-    m_selected = path;
-    if (!path.isValid())
-        return;
-    setCellSelected(path, true, animated);
-    if (position != TableViewScrollPosition::None)
+    m_selection->select(path, animated);
+    if (path.isValid() && position != TableViewScrollPosition::None)
         scrollToRowAtIndexPath(path, position, animated);
 }
 
 void TableView::deselectRowAtIndexPath(const IndexPath &path, bool animated)
 {
-    if (!path.isValid() || path != m_selected)
-        return;
-    m_selected = {};
-    setCellSelected(path, false, animated);
+    m_selection->deselect(path, animated);
 }
 
 void TableView::accessoryTapped(TableViewCell *cell)
@@ -766,7 +714,7 @@ void TableView::setEditing(bool editing, bool animated)
     if (m_editing == editing)
         return;
     m_editing = editing;
-    rowTouchCancelled();
+    m_selection->cancelPress();
     for (const auto &[path, cell] : m_visibleCells)
         if (cell)
             configure(cell, path, animated);

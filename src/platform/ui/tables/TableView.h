@@ -16,8 +16,8 @@
 
 namespace ui {
 
-class TableRowTouchRecognizer;
 class TableSectionViews;
+class TableSelection;
 class TableUpdate;
 struct Touch;
 
@@ -106,7 +106,7 @@ public:
     // None scrolls only as far as needed to show the row whole; Top leaves room for its pinned header.
     void scrollToRowAtIndexPath(const IndexPath &path, TableViewScrollPosition position, bool animated);
 
-    IndexPath indexPathForSelectedRow() const { return m_selected; }
+    IndexPath indexPathForSelectedRow() const;
     // Selecting from code asks nothing of the delegate; no row (IndexPath()) deselects.
     void selectRowAtIndexPath(const IndexPath &path, bool animated, TableViewScrollPosition position);
     void deselectRowAtIndexPath(const IndexPath &path, bool animated);
@@ -130,6 +130,7 @@ private:
         RowAnimationEnd end;
     };
 
+    void setNeedsReload();
     void reloadIfNeeded();
     std::vector<int> countsFromDataSource();
     void rebuildGeometry(const std::vector<int> &counts);
@@ -151,10 +152,6 @@ private:
 
     bool userMaySelect() const;
     bool rowPressed(const Touch &touch);
-    void rowTouchCancelled();
-    void rowReleased();
-    void selectByUser(const IndexPath &path);
-    void setCellSelected(const IndexPath &path, bool selected, bool animated);
     void accessoryTapped(TableViewCell *cell);
 
     TableViewStyle m_style;
@@ -184,12 +181,10 @@ private:
     // The batch began before the table had loaded: loading it is all there is to do.
     bool m_updateBeforeLoad = false;
 
-    IndexPath m_selected;
-    IndexPath m_pressed;
+    std::unique_ptr<TableSelection> m_selection;
     bool m_allowsSelection = true;
     bool m_allowsSelectionDuringEditing = false;
     bool m_editing = false;
-    QPointer<TableRowTouchRecognizer> m_rowTouches;
 };
 
 } // namespace ui
