@@ -146,8 +146,19 @@ void ScrollView::setContentSize(const QSizeF &size)
 void ScrollView::setContentInset(const EdgeInsets &inset)
 {
     m_inset = inset;
-    if (!m_tracking && !m_dragging && !isDecelerating())
-        applyContentOffset(clamped(contentOffset()));
+    keepContentOffsetInRange();
+}
+
+QPointF ScrollView::restingContentOffset() const
+{
+    if (m_tracking || m_dragging || isDecelerating())
+        return contentOffset();
+    return clamped(contentOffset());
+}
+
+void ScrollView::keepContentOffsetInRange()
+{
+    applyContentOffset(restingContentOffset());
 }
 
 QPointF ScrollView::minimumContentOffset() const

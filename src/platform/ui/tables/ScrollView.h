@@ -88,6 +88,10 @@ protected:
     virtual void contentOffsetChanged() {}
     bool canScrollHorizontally() const;
     bool canScrollVertically() const;
+    // Where the offset settles once nothing moves it: brought into range, unless a drag or motion
+    // under way does that by itself.
+    QPointF restingContentOffset() const;
+    void keepContentOffsetInRange();
 
     void wheelEvent(QWheelEvent *event) override;
 

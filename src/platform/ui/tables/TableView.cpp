@@ -194,22 +194,6 @@ void TableView::updateContentSize()
     setContentSize(QSizeF(bounds().width(), m_geometry.contentHeight()));
 }
 
-void TableView::keepOffsetInRange()
-{
-    if (const QPointF offset = offsetInRange(); offset != contentOffset())
-        setContentOffset(offset);
-}
-
-QPointF TableView::offsetInRange() const
-{
-    const QPointF offset = contentOffset();
-    // A drag or a motion brings the content back by itself.
-    if (isTracking() || isDragging() || isDecelerating())
-        return offset;
-    const QPointF min = minimumContentOffset(), max = maximumContentOffset();
-    return QPointF(std::clamp(offset.x(), min.x(), max.x()), std::clamp(offset.y(), min.y(), max.y()));
-}
-
 void TableView::reloadData()
 {
     m_needsReload = false;
@@ -224,17 +208,21 @@ void TableView::reloadData()
     rebuildGeometry(countsFromDataSource());
     {
         LayoutHold hold(m_holdLayout);
-        keepOffsetInRange();
+        keepContentOffsetInRange();
     }
     layoutRows();
 }
 
 // Geometry and queries
 
+QRectF TableView::spanRect(const TableGeometry::Span &span) const
+{
+    return QRectF(0, span.top, bounds().width(), span.height);
+}
+
 QRectF TableView::rowRect(const IndexPath &path) const
 {
-    const TableGeometry::Span span = m_geometry.row(path);
-    return QRectF(0, span.top, bounds().width(), span.height);
+    return spanRect(m_geometry.row(path));
 }
 
 QRectF TableView::visibleRect() const
@@ -254,31 +242,27 @@ int TableView::numberOfRowsInSection(int section)
     return m_geometry.numberOfRowsInSection(section);
 }
 
-QRectF TableView::rectForSection(int section)
+QRectF TableView::sectionPartRect(TableGeometry::Span (TableGeometry::*part)(int) const, int section)
 {
     reloadIfNeeded();
     if (section < 0 || section >= m_geometry.numberOfSections())
         return {};
-    const TableGeometry::Span span = m_geometry.section(section);
-    return QRectF(0, span.top, bounds().width(), span.height);
+    return spanRect((m_geometry.*part)(section));
+}
+
+QRectF TableView::rectForSection(int section)
+{
+    return sectionPartRect(&TableGeometry::section, section);
 }
 
 QRectF TableView::rectForHeaderInSection(int section)
 {
-    reloadIfNeeded();
-    if (section < 0 || section >= m_geometry.numberOfSections())
-        return {};
-    const TableGeometry::Span span = m_geometry.header(section);
-    return QRectF(0, span.top, bounds().width(), span.height);
+    return sectionPartRect(&TableGeometry::header, section);
 }
 
 QRectF TableView::rectForFooterInSection(int section)
 {
-    reloadIfNeeded();
-    if (section < 0 || section >= m_geometry.numberOfSections())
-        return {};
-    const TableGeometry::Span span = m_geometry.footer(section);
-    return QRectF(0, span.top, bounds().width(), span.height);
+    return sectionPartRect(&TableGeometry::footer, section);
 }
 
 QRectF TableView::rectForRowAtIndexPath(const IndexPath &path)
@@ -426,11 +410,10 @@ void TableView::layoutRows()
 void TableView::layoutDecorations()
 {
     const QRectF visible = visibleRect();
-    const qreal width = bounds().width();
     if (m_tableHeaderView)
-        m_tableHeaderView->setFrame(QRectF(0, 0, width, m_geometry.tableHeader().height));
+        m_tableHeaderView->setFrame(spanRect(m_geometry.tableHeader()));
     if (m_tableFooterView)
-        m_tableFooterView->setFrame(QRectF(0, m_geometry.tableFooter().top, width, m_geometry.tableFooter().height));
+        m_tableFooterView->setFrame(spanRect(m_geometry.tableFooter()));
     if (m_backgroundView)
         m_backgroundView->setFrame(visible);
     const EdgeInsets inset = contentInset();
@@ -585,7 +568,7 @@ void TableView::applyUpdate(TableUpdate &update)
         {kUpdateDuration, 0, Curve::EaseInOut},
         [&] {
             LayoutHold hold(m_holdLayout);
-            keepOffsetInRange();
+            keepContentOffsetInRange();
             for (const auto &[path, cell] : m_visibleCells) {
                 if (!cell)
                     continue;
@@ -627,7 +610,7 @@ std::vector<TableView::LeavingCell> TableView::placeCellsAfter(const TableUpdate
             continue;
         }
         const TableViewRowAnimation animation = update.leaving(path);
-        const QRectF was(0, before.row(path).top, bounds().width(), before.row(path).height);
+        const QRectF was = spanRect(before.row(path));
         // Going rows slide under the ones that stay.
         sendSubviewToBack(cell);
         if (animation == TableViewRowAnimation::None)
@@ -638,7 +621,7 @@ std::vector<TableView::LeavingCell> TableView::placeCellsAfter(const TableUpdate
     if (m_backgroundView)
         sendSubviewToBack(m_backgroundView);
 
-    const QPointF offset = offsetInRange();
+    const QPointF offset = restingContentOffset();
     for (const IndexPath &path : m_geometry.rowsIn(offset.y(), offset.y() + bounds().height())) {
         if (m_visibleCells.count(path))
             continue;
@@ -646,7 +629,7 @@ std::vector<TableView::LeavingCell> TableView::placeCellsAfter(const TableUpdate
         m_visibleCells[path] = cell;
         const IndexPath was = update.oldIndexPath(path);
         const RowAnimationEnd start = was.isValid()
-            ? RowAnimationEnd{QRectF(0, before.row(was).top, bounds().width(), before.row(was).height), 1.0}
+            ? RowAnimationEnd{spanRect(before.row(was)), 1.0}
             : rowAnimationEnd(update.arriving(path), rowRect(path));
         ViewAnimation::withoutAnimation([&] {
             cell->setFrame(start.frame);

@@ -135,9 +135,9 @@ private:
     std::vector<int> countsFromDataSource();
     void rebuildGeometry(const std::vector<int> &counts);
     void updateContentSize();
-    QPointF offsetInRange() const;
-    void keepOffsetInRange();
+    QRectF spanRect(const TableGeometry::Span &span) const;
     QRectF rowRect(const IndexPath &path) const;
+    QRectF sectionPartRect(TableGeometry::Span (TableGeometry::*part)(int) const, int section);
     QRectF visibleRect() const;
 
     void layoutRows();
