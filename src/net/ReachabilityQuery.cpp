@@ -7,14 +7,14 @@
 #include <QThread>
 
 ReachabilityQuery::ReachabilityQuery(const Reachability &owner, sys::NetworkReachability &platform, QString hostName)
-    : m_owner(owner), m_platform(platform), m_hostNameOrAddress(std::move(hostName))
+    : m_owner(owner), m_platform(platform), m_platformAlive(&platform), m_hostNameOrAddress(std::move(hostName))
 {
     m_lastFlags = flags();
 }
 
 ReachabilityQuery::ReachabilityQuery(const Reachability &owner, sys::NetworkReachability &platform, QString address,
                                      quint32 ipv4Address)
-    : m_owner(owner), m_platform(platform), m_hostNameOrAddress(std::move(address)), m_ipv4Address(ipv4Address)
+    : m_owner(owner), m_platform(platform), m_platformAlive(&platform), m_hostNameOrAddress(std::move(address)), m_ipv4Address(ipv4Address)
 {
     m_lastFlags = flags();
 }
@@ -49,7 +49,8 @@ bool ReachabilityQuery::isScheduledOnRunLoop(QThread *runLoop) const
 void ReachabilityQuery::unscheduleFromAllRunLoops()
 {
     for (QObject *receiver : std::as_const(m_receivers)) {
-        QObject::disconnect(&m_platform, nullptr, receiver, nullptr);
+        if (m_platformAlive)
+            QObject::disconnect(&m_platform, nullptr, receiver, nullptr);
         receiver->deleteLater();
     }
     m_receivers.clear();

@@ -3,6 +3,7 @@
 #include "platform/system/ReachabilityFlags.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <optional>
 
@@ -40,10 +41,11 @@ private:
 
     const Reachability &m_owner;
     sys::NetworkReachability &m_platform;
+    // The platform object belongs to the application and may go first at exit.
+    QPointer<sys::NetworkReachability> m_platformAlive;
     QString m_hostNameOrAddress;
     std::optional<quint32> m_ipv4Address;
     std::optional<sys::ReachabilityFlags> m_lastFlags;
     QList<QThread *> m_runLoops;
     QList<QObject *> m_receivers; // one per run loop, living on it
-
 };
