@@ -1,5 +1,7 @@
 #include "platform/foundation/Bundle.h"
 
+#include "platform/foundation/PropertyList.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -35,6 +37,17 @@ QString Bundle::pathForResource(const QString &name, const QString &type,
         return {};
     const QFileInfo file(folder.filePath(fileName));
     return file.isFile() ? file.absoluteFilePath() : QString();
+}
+
+QVariant Bundle::objectForInfoDictionaryKey(const QString &key) const
+{
+    if (!m_infoRead) {
+        m_infoRead = true;
+        const QString path = pathForResource(QStringLiteral("Info"), QStringLiteral("plist"));
+        if (!path.isEmpty())
+            m_info = PropertyList::readFile(path).toMap();
+    }
+    return m_info.value(key);
 }
 
 } // namespace foundation

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
 
 namespace foundation {
 
@@ -19,8 +20,13 @@ public:
     QString pathForResource(const QString &name, const QString &type,
                             const QString &subdirectory = {}) const;
 
+    // A value of the bundle's Info.plist ("CFBundleVersion" and the like); null when absent.
+    QVariant objectForInfoDictionaryKey(const QString &key) const;
+
 private:
     QString m_path;
+    mutable QVariantMap m_info;
+    mutable bool m_infoRead = false;
 };
 
 } // namespace foundation
