@@ -1,7 +1,5 @@
 #include "mainscreen/GRErrorAlertScreenPresenter.h"
-#include "mainscreen/split/GRSlideSplitViewController.h"
 #include "application/GRiPadAppDelegate.h"
-#include "mainscreen/split/GRWindowBackground.h"
 #include "net/Endpoints.h"
 #include "platform/system/Application.h"
 #include "platform/ui/views/Window.h"
@@ -60,15 +58,10 @@ int main(int argc, char *argv[])
     GRErrorAlertScreenPresenter alertPresenter;
     GRErrorManager::sharedInstance().setAlertPresenter(&alertPresenter);
 
-    GRiPadAppDelegate appDelegate;
-    sys::Application::sharedApplication().setDelegate(&appDelegate);
-
     // The window stands in for the tablet's screen: 1024×768 less the 20-point status bar.
     ui::Window window;
-    GRWindowBackground::paint(window);
-    auto *splitVC = new GRSlideSplitViewController(&window);
-    window.setRootViewController(splitVC);
-    window.show();
+    GRiPadAppDelegate appDelegate(&window);
+    sys::Application::sharedApplication().setDelegate(&appDelegate);
     sys::Application::sharedApplication().finishLaunching();
     const int status = app.exec();
     sys::Application::sharedApplication().setDelegate(nullptr);

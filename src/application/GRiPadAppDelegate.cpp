@@ -1,38 +1,361 @@
 #include "application/GRiPadAppDelegate.h"
 
+#include "appearance/overlays/OWIpadLoadingFactory.h"
+#include "appearance/theme/GRThemeManager.h"
 #include "core/GRConfiguration.h"
+#include "core/GRUtility.h"
+#include "mainscreen/split/GRSlideSplitViewController.h"
+#include "mainscreen/split/GRWindowBackground.h"
+#include "net/OWReachability.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Log.h"
+#include "platform/system/Application.h"
+#include "platform/ui/views/Window.h"
 #include "reader/GRAccount.h"
+#include "reader/GRAccountFiles.h"
 #include "reader/model/GRCoreData.h"
+#include "reader/model/GRTag.h"
+#include "reading/list/GRiPadItemListViewController.h"
+#include "reading/reader/GRiPadItemViewController.h"
 
-void GRiPadAppDelegate::applicationDidFinishLaunching()
+namespace {
+
+const QString CanAccessNetworkKey = QStringLiteral("canAccessNetwork");
+const QString IsWifiKey = QStringLiteral("isWifi");
+const QString CurrentAccountEmailKey = QStringLiteral("currentAccountEmail");
+const QString AccountEmailKey = QStringLiteral("AccountEmail");
+const QString AccountPasswordKey = QStringLiteral("AccountPassword");
+
+GRConfiguration *configuration()
 {
+    return GRConfiguration::sharedInstance();
+}
+
+QString bundleVersion()
+{
+    return foundation::Bundle::mainBundle().objectForInfoDictionaryKey(QStringLiteral("CFBundleVersion")).toString();
+}
+
+} // namespace
+
+GRiPadAppDelegate::GRiPadAppDelegate(ui::Window *window) : m_window(window)
+{
+    initializeProcess();
+}
+
+GRiPadAppDelegate::~GRiPadAppDelegate()
+{
+    m_observations.clear();
+    dropShareOverlay();
+}
+
+GRiPadAppDelegate *GRiPadAppDelegate::sharedDelegate()
+{
+    return dynamic_cast<GRiPadAppDelegate *>(sys::Application::sharedApplication().delegate());
+}
+
+void GRiPadAppDelegate::initializeProcess()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    foundation::log(QStringLiteral("Application Path: %1").arg(foundation::Bundle::mainBundle().bundlePath()));
+    GRConfiguration::sharedInstance();
+    GRThemeManager::sharedInstance();
+    GRAccountFiles::migrateAccount(bundleVersion());
     GRAccount::reloadCurrentAccount();
 }
 
+void GRiPadAppDelegate::applicationRegisterDefaults()
+{
+    const QString version = bundleVersion();
+    foundation::log(QStringLiteral("appdelegate.bundleVersion:%1").arg(version));
+    foundation::log(QStringLiteral("appdelegate.settingVersion:%1").arg(configuration()->versionString()));
+    if (version != configuration()->versionString()) {
+        const QVariantMap defaults = GRUtility::defaultsWithPlistFile(QStringLiteral("Root"));
+        configuration()->setVersionString(version);
+        configuration()->registerDefaults(defaults);
+        if (!configuration()->appLaunched()) {
+            configuration()->setNeedHintForDragPane(true);
+            configuration()->setNeedHintForDragEdge(true);
+        }
+        configuration()->setFontSize(17);
+        configuration()->setFontFamily(QStringLiteral("Helvetica"));
+        configuration()->synchronize();
+    }
+    foundation::log(
+        QStringLiteral("appdelegate.gSharedConfiguration.versionString:%1").arg(configuration()->versionString()));
+}
+
+// Launch
+
+void GRiPadAppDelegate::applicationDidFinishLaunching()
+{
+    applicationRegisterDefaults();
+
+    auto *split = new GRSlideSplitViewController(m_window);
+    auto *tagList = new GRiPadTaglistController;
+    tagList->setHost(this);
+    tagList->setAccount(GRAccount::currentAccount());
+    auto *reader = new GRiPadItemViewController;
+    split->setItemVC(reader);
+    split->addVC(tagList, false);
+    m_splitVC = split;
+    m_tagListViewController = tagList;
+    m_itemVC = reader;
+
+    if (m_window) {
+        GRWindowBackground::paint(*m_window);
+        m_window->setRootViewController(split);
+        m_window->show();
+    }
+    const QVariantList positions = configuration()->positions();
+    if (!positions.isEmpty())
+        tagList->restorePostionWithIndexPathes(positions);
+
+    using Option = foundation::KeyValueObservingOption;
+    OWReachability &reachability = OWReachability::sharedInstance();
+    m_observations.emplace_back(&reachability, this, IsWifiKey, Option::New | Option::Old);
+    m_observations.emplace_back(&reachability, this, CanAccessNetworkKey, Option::New | Option::Old);
+    m_observations.emplace_back(configuration(), this, CurrentAccountEmailKey, Option::New | Option::Old);
+
+    runAccount();
+    configuration()->setAppLaunched(true);
+}
+
+void GRiPadAppDelegate::runAccount()
+{
+    GRAccount *account = GRAccount::currentAccount();
+    if (account && account->isValid())
+        account->run();
+    else
+        presentLoginViewController();
+}
+
+void GRiPadAppDelegate::presentLoginViewController()
+{
+}
+
+GRSplitItemListPane *GRiPadAppDelegate::makeItemList()
+{
+    return new GRiPadItemListViewController;
+}
+
+void GRiPadAppDelegate::presentChangePasswordForm(GRAccount *)
+{
+}
+
+// Accounts
+
+void GRiPadAppDelegate::changeAccount(const QVariantMap &entry, const QVariantMap &loginInfo)
+{
+    const QString email = entry.value(AccountEmailKey).toString();
+    const QString password = entry.value(AccountPasswordKey).toString();
+    const QString auth = loginInfo.value(QStringLiteral("Auth")).toString();
+    GRAccount *current = GRAccount::currentAccount();
+    if (current && current->email() == email && current->password() == password) {
+        // The account in use: its running sync is left alone, but a fresh sign-in (the same password
+        // entered again after a refusal) is applied and runs it again.
+        if (!auth.isEmpty()) {
+            current->setAuth(auth);
+            current->setIsValid(true);
+            current->run();
+        }
+        return;
+    }
+    configuration()->setCurrentAccountEmail(email);
+    if (m_tagListViewController)
+        m_tagListViewController->setAccount(nullptr);
+    GRAccount *account = GRAccount::reloadCurrentAccount();
+    if (!account)
+        return;
+    if (!auth.isEmpty()) {
+        account->setAuth(auth);
+        account->setIsValid(true);
+    }
+    if (m_tagListViewController)
+        m_tagListViewController->setAccount(account);
+    account->run();
+}
+
+void GRiPadAppDelegate::removeAccount(const QString &email)
+{
+    if (email == configuration()->currentAccountEmail()) {
+        if (m_tagListViewController)
+            m_tagListViewController->setAccount(nullptr);
+        configuration()->setCurrentAccountEmail({});
+    }
+    GRAccount::removeAccount(email);
+}
+
+// Settings and theme
+
+void GRiPadAppDelegate::settingsViewControllerDidDisappear()
+{
+    if (m_tagListViewController && !m_tagListViewController->account())
+        presentLoginViewController();
+}
+
+void GRiPadAppDelegate::didSaveSettings(const QVariantMap &settings)
+{
+    foundation::log(QStringLiteral("%1 settings: %2").arg(QLatin1String(Q_FUNC_INFO), settings.keys().join(u',')));
+    configuration()->synchronize();
+    GRAccount *account = GRAccount::currentAccount();
+    // Every changed setting is acted on, in this order.
+    if (settings.contains(QStringLiteral("kGRShowNewItems")) && m_tagListViewController) {
+        m_tagListViewController->updateTableView();
+        if (account) {
+            account->changeShowUpdated(configuration()->tagsShowType() == 1);
+            account->cancelAllRequests();
+            account->run();
+        }
+    }
+    if (settings.contains(QStringLiteral("GRDownloadImages")) || settings.contains(QStringLiteral("GRDownloadFullPost")))
+        updateAvailability();
+    if (settings.contains(QStringLiteral("GRSortFolderOrFeedType")) && m_tagListViewController)
+        m_tagListViewController->updateTableView();
+    if (settings.contains(QStringLiteral("GRTheme"))) {
+        GRThemeManager::sharedInstance().reloadThemeConfig();
+        updateTheme();
+    }
+}
+
+void GRiPadAppDelegate::updateTheme()
+{
+    if (m_window)
+        m_window->contentView()->setBackgroundColor(GRThemeManager::sharedInstance().cellBGImage().patternBrush());
+    if (m_tagListViewController)
+        m_tagListViewController->updateTheme();
+    if (m_itemVC)
+        m_itemVC->updateTheme();
+}
+
+// Network and account observation
+
+void GRiPadAppDelegate::observeValueForKeyPath(const QString &keyPath, foundation::Observable *,
+                                               const foundation::KeyValueChange &change, void *)
+{
+    if (keyPath == IsWifiKey) {
+        updateAvailability();
+    } else if (keyPath == CanAccessNetworkKey) {
+        GRAccount *account = GRAccount::currentAccount();
+        if (account && !change.newValue.toBool())
+            account->setAuth({});
+        else if (account && account->isValid() && !account->isLogin())
+            account->run();
+        updateAvailability();
+    } else if (keyPath == CurrentAccountEmailKey) {
+        configuration()->setThemeStyle(configuration()->themeStyle());
+        GRThemeManager::sharedInstance().reloadThemeConfig();
+    }
+}
+
+void GRiPadAppDelegate::updateAvailability()
+{
+    if (m_tagListViewController)
+        m_tagListViewController->switchOnPrefetching();
+}
+
+// Leaving and coming back
+
 void GRiPadAppDelegate::applicationWillResignActive()
 {
-    GRConfiguration::sharedInstance()->synchronize();
+    configuration()->synchronize();
+    // The application stays in use: the store is saved without waiting behind an import.
+    configuration()->setPositions(collectPositions());
     if (GRCoreData *stack = GRCoreData::sharedInstance())
         m_leavingSave.save(stack->managedObjectContext());
+    updateBadge();
+    m_resignActiveDate = foundation::Clock::current().now();
+}
+
+void GRiPadAppDelegate::applicationDidBecomeActive()
+{
+    if (!m_resignActiveDate.isValid())
+        return;
+    const qint64 away = m_resignActiveDate.secsTo(foundation::Clock::current().now());
+    m_resignActiveDate = {};
+    if (away > kRerunAfterSeconds) {
+        if (GRAccount *account = GRAccount::currentAccount())
+            account->run();
+    }
 }
 
 void GRiPadAppDelegate::applicationWillTerminate()
 {
+    m_observations.clear();
     m_leavingSave.cancel();
+    configuration()->synchronize();
     if (GRAccount *account = GRAccount::currentAccount())
         account->restoreUnfinishedOperations();
     saveApplication();
+    updateBadge();
+}
+
+void GRiPadAppDelegate::applicationDidReceiveMemoryWarning()
+{
 }
 
 void GRiPadAppDelegate::terminateWithException(std::exception_ptr)
 {
     m_leavingSave.cancel();
+    configuration()->synchronize();
     saveApplication();
+}
+
+QVariantList GRiPadAppDelegate::collectPositions() const
+{
+    QVariantList positions;
+    if (!m_splitVC)
+        return positions;
+    for (GRiPadViewController *pane : m_splitVC->allViewControllers()) {
+        auto *restorable = dynamic_cast<GRRestoreProtocol *>(pane);
+        if (restorable && pane->hasContent() && pane->contentHighlighted())
+            positions.append(restorable->positionID());
+    }
+    return positions;
 }
 
 void GRiPadAppDelegate::saveApplication()
 {
-    GRConfiguration::sharedInstance()->synchronize();
+    configuration()->synchronize();
+    configuration()->setPositions(collectPositions());
     if (GRCoreData *stack = GRCoreData::sharedInstance())
         GRCoreData::safeSave(stack->managedObjectContext());
+}
+
+void GRiPadAppDelegate::updateBadge()
+{
+    int badge = 0;
+    GRAccount *account = GRAccount::currentAccount();
+    if (configuration()->showUnreadBadge() && account && account->stateAllItems())
+        badge = int(account->stateAllItems()->unreadCount());
+    sys::Application::sharedApplication().setApplicationIconBadgeNumber(badge);
+}
+
+// Share progress
+
+void GRiPadAppDelegate::willStartSendWithText(const QString &loadingText, const QString &successText)
+{
+    dropShareOverlay();
+    m_loadingView = OWIpadLoadingFactory::tinyLoadingInView(nullptr, loadingText, successText);
+    OWIpadLoadingFactory::show(m_loadingView.get());
+}
+
+void GRiPadAppDelegate::didFinishSendWithStatus(bool succeeded)
+{
+    if (!m_loadingView)
+        return;
+    OWIpadLoadingFactory::hide(m_loadingView.get(), succeeded);
+    m_loadingView.reset();
+}
+
+void GRiPadAppDelegate::dropShareOverlay()
+{
+    // An overlay still up is taken down first, so the nesting count returns to zero.
+    if (m_loadingView)
+        OWIpadLoadingFactory::hide(m_loadingView.get(), false);
+    m_loadingView.reset();
 }

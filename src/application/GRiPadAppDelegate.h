@@ -1,23 +1,106 @@
 #pragma once
 
+#include "mainscreen/split/GRSlideSplitViewController.h"
+#include "mainscreen/taglist/GRiPadTaglistController.h"
+#include "platform/foundation/KeyValueObservation.h"
+#include "platform/foundation/KeyValueObserver.h"
 #include "platform/system/ApplicationDelegate.h"
 #include "reader/model/GRNonBlockingSave.h"
+#include "reading/reader/GRiPadItemViewController.h"
 
-// The application's delegate. So far it keeps the user's data over the application's life: the
-// current account is opened at launch, its store is saved whenever the application leaves the
-// screen, and at the quit (or an uncaught exception) its pending edits are stored first, so they
-// are sent at the next launch.
-class GRiPadAppDelegate : public sys::ApplicationDelegate {
+#include <QDateTime>
+#include <QPointer>
+#include <QVariantMap>
+#include <memory>
+#include <vector>
+
+class OWIpadTinyLoading;
+
+namespace ui {
+class Window;
+}
+
+// The application's delegate: it readies the process, builds the main screen with the subscription
+// list and the shared reader at launch, runs the stored account or asks for a sign-in, follows the
+// network and the current account, saves the open panes and the account's store whenever the
+// application leaves the screen, switches and removes accounts, and shows the one progress overlay
+// of the sharing services. Every screen reaches the window, the main screen, the subscription list
+// and the reader through it.
+class GRiPadAppDelegate : public sys::ApplicationDelegate,
+                          public GRTaglistHost,
+                          public foundation::KeyValueObserver {
 public:
+    // The usage-analytics key of the application.
+    static inline const QString ApplicationKey = QStringLiteral("Q4TR7KXN2MB9VLZC6HWP");
+    // A return after more than this many seconds away synchronises again.
+    static constexpr qint64 kRerunAfterSeconds = 300;
+
+    // Readies the process the first time (configuration, theme, the older layout moved, the
+    // current account opened).
+    explicit GRiPadAppDelegate(ui::Window *window);
+    ~GRiPadAppDelegate() override;
+    GRiPadAppDelegate(const GRiPadAppDelegate &) = delete;
+    GRiPadAppDelegate &operator=(const GRiPadAppDelegate &) = delete;
+
+    // The application's delegate, when it is one of these.
+    static GRiPadAppDelegate *sharedDelegate();
+    // Registers the settings' defaults the first time a version runs.
+    static void applicationRegisterDefaults();
+
+    ui::Window *window() const { return m_window; }
+    GRSlideSplitViewController *splitVC() const { return m_splitVC; }
+    GRiPadItemViewController *itemVC() const { return m_itemVC; }
+    GRiPadTaglistController *tagListViewController() const { return m_tagListViewController; }
+
     void applicationDidFinishLaunching() override;
     // Saves without waiting behind an import's save: the application stays in use.
     void applicationWillResignActive() override;
+    void applicationDidBecomeActive() override;
     void applicationWillTerminate() override;
+    void applicationDidReceiveMemoryWarning() override;
     void terminateWithException(std::exception_ptr exception) override;
 
-private:
-    // Writes the settings and the current account's store; waits for an import's save to end.
-    static void saveApplication();
+    void runAccount();
+    void presentLoginViewController();
+    // Makes the account of the entry {"AccountEmail", "AccountPassword"} current and runs it; a
+    // fresh sign-in reply ("Auth") is applied to it.
+    void changeAccount(const QVariantMap &entry, const QVariantMap &loginInfo = {});
+    void removeAccount(const QString &email);
 
+    // After the settings sheet closed: ask for a sign-in when no account is open.
+    void settingsViewControllerDidDisappear();
+    // Acts on the first of the changed settings it knows.
+    void didSaveSettings(const QVariantMap &settings);
+    void updateTheme();
+
+    // The progress of a share: one small overlay for every service.
+    void willStartSendWithText(const QString &loadingText, const QString &successText);
+    void didFinishSendWithStatus(bool succeeded);
+
+    // Stores the configuration, the open panes' positions and the account's store; waits for an
+    // import's save to end.
+    void saveApplication();
+
+    GRSplitItemListPane *makeItemList() override;
+    void presentChangePasswordForm(GRAccount *account) override;
+
+    void observeValueForKeyPath(const QString &keyPath, foundation::Observable *object,
+                                const foundation::KeyValueChange &change, void *context) override;
+
+private:
+    static void initializeProcess();
+    // The records of the panes that can be restored, have content and are highlighted, in order.
+    QVariantList collectPositions() const;
+    void updateAvailability();
+    void updateBadge();
+    void dropShareOverlay();
+
+    ui::Window *m_window;
+    QPointer<GRSlideSplitViewController> m_splitVC;
+    QPointer<GRiPadItemViewController> m_itemVC;
+    QPointer<GRiPadTaglistController> m_tagListViewController;
+    std::shared_ptr<OWIpadTinyLoading> m_loadingView;
+    QDateTime m_resignActiveDate;
+    std::vector<foundation::KeyValueObservation> m_observations;
     GRNonBlockingSave m_leavingSave;
 };

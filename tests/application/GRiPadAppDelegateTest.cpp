@@ -3,6 +3,7 @@
 #include "application/GRiPadAppDelegate.h"
 
 #include "core/GRConfiguration.h"
+#include "platform/ui/views/Window.h"
 #include "platform/store/Context.h"
 #include "reader/GRAccount.h"
 #include "reader/model/GRCoreData.h"
@@ -12,6 +13,8 @@
 #include "support/TestAccount.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace std::chrono_literals;
 
@@ -26,7 +29,9 @@ protected:
         GRConfiguration *configuration = GRConfiguration::sharedInstance();
         configuration->addAccount({{"AccountEmail", Email}, {"AccountPassword", "secret"}});
         configuration->setCurrentAccountEmail(Email);
-        delegate.applicationDidFinishLaunching();
+        GRAccount::reloadCurrentAccount();
+        delegate.emplace(&window);
+        delegate->applicationDidFinishLaunching();
         account = GRAccount::currentAccount();
         ASSERT_NE(account, nullptr) << "the launch opens the current account";
     }
@@ -43,7 +48,8 @@ protected:
         return int(GRCoreData::countForObjectsInContext(onDisk.managedObjectContext(), entity, predicate));
     }
 
-    GRiPadAppDelegate delegate;
+    ui::Window window;
+    std::optional<GRiPadAppDelegate> delegate;
     GRAccount *account = nullptr;
 };
 
@@ -52,7 +58,7 @@ TEST_F(GRiPadAppDelegateTest, LeavingTheScreenSavesTheLocalChanges)
     const store::Predicate shown = store::Predicate::equals("showUpdated", true);
     account->setShowUpdated(true);
     ASSERT_EQ(storedCount("Account", shown), 0);
-    delegate.applicationWillResignActive();
+    delegate->applicationWillResignActive();
     EXPECT_EQ(storedCount("Account", shown), 1);
 }
 
@@ -63,7 +69,7 @@ TEST_F(GRiPadAppDelegateTest, LeavingTheScreenDuringAnImportsSaveDoesNotWaitForI
     account->setShowUpdated(true);
 
     testsupport::OtherThreadSave import;
-    delegate.applicationWillResignActive();
+    delegate->applicationWillResignActive();
     EXPECT_EQ(storedCount("Account", shown), 0) << "nothing is saved while the lock is taken";
     clock.advance(10ms);
     EXPECT_EQ(storedCount("Account", shown), 0);
@@ -83,7 +89,7 @@ TEST_F(GRiPadAppDelegateTest, QuittingStoresThePendingEditsWithTheLocalChanges)
         account->addOperatoin(edit);
     }
     account->setShowUpdated(true);
-    delegate.applicationWillTerminate();
+    delegate->applicationWillTerminate();
     EXPECT_EQ(storedCount("RetryOperation"), 2);
     EXPECT_EQ(storedCount("Account", store::Predicate::equals("showUpdated", true)), 1);
 }

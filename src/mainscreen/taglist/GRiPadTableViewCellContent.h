@@ -3,6 +3,7 @@
 #include "platform/foundation/KeyValueObservation.h"
 #include "platform/foundation/KeyValueObserver.h"
 #include "platform/ui/gestures/GestureRecognizerDelegate.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/View.h"
 
 #include <QPointer>
@@ -12,7 +13,6 @@ class GRTag;
 
 namespace ui {
 class Image;
-class ImageView;
 } // namespace ui
 
 // The drawn face of one subscription-list row: selection background, separator, the folder's
