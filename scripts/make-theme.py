@@ -6,7 +6,7 @@
 
 Every value comes from a palette, so the light ("default") and dark ("black") themes stay one design:
 the same type scale, the same geometry and the same roles, only the colours change. The keys and
-their kinds are read from src/appearance/GRThemeKeys.h, the one list the code uses too.
+their kinds are read from src/appearance/theme/GRThemeKeys.h, the one list the code uses too.
 
 It also writes the test theme (tests/fixtures/theme/): every colour key gets a colour of its own and
 every image key a flat picture of its own colour, so a screen test can tell which key painted a pixel.
@@ -18,7 +18,7 @@ import sys
 from xml.sax.saxutils import escape
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-KEYS_HEADER = os.path.join(ROOT, 'src', 'appearance', 'GRThemeKeys.h')
+KEYS_HEADER = os.path.join(ROOT, 'src', 'appearance', 'theme', 'GRThemeKeys.h')
 RESOURCES = os.path.join(ROOT, 'resources')
 IMAGES = os.path.join(RESOURCES, 'images')
 TEST_THEME = os.path.join(ROOT, 'tests', 'fixtures', 'theme')
@@ -549,11 +549,49 @@ def state_of(ws):
     return 'normal'
 
 
+def taglist_artwork(key, ws, p):
+    """The subscription list's header and rows: 85 by 39 group buttons with their marker, the Edit
+    button, the folder triangle and the reader's logo. None for any other key."""
+    if key.startswith('kiPad') and has(ws, 'group'):
+        pressed = has(ws, 'highlighted')
+        top, bottom = (p['surface'], p['surface_alt']) if pressed else (p['bar_top'], p['bar_bottom'])
+        svg = panel(p, 85, 39, top, bottom, p['bar_edge'], p['bar_light'])
+        svg.rect(84, 0, 1, 39, svg_fill(p['line']))
+        g = 'people' if has(ws, 'sharing') else 'list' if has(ws, 'states') else 'feed'
+        glyph(svg, g, 31.5, 8, 22, p['accent'] if pressed else p['ink2'])
+        return svg
+    if key.startswith('kipadTaglistEditImage'):
+        pressed = has(ws, 'highlighted')
+        top, bottom = (p['accent'], p['accent_dark']) if pressed else (p['bar_top'], p['bar_bottom'])
+        svg = panel(p, 65, 39, top, bottom, p['bar_edge'], None if pressed else p['bar_light'])
+        svg.rect(0, 0, 1, 39, svg_fill(p['line_light']))
+        return svg
+    if key == 'taglist_group_light_image':
+        svg = Svg(85, 4)
+        svg.rect(12, 0, 61, 4, svg_fill(p['accent']), 2)
+        return svg
+    if key.startswith('kipadTaglistTangleImage'):
+        svg = Svg(12, 12)
+        svg.path('M3 1.5L10 6 3 10.5z', svg_fill(p['on_accent'] if has(ws, 'selected') else p['ink3']))
+        return svg
+    if key in ('taglist_bg_image_landscape', 'taglist_bg_image_portrain'):
+        # the pane's own size: an image view stretches it over the pane
+        return pattern(p, 320, 748 if has(ws, 'landscape') else 1004, p['window'], p['line'])
+    if key in ('itemview_logo_image', 'loveApplicationLogoImage'):
+        svg = Svg(128, 128)
+        glyph(svg, 'logo', 0, 0, 128, p['line'])
+        return svg
+    return None
+
+
 def artwork_for(key, p):
     """The picture of an image key, by what its name says it is."""
     ws = words(key)
     state = state_of(ws)
     ink = {'selected': p['accent'], 'disabled': p['ink_disabled'], 'normal': p['ink2']}[state]
+    own = taglist_artwork(key, ws, p)
+    if own:
+        return own
     # the main screen's 44-point vertical rail and what sits on it
     if key in ('gToolbarPortraitBGImage', 'gToolbarLandscapeBGImage'):
         return panel(p, 44, 748, p['rail_top'], p['rail_bottom'], p['rail_edge'], None, vertical=False)
@@ -602,14 +640,6 @@ def artwork_for(key, p):
         return svg
     if has(ws, 'checkmark', 'check') and not has(ws, 'bg', 'background'):
         return icon(p, 'check', 20, p['accent'])
-    if has(ws, 'group'):
-        # a tall section tab of the subscription list: portrait and landscape share a look
-        svg = panel(p, 44, 140, p['surface_alt'], p['surface'], p['line'], p['line_light'], vertical=False)
-        if state == 'selected':
-            svg.rect(0, 0, 3, 140, svg_fill(p['accent']))
-        g = 'share' if has(ws, 'sharing') else 'list' if has(ws, 'states') else 'feed'
-        glyph(svg, g, 11, 58, 22, ink)
-        return svg
     if has(ws, 'bg', 'background', 'bar', 'toolbar', 'deep', 'head', 'menu', 'content', 'prompt', 'input',
            'textview', 'texfield', 'skool', 'gap') or key in ('setBarBG', 'searchBarImage', 'loveApplicationButtonBG'):
         return background_for(key, ws, state, p)

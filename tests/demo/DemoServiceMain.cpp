@@ -1,7 +1,9 @@
 // Serves a realistic Google Reader account on 127.0.0.1 for `make demo` and signs it in for the
 // Quillfeed that runs in the same (temporary) home: the account entry is configured and its store
-// marked valid, so the application starts straight into a sync. Prints the service's base URL
-// on the first line of its output, then serves until it is stopped.
+// marked valid, so the application starts straight into a sync. QUILLFEED_DEMO_THEME=black starts
+// it in the dark theme. Prints the service's base URL on the first line of its output, then serves
+// until it is stopped.
+#include "appearance/theme/GRThemeManager.h"
 #include "core/GRConfiguration.h"
 #include "reader/GRAccount.h"
 #include "reader/model/GRCoreData.h"
@@ -19,6 +21,8 @@ bool signIn(const QString &email, const QString &password)
     if (!configuration->containsAccountByEmail(email))
         configuration->addAccount({{"AccountEmail", email}, {"AccountPassword", password}});
     configuration->setCurrentAccountEmail(email);
+    configuration->setThemeStyle(qEnvironmentVariable("QUILLFEED_DEMO_THEME") == QLatin1String("black") ? GRThemeManager::BlackStyle
+                                                                                         : GRThemeManager::DefaultStyle);
     configuration->synchronize();
     GRAccount *account = GRAccount::reloadCurrentAccount();
     if (!account)

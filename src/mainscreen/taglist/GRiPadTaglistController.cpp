@@ -605,6 +605,7 @@ void GRiPadTaglistController::loadView()
     m_bgImageView = new ui::ImageView(root->bounds());
     m_bgImageView->setAutoresizingMask(ui::AutoresizingFlag::FlexibleWidth | ui::AutoresizingFlag::FlexibleHeight);
     root->addSubview(m_bgImageView);
+    updateBGImageView(sys::Application::sharedApplication().statusBarOrientation());
 
     const QRectF bounds = root->bounds();
     m_tableView = new GRBackgroundTableView(

@@ -65,6 +65,9 @@ void Window::setRootViewController(ViewController *controller)
     view->setAutoresizingMask(AutoresizingFlag::FlexibleWidth | AutoresizingFlag::FlexibleHeight);
     m_content->addSubview(view);
     m_content->sendSubviewToBack(view);
+    // The root controller's view is on screen from here on.
+    controller->viewWillAppear(false);
+    controller->viewDidAppear(false);
 }
 
 void Window::rotate()
