@@ -60,7 +60,9 @@ TEST(Window, ResizingAcrossTheDiagonalRotatesTheInterface)
     window.show();
     EXPECT_EQ(screen->view()->bounds().size(), QSizeF(1024, 748));
     EXPECT_EQ(screen->loads, 1);
+    EXPECT_EQ(screen->log, (QStringList{"willAppear", "didAppear"})) << "the root controller appears when installed";
 
+    screen->log.clear();
     window.rotate();
     EXPECT_EQ(screen->log, (QStringList{"willRotate 1 1024x748", "willAnimate 1 748x1024", "didRotate 3"}));
     EXPECT_EQ(sys::Application::sharedApplication().statusBarOrientation(), InterfaceOrientation::Portrait);
