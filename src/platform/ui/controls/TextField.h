@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Control.h"
 #include "platform/ui/controls/TextFieldDelegate.h"
 #include "platform/ui/drawing/Image.h"
@@ -11,7 +12,6 @@ class QLineEdit;
 
 namespace ui {
 
-class Button;
 
 enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
 enum class KeyboardType { Default, ASCIICapable, EmailAddress, URL, NumberPad };
