@@ -549,6 +549,37 @@ def state_of(ws):
     return 'normal'
 
 
+def login_artwork(key, ws, p):
+    """The sign-in form sheet (540 by 620): its backdrop with the product's name, 400 by 47 fields
+    and buttons, the account list's card and the small page buttons. None for any other key."""
+    if key == 'login_bg_image_pro':
+        svg = pattern(p, 540, 620, p['surface'], p['line'])
+        glyph(svg, 'logo', 238, 60, 64, p['accent'])
+        svg.text(270, 170, 'Quillfeed', 30, p['ink'])
+        svg.text(270, 200, 'Your Google Reader account', 15, p['ink2'], bold=False)
+        return svg
+    # The fields and the account list hold dark text of a fixed colour: they stay light in both themes.
+    light = PALETTES['default']
+    if key == 'login_text_input_bg':
+        svg = Svg(400, 47)
+        svg.rect(0.5, 0.5, 399, 46, svg_fill(light['card']), 8, f'{svg_stroke(p["line_dark"])} stroke-width="1"')
+        return svg
+    if key == 'login_tableview_bg_image':
+        svg = Svg(400, 200)
+        svg.rect(0.5, 0.5, 399, 199, svg_fill(light['card']), 10, f'{svg_stroke(p["line_dark"])} stroke-width="1"')
+        return svg
+    if key.startswith('login_signin_button'):
+        return button(p, 400, 47, 'selected' if has(ws, 'selected') else 'normal', 8)
+    if key.startswith('login_close_button'):
+        return button(p, 70, 32, state_of(ws))
+    if key.startswith(('login_add_button', 'login_switch_button')):
+        svg = button(p, 44, 32, 'selected' if has(ws, 'selected') else 'normal')
+        glyph(svg, 'plus' if has(ws, 'add') else 'left', 12, 6, 20,
+              p['on_accent'] if has(ws, 'selected') else p['ink2'])
+        return svg
+    return None
+
+
 def taglist_artwork(key, ws, p):
     """The subscription list's header and rows: 85 by 39 group buttons with their marker, the Edit
     button, the folder triangle and the reader's logo. None for any other key."""
@@ -589,7 +620,7 @@ def artwork_for(key, p):
     ws = words(key)
     state = state_of(ws)
     ink = {'selected': p['accent'], 'disabled': p['ink_disabled'], 'normal': p['ink2']}[state]
-    own = taglist_artwork(key, ws, p)
+    own = taglist_artwork(key, ws, p) or login_artwork(key, ws, p)
     if own:
         return own
     # the main screen's 44-point vertical rail and what sits on it

@@ -141,7 +141,10 @@ ui::Button *GRiPadLoginViewController::makeFormButton(const QString &title)
 void GRiPadLoginViewController::loadView()
 {
     auto *root = new ui::View(QRectF(QPointF(), ui::Window::kFormSheetSize));
-    root->setBackgroundColor(theme().loginBGImagePro().patternBrush());
+    auto *backdrop = new ui::ImageView(root->bounds());
+    backdrop->setImage(theme().loginBGImagePro());
+    backdrop->setAutoresizingMask(ui::AutoresizingFlag::FlexibleWidth | ui::AutoresizingFlag::FlexibleHeight);
+    root->addSubview(backdrop);
     setView(root);
 
     m_emailTF = makeField(foundation::localizedString(QStringLiteral("placeholder_email"),
