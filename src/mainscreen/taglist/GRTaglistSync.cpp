@@ -86,7 +86,10 @@ void GRTaglistSync::accountDidSucceedRequest(GRAccount *account, int status)
 
 void GRTaglistSync::endOfChain(GRAccount *account)
 {
-    if (GRConfiguration::sharedInstance()->synchronizeItems() || account->isForceToRefresh()) {
+    // The refresh button asks for this one sync; later runs follow the settings again.
+    const bool forced = account->isForceToRefresh();
+    account->setForceToRefresh(false);
+    if (GRConfiguration::sharedInstance()->synchronizeItems() || forced) {
         QList<GRTag *> marked;
         for (GRTag *tag : m_list.arrangedTags()) {
             if (tag->needAutoRefresh())

@@ -401,7 +401,9 @@ void GRiPadTaglistController::switchOnPrefetching()
 
 void GRiPadTaglistController::presentChangePasswordForm(GRAccount *account)
 {
-    if (m_host)
+    // A refusal while a form is up is answered by that form.
+    GRSlideSplitViewController *split = splitCoverViewController();
+    if (m_host && !(split && split->modalViewController()))
         m_host->presentChangePasswordForm(account);
 }
 
