@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSvgRenderer>
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -152,8 +153,11 @@ void Image::drawInRect(QPainter &painter, const QRectF &rect) const
         return;
     }
     // The caps stay as they are; the one column and row after them stretch; the rest is the far cap.
+    // A cap as wide as the picture or wider leaves its last column (row) to stretch, so the picture
+    // still fills the rectangle.
     const QSizeF sz = size();
-    const qreal left = m_data->leftCap, top = m_data->topCap;
+    const qreal left = std::min<qreal>(m_data->leftCap, std::max<qreal>(0, sz.width() - 1));
+    const qreal top = std::min<qreal>(m_data->topCap, std::max<qreal>(0, sz.height() - 1));
     const qreal right = m_data->leftCap ? std::max<qreal>(0, sz.width() - left - 1) : 0;
     const qreal bottom = m_data->topCap ? std::max<qreal>(0, sz.height() - top - 1) : 0;
     const qreal midW = m_data->leftCap ? 1 : sz.width();

@@ -62,6 +62,26 @@ TEST(Images, StretchableImagesKeepTheirCapsAndStretchTheMiddle)
     EXPECT_EQ(canvas.pixelColor(200 - 15, 5), QColor(Qt::blue));
 }
 
+TEST(Images, CapsWiderThanThePictureStillFillTheRectangle)
+{
+    QImage source(8, 8, QImage::Format_ARGB32);
+    source.fill(Qt::red);
+    for (int i = 0; i < 8; ++i) {
+        source.setPixelColor(7, i, Qt::blue); // the last column and row are what stretches
+        source.setPixelColor(i, 7, Qt::blue);
+    }
+    const Image piece = Image::fromPixmap(QPixmap::fromImage(source)).stretchable(10, 10);
+    QImage canvas(40, 20, QImage::Format_ARGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    piece.drawInRect(painter, QRectF(0, 0, 40, 20));
+    painter.end();
+    EXPECT_EQ(canvas.pixelColor(3, 3), QColor(Qt::red));
+    EXPECT_EQ(canvas.pixelColor(39, 3), QColor(Qt::blue));
+    EXPECT_EQ(canvas.pixelColor(3, 19), QColor(Qt::blue));
+    EXPECT_EQ(canvas.pixelColor(39, 19), QColor(Qt::blue));
+}
+
 TEST(Images, PatternBrushTilesAtThePointSize)
 {
     QImage tile(4, 4, QImage::Format_ARGB32);
