@@ -1,4 +1,5 @@
 // The drawn lines, fills and the reader's backdrop, probed in the test theme.
+#include "appearance/cells/GRBackgroundTableView.h"
 #include "appearance/theme/GRThemeManager.h"
 #include "appearance/views/GRBackgroundView.h"
 #include "appearance/views/GRiPadFeedInfoDivideLineView.h"
@@ -64,6 +65,35 @@ TEST(GRBackgroundView, TheLogoIsCentredInLandscapeAndInTheRightHalfInPortrait)
 
     background.setLogoHidden(true);
     EXPECT_TRUE(background.logoImageView()->isViewHidden());
+}
+
+// A picture red but for a green first column, so each copy shows where it starts.
+ui::Image markedPicture(int width)
+{
+    QImage pixels(width, 10, QImage::Format_ARGB32);
+    pixels.fill(Qt::red);
+    for (int y = 0; y < pixels.height(); ++y)
+        pixels.setPixelColor(0, y, Qt::green);
+    return ui::Image::fromPixmap(QPixmap::fromImage(pixels));
+}
+
+TEST(GRBackgroundTableView, ANarrowPictureIsTiledAndAWideOneCentredOnce)
+{
+    GRBackgroundTableView table(QRectF(0, 0, 401, 300), markedPicture(199));
+    QImage shot = table.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(0, 0), QColor(Qt::green));
+    EXPECT_EQ(shot.pixelColor(199, 295), QColor(Qt::green)) << "the second copy starts right after the first";
+    EXPECT_EQ(shot.pixelColor(398, 150), QColor(Qt::green));
+    EXPECT_EQ(shot.pixelColor(200, 150), QColor(Qt::red));
+
+    table.setBgImage(markedPicture(200));
+    shot = table.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(101, 145), QColor(Qt::green)) << "at ceil(401/2 - 200/2), ceil(300/2 - 10/2)";
+    EXPECT_EQ(shot.pixelColor(300, 154), QColor(Qt::red));
+    for (const QPoint outside : {QPoint(100, 145), QPoint(301, 150), QPoint(150, 144), QPoint(150, 155), QPoint(0, 0)}) {
+        const QColor colour = shot.pixelColor(outside);
+        EXPECT_TRUE(colour != QColor(Qt::red) && colour != QColor(Qt::green)) << outside.x() << "," << outside.y();
+    }
 }
 
 } // namespace
