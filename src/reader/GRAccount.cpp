@@ -19,6 +19,8 @@
 
 #include <QDir>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 static_assert(GRAccount::ReplayingEdits == GREditQueueOwner::ReplayingEditsStatus);
 static_assert(GRAccount::Idle == GREditQueueOwner::IdleStatus);
@@ -55,10 +57,17 @@ QVariant tagValue(GRTag *tag)
 // Change records of "tags" name members by index: one fixed order for every reading.
 QList<GRTag *> inRecordOrder(const QSet<GRTag *> &tags)
 {
-    QList<GRTag *> ordered = tags.values();
-    std::sort(ordered.begin(), ordered.end(), [](const GRTag *a, const GRTag *b) {
-        return a->objectId().uriRepresentation() < b->objectId().uriRepresentation();
-    });
+    // Every key is made once: made in the comparison, a sync's hundreds of added tags each
+    // built thousands of strings on the main thread.
+    std::vector<std::pair<QString, GRTag *>> keyed;
+    keyed.reserve(size_t(tags.size()));
+    for (GRTag *tag : tags)
+        keyed.emplace_back(tag->objectId().uriRepresentation(), tag);
+    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<GRTag *> ordered;
+    ordered.reserve(qsizetype(keyed.size()));
+    for (const auto &entry : keyed)
+        ordered.append(entry.second);
     return ordered;
 }
 

@@ -111,6 +111,38 @@ TEST_F(GRAccountTest, TagSetChangesNameTheTagsAddedAndRemoved)
     EXPECT_EQ(account->getTagById("feed/http://a.example/rss"), nullptr);
 }
 
+TEST_F(GRAccountTest, TagSetRecordsNameEachMemberByItsPlaceInTheTagsValue)
+{
+    // Enough tags that their row keys cross a digit boundary, added one at a time and in a batch.
+    QList<GRTag *> feeds;
+    for (int n = 0; n < 14; ++n)
+        feeds.append(makeFeed(QStringLiteral("http://f%1.example/rss").arg(n)));
+    account->removeTags(QSet<GRTag *>(feeds.cbegin(), feeds.cend()));
+    struct Recorder : foundation::KeyValueObserver {
+        GRAccount *account = nullptr;
+        QStringList mismatches;
+        void observeValueForKeyPath(const QString &, foundation::Observable *, const foundation::KeyValueChange &change,
+                                    void *) override
+        {
+            const QVariantList listed = account->valueForKey("tags").toList();
+            const QVariantList named = change.newValue.toList();
+            for (int i = 0; i < change.indexes.size(); ++i) {
+                if (named.value(i) != listed.value(change.indexes.at(i)))
+                    mismatches.append(QString::number(change.indexes.at(i)));
+            }
+        }
+    } recorder;
+    recorder.account = account;
+    account->addObserver(&recorder, "tags", foundation::KeyValueObservingOption::New);
+    for (int n = 0; n < 10; ++n)
+        account->addTagsObject(feeds.at(n));
+    account->addTags({feeds.at(10), feeds.at(11), feeds.at(12), feeds.at(13)});
+    account->removeObserver(&recorder, "tags");
+
+    EXPECT_EQ(recorder.mismatches, QStringList());
+    EXPECT_EQ(account->tags().size(), 24);
+}
+
 TEST_F(GRAccountTest, AFetchedRecordPublishesItsUserStates)
 {
     account->setUserIDFromLabelID("user/555/label/Tech");
