@@ -15,6 +15,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "reader/GRAccount.h"
 #include "reader/model/GRTag.h"
+#include "reader/model/GRTagOrdering.h"
 
 namespace {
 
@@ -187,16 +188,26 @@ void GRiPadTaglistController::updateTableView()
     m_rowUpdates.clearShowNewDeleteTags();
     configGroups();
     reloadTable();
-    if (m_account && m_account->firstSortTag() && subscriptionsGroup()) {
-        QString ordering;
-        const QList<GRTag *> &rows = subscriptionsGroup()->elements();
-        for (int i = 0; i < rows.size(); ++i) {
-            if (!subscriptionsGroup()->rowParentAtIndex(i))
-                ordering += rows[i]->sortid();
-        }
-        m_account->setRootSubscriptionOrdering(ordering);
-    }
+    storeRootSubscriptionOrdering();
     setSelectedObject(m_currentTag);
+}
+
+// After the first sort the stored top-level order becomes the rows' order. Later, rows whose sort
+// id it lacks (feeds the service took out of their folders) show after all others, so their ids
+// are added at its end: the rows stay where they are, and a tag placed among them later compares
+// with stored positions only.
+void GRiPadTaglistController::storeRootSubscriptionOrdering()
+{
+    if (!m_account || !subscriptionsGroup())
+        return;
+    QString ordering = m_account->firstSortTag() ? QString() : m_account->rootSubscriptionOrdering();
+    const QList<GRTag *> &rows = subscriptionsGroup()->elements();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (!subscriptionsGroup()->rowParentAtIndex(i) && orderingPosition(ordering, rows[i]->sortid()) < 0)
+            ordering += rows[i]->sortid();
+    }
+    if (ordering != m_account->rootSubscriptionOrdering())
+        m_account->setRootSubscriptionOrdering(ordering);
 }
 
 void GRiPadTaglistController::reloadTable()

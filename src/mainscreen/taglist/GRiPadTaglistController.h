@@ -146,6 +146,7 @@ protected:
 
 private:
     void createGroups();
+    void storeRootSubscriptionOrdering();
     void switchToGroup(int groupType);
     void updateBGImageView(sys::InterfaceOrientation orientation);
     void scrollingEnded();

@@ -62,7 +62,7 @@ void TaglistScreenTest::SetUp()
     window.show();
     settle();
 
-    account->addObserver(this, StatusKey, foundation::KeyValueObservingOption::New);
+    account->addObserver(this, StatusKey, foundation::KeyValueObservingOption::New | foundation::KeyValueObservingOption::Old);
     m_checkingToken = foundation::NotificationCenter::defaultCenter().addObserver(
         GRAccount::TagStartRefreshNotification, account, [this](const foundation::Notification &) { recordStrip(); });
 }
@@ -107,9 +107,11 @@ void TaglistScreenTest::settle()
 }
 
 void TaglistScreenTest::observeValueForKeyPath(const QString &, foundation::Observable *,
-                                               const foundation::KeyValueChange &, void *)
+                                               const foundation::KeyValueChange &change, void *)
 {
     recordStrip();
+    if (statusChanged)
+        statusChanged(change.oldValue.toInt());
 }
 
 void TaglistScreenTest::recordStrip()
@@ -184,15 +186,26 @@ void TaglistScreenTest::expectTableFollowsGroup(const std::string &step)
         const qsizetype expected = section == showing ? list->groupAtSection(section)->elements().size() : 0;
         EXPECT_EQ(table->numberOfRowsInSection(section), expected) << "section " << section;
     }
+    // Page by page through the whole list, each row on screen against its group element.
     const GRGroup *group = showingGroup();
-    const QList<ui::IndexPath> visible = table->indexPathsForVisibleRows();
-    EXPECT_FALSE(visible.isEmpty());
-    for (const ui::IndexPath &path : visible) {
-        ASSERT_EQ(path.section, showing);
-        const GRiPadTagTableViewCell *cell = cellAt(path.section, path.row);
-        ASSERT_NE(cell, nullptr);
-        EXPECT_EQ(cell->aTag(), group->tagForTagAtIndex(path.row)) << "row " << path.row;
+    const QPointF offset = table->contentOffset();
+    const qreal page = table->bounds().height();
+    const qreal lastOffset = std::max<qreal>(0, table->contentSize().height() - page);
+    for (qreal y = 0;; y = std::min(y + page, lastOffset)) {
+        table->setContentOffset(QPointF(0, y), false);
+        table->layoutIfNeeded();
+        const QList<ui::IndexPath> visible = table->indexPathsForVisibleRows();
+        EXPECT_EQ(visible.isEmpty(), group->elements().isEmpty());
+        for (const ui::IndexPath &path : visible) {
+            ASSERT_EQ(path.section, showing);
+            const GRiPadTagTableViewCell *cell = cellAt(path.section, path.row);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->aTag(), group->tagForTagAtIndex(path.row)) << "row " << path.row;
+        }
+        if (y >= lastOffset)
+            break;
     }
+    table->setContentOffset(offset, false);
     const QStringList mismatches = logLines.filter(QStringLiteral("do not match"));
     EXPECT_TRUE(mismatches.isEmpty()) << mismatches.join('\n').toStdString();
     logLines.clear();

@@ -11,6 +11,7 @@
 #include "support/RecordingAlertPresenter.h"
 
 #include <QStringList>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -95,6 +96,8 @@ protected:
     // that repeats the text before it is not recorded again.
     QStringList stripTexts;
     QStringList logLines;
+    // Called after the list has handled each change of the account's status.
+    std::function<void(int oldStatus)> statusChanged;
 
 private:
     void recordStrip();
