@@ -3,6 +3,7 @@
 #include "appearance/theme/GRThemeManager.h"
 #include "platform/system/Application.h"
 #include "platform/ui/drawing/Font.h"
+#include "platform/ui/animation/ViewAnimation.h"
 #include "platform/ui/drawing/TextDrawing.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/views/ImageView.h"
@@ -19,10 +20,12 @@ const QString UnreadCountKey = QStringLiteral("unreadCount");
 const QString IconKey = QStringLiteral("icon");
 const QString ChildrenKey = QStringLiteral("children");
 const QString HasDeletedKey = QStringLiteral("hasDeleted");
+const QString IsExpandKey = QStringLiteral("isExpand");
 
 constexpr qreal kMinimumTitleSize = 16;
 constexpr qreal kBubbleWidth = 46;
 constexpr qreal kBubbleHeight = 23;
+constexpr double kTriangleTurnDuration = 0.2;
 
 bool statusBarIsPortrait()
 {
@@ -78,7 +81,8 @@ void GRiPadTableViewCellContent::setATag(GRTag *tag)
                           foundation::KeyValueObservation(tag, this, UnreadCountKey, newAndOld),
                           foundation::KeyValueObservation(tag, this, ChildrenKey, newAndOld),
                           foundation::KeyValueObservation(tag, this, IconKey, newAndOld),
-                          foundation::KeyValueObservation(tag, this, HasDeletedKey, Option::New)};
+                          foundation::KeyValueObservation(tag, this, HasDeletedKey, Option::New),
+                          foundation::KeyValueObservation(tag, this, IsExpandKey, Option::New)};
         setNeedsDisplay();
     }
     placeTriangle();
@@ -92,6 +96,8 @@ void GRiPadTableViewCellContent::observeValueForKeyPath(const QString &keyPath, 
         // The row keeps its last picture until the table gives it another tag.
         if (change.newValue.toBool())
             setATag(nullptr);
+    } else if (keyPath == IsExpandKey) {
+        ui::ViewAnimation::animate({kTriangleTurnDuration}, [this] { turnTriangle(); });
     } else if (keyPath == ChildrenKey) {
         if (change.kind == foundation::KeyValueChange::Insertion || change.kind == foundation::KeyValueChange::Removal)
             setNeedsDisplay();
@@ -130,10 +136,21 @@ void GRiPadTableViewCellContent::placeTriangle()
     if (!m_headView) {
         m_headView = new ui::ImageView(frame);
         addSubview(m_headView);
-    } else {
-        m_headView->setFrame(frame);
     }
+    ui::ViewAnimation::withoutAnimation([&] {
+        m_headView->setTransformRotation(0);
+        m_headView->setFrame(frame);
+        turnTriangle();
+    });
     m_headView->setImage(image);
+}
+
+// The triangle points down while the folder is open, whoever opened it; a reused row takes the
+// turn of its new folder.
+void GRiPadTableViewCellContent::turnTriangle()
+{
+    if (m_headView && m_tag)
+        m_headView->setTransformRotation(m_tag->isExpand() ? M_PI / 2 : 0);
 }
 
 ui::Image GRiPadTableViewCellContent::tagIcon() const

@@ -19,7 +19,7 @@ class Image;
 // turning triangle, the tag's icon, its unread-count bubble and its title, all painted from the
 // tag and the theme. It watches its tag and redraws when the title, the count, the icon or the
 // children change, so the list never reloads a row for those. A tap at the left of a folder row
-// opens or closes the folder.
+// opens or closes the folder; the triangle turns with the folder's open state.
 class GRiPadTableViewCellContent : public ui::View,
                                    public foundation::KeyValueObserver,
                                    public ui::GestureRecognizerDelegate {
@@ -76,13 +76,14 @@ private:
     bool isFolder() const;
     void tapInCell();
     void placeTriangle();
+    void turnTriangle();
     // Draws icon, bubble and title into the content rectangle; answers nothing.
     void displayContent(QPainter &painter, const QRectF &content);
     qreal drawIcons(QPainter &painter, const QRectF &content);
     qreal drawBubble(QPainter &painter, const QRectF &content);
 
     GRTag *m_tag = nullptr;
-    std::array<foundation::KeyValueObservation, 5> m_observations;
+    std::array<foundation::KeyValueObservation, 6> m_observations;
     QPointer<ui::ImageView> m_headView;
     bool m_needShowSeparate = false;
     bool m_needShowDeepBG = false;

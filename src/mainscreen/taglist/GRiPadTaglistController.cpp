@@ -669,6 +669,11 @@ void GRiPadTaglistController::willAnimateRotationToInterfaceOrientation(sys::Int
                                                                         double duration)
 {
     GRSplitTagListPane::willAnimateRotationToInterfaceOrientation(orientation, duration);
+    // Rows are higher in portrait: an empty batch of changes measures them again, with the turn.
+    if (m_tableView) {
+        m_tableView->beginUpdates();
+        m_tableView->endUpdates();
+    }
     redrawVisibleCells();
     updateBGImageView(orientation);
 }

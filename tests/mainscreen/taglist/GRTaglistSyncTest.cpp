@@ -95,7 +95,15 @@ protected:
 TEST_F(GRTaglistSyncTest, TheRefreshButtonWalksTheListsInOrderThenDownloadsTheMarkedTagsGroupOnScreenFirst)
 {
     list->statesButtonSelected();
+    // The toolbar offers cancel instead of refresh exactly while the items download.
+    QList<int> cancelOffered, refreshOffered;
+    statusChanged = [&](int) {
+        (split->cancelRefreshButtonControl()->isViewHidden() ? refreshOffered : cancelOffered).append(account->status());
+        EXPECT_NE(split->refreshButtonControl()->isViewHidden(), split->cancelRefreshButtonControl()->isViewHidden());
+    };
     ASSERT_TRUE(refresh()) << logLines.join('\n').toStdString();
+    EXPECT_EQ(cancelOffered, QList<int>{GRAccount::DownloadingItems});
+    EXPECT_FALSE(refreshOffered.contains(GRAccount::DownloadingItems));
 
     EXPECT_EQ(listRequests(), (QStringList{"recommendation/list", "subscription/list", "tag/list", "friend/list",
                                            "unread-count"}));

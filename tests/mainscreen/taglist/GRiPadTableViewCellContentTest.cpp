@@ -10,7 +10,9 @@
 #include "support/TestTheme.h"
 #include "support/reader/ReaderAccountTest.h"
 #include "support/TestAccount.h"
+#include "platform/ui/animation/ManualAnimationDriver.h"
 #include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Layer.h"
 
 #include <QImage>
 #include <QWidget>
@@ -130,6 +132,36 @@ TEST_F(GRiPadTableViewCellContentTest, AFolderWithChildrenOpensWhenTappedLeftOfI
 
     content->setATag(feed(1));
     EXPECT_EQ(content->headView(), nullptr) << "other rows have no triangle";
+}
+
+TEST_F(GRiPadTableViewCellContentTest, TheTrianglePointsDownWhileTheFolderIsOpenWhoeverOpensIt)
+{
+    ui::ManualAnimationDriver driver;
+    GRTag *open = makeTag(GRTag::LabelType, "user/-/label/Open", "Open");
+    open->addChildrenObject(makeTag(GRTag::SubscriptionType, "feed/c", "C"));
+    open->setIsExpand(true);
+    GRTag *closed = makeTag(GRTag::LabelType, "user/-/label/Closed", "Closed");
+    closed->setIsExpand(false);
+    const qreal down = M_PI / 2;
+
+    content->setATag(open);
+    EXPECT_EQ(content->headView()->transformRotation(), down) << "at once, without a turn";
+    const QRectF placed = content->headView()->frame();
+    content->setATag(closed);
+    EXPECT_EQ(content->headView()->transformRotation(), 0) << "a reused row takes its new folder's turn";
+    EXPECT_EQ(content->headView()->frame(), placed);
+
+    content->setATag(open);
+    SimulatedMouse(&window).tap(QPoint(20, kHeight / 2));
+    ASSERT_FALSE(open->isExpand());
+    driver.advance(0.1);
+    EXPECT_GT(content->headView()->layer().presentationRotation(), 0) << "turning";
+    driver.advance(0.15);
+    EXPECT_EQ(content->headView()->layer().presentationRotation(), 0);
+
+    open->setIsExpand(true); // opened by the list, for the tag on screen
+    driver.settle();
+    EXPECT_EQ(content->headView()->transformRotation(), down);
 }
 
 TEST_F(GRiPadTableViewCellContentTest, ADeletedTagIsLetGo)
