@@ -14,10 +14,14 @@
 #include "platform/ui/views/Window.h"
 #include "reader/GRAccount.h"
 #include "reader/GRAccountFiles.h"
+#include "reader/GRErrorManager.h"
 #include "reader/model/GRCoreData.h"
+#include "reader/model/GRImageTransformer.h"
 #include "reader/model/GRTag.h"
 #include "reading/list/GRiPadItemListViewController.h"
 #include "reading/reader/GRiPadItemViewController.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -48,6 +52,9 @@ GRiPadAppDelegate::~GRiPadAppDelegate()
 {
     m_observations.clear();
     dropShareOverlay();
+    // The list may outlive its host with the window.
+    if (m_tagListViewController)
+        m_tagListViewController->setHost(nullptr);
 }
 
 GRiPadAppDelegate *GRiPadAppDelegate::sharedDelegate()
@@ -62,6 +69,7 @@ void GRiPadAppDelegate::initializeProcess()
         return;
     done = true;
     foundation::log(QStringLiteral("Application Path: %1").arg(foundation::Bundle::mainBundle().bundlePath()));
+    GRImageTransformer::registerTransformer();
     GRConfiguration::sharedInstance();
     GRThemeManager::sharedInstance();
     GRAccountFiles::migrateAccount(bundleVersion());
@@ -136,6 +144,7 @@ void GRiPadAppDelegate::runAccount()
 
 void GRiPadAppDelegate::presentLoginViewController()
 {
+    foundation::log(QStringLiteral("Sign-in needed for %1").arg(configuration()->currentAccountEmail()));
 }
 
 GRSplitItemListPane *GRiPadAppDelegate::makeItemList()
@@ -143,11 +152,28 @@ GRSplitItemListPane *GRiPadAppDelegate::makeItemList()
     return new GRiPadItemListViewController;
 }
 
-void GRiPadAppDelegate::presentChangePasswordForm(GRAccount *)
+// Accounts
+
+void GRiPadAppDelegate::accountDidSucceedLoginEmail(const QString &email, const QString &password,
+                                                    const QVariantMap &loginInfo)
 {
+    const QVariantMap entry{{AccountEmailKey, email}, {AccountPasswordKey, password}};
+    const QVariantList stored = configuration()->accounts();
+    const auto found = std::find_if(stored.cbegin(), stored.cend(), [&](const QVariant &candidate) {
+        return candidate.toMap().value(AccountEmailKey).toString() == email;
+    });
+    if (found == stored.cend())
+        configuration()->addAccount(entry);
+    // Compared with the stored entry itself: the account signing in need not be the current one.
+    else if (found->toMap().value(AccountPasswordKey).toString() != password)
+        configuration()->updateAccount(entry, int(found - stored.cbegin()));
+    changeAccount(entry, loginInfo);
 }
 
-// Accounts
+void GRiPadAppDelegate::accountDidFailedLoginEmail(const QString &, const QString &, const foundation::Error &error)
+{
+    GRErrorManager::sharedInstance().showAlertWithError(error, GRAccount::SigningIn);
+}
 
 void GRiPadAppDelegate::changeAccount(const QVariantMap &entry, const QVariantMap &loginInfo)
 {
@@ -292,10 +318,17 @@ void GRiPadAppDelegate::applicationWillTerminate()
         account->restoreUnfinishedOperations();
     saveApplication();
     updateBadge();
+    closeAccount();
 }
 
-void GRiPadAppDelegate::applicationDidReceiveMemoryWarning()
+void GRiPadAppDelegate::closeAccount()
 {
+    // Closed now: left to the store's statics at exit, it would close after what it needs is gone.
+    if (m_tagListViewController)
+        m_tagListViewController->setAccount(nullptr);
+    if (GRAccount *account = GRAccount::currentAccount())
+        account->cancelAllRequests();
+    GRCoreData::closeDataBase();
 }
 
 void GRiPadAppDelegate::terminateWithException(std::exception_ptr)
@@ -311,9 +344,13 @@ QVariantList GRiPadAppDelegate::collectPositions() const
     if (!m_splitVC)
         return positions;
     for (GRiPadViewController *pane : m_splitVC->allViewControllers()) {
-        auto *restorable = dynamic_cast<GRRestoreProtocol *>(pane);
-        if (restorable && pane->hasContent() && pane->contentHighlighted())
+        if (!pane->hasContent() || !pane->contentHighlighted())
+            continue;
+        if (const auto *restorable = dynamic_cast<const GRRestoreProtocol *>(pane))
             positions.append(restorable->positionID());
+        // The subscription list keeps a record without being a restorable pane class.
+        else if (pane == m_tagListViewController)
+            positions.append(m_tagListViewController->positionID());
     }
     return positions;
 }

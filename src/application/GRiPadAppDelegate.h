@@ -2,6 +2,7 @@
 
 #include "mainscreen/split/GRSlideSplitViewController.h"
 #include "mainscreen/taglist/GRiPadTaglistController.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/KeyValueObservation.h"
 #include "platform/foundation/KeyValueObserver.h"
 #include "platform/system/ApplicationDelegate.h"
@@ -56,12 +57,18 @@ public:
     // Saves without waiting behind an import's save: the application stays in use.
     void applicationWillResignActive() override;
     void applicationDidBecomeActive() override;
+    // Saves, then closes the account's store while the application still stands.
     void applicationWillTerminate() override;
-    void applicationDidReceiveMemoryWarning() override;
     void terminateWithException(std::exception_ptr exception) override;
 
     void runAccount();
-    void presentLoginViewController();
+    // Puts the sign-in form over the main screen.
+    virtual void presentLoginViewController();
+
+    // The sign-in form's outcome. A success stores the account entry (replacing a stored one
+    // whose password differs) and switches to it; a failure is shown.
+    void accountDidSucceedLoginEmail(const QString &email, const QString &password, const QVariantMap &loginInfo);
+    void accountDidFailedLoginEmail(const QString &email, const QString &password, const foundation::Error &error);
     // Makes the account of the entry {"AccountEmail", "AccountPassword"} current and runs it; a
     // fresh sign-in reply ("Auth") is applied to it.
     void changeAccount(const QVariantMap &entry, const QVariantMap &loginInfo = {});
@@ -69,7 +76,7 @@ public:
 
     // After the settings sheet closed: ask for a sign-in when no account is open.
     void settingsViewControllerDidDisappear();
-    // Acts on the first of the changed settings it knows.
+    // Acts on every changed setting it knows.
     void didSaveSettings(const QVariantMap &settings);
     void updateTheme();
 
@@ -82,7 +89,6 @@ public:
     void saveApplication();
 
     GRSplitItemListPane *makeItemList() override;
-    void presentChangePasswordForm(GRAccount *account) override;
 
     void observeValueForKeyPath(const QString &keyPath, foundation::Observable *object,
                                 const foundation::KeyValueChange &change, void *context) override;
@@ -93,6 +99,7 @@ private:
     QVariantList collectPositions() const;
     void updateAvailability();
     void updateBadge();
+    void closeAccount();
     void dropShareOverlay();
 
     ui::Window *m_window;
