@@ -1,9 +1,6 @@
-#include "mainscreen/GRErrorAlertScreenPresenter.h"
-#include "application/GRiPadAppDelegate.h"
+#include "application/GRApplicationMain.h"
 #include "net/Endpoints.h"
 #include "platform/system/Application.h"
-#include "platform/ui/views/Window.h"
-#include "reader/GRErrorManager.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -54,16 +51,5 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Quillfeed"));
     if (!applyCommandLine(app))
         return 2;
-
-    GRErrorAlertScreenPresenter alertPresenter;
-    GRErrorManager::sharedInstance().setAlertPresenter(&alertPresenter);
-
-    // The window stands in for the tablet's screen: 1024×768 less the 20-point status bar.
-    ui::Window window;
-    GRiPadAppDelegate appDelegate(&window);
-    sys::Application::sharedApplication().setDelegate(&appDelegate);
-    sys::Application::sharedApplication().finishLaunching();
-    const int status = app.exec();
-    sys::Application::sharedApplication().setDelegate(nullptr);
-    return status;
+    return GRApplicationMain::run();
 }
