@@ -38,6 +38,18 @@ TEST_F(SettingsTest, EveryChangedSettingIsActedOn)
         << "the window took the black theme's backdrop";
 }
 
+TEST_F(SettingsTest, ClosingTheSettingsAsksForASignInOnlyWhileNoAccountIsOpen)
+{
+    launch();
+    delegate().settingsViewControllerDidDisappear();
+    EXPECT_EQ(delegate().signInRequests, 2) << "at launch, then after the settings";
+
+    configureAccount();
+    ASSERT_TRUE(launchSynced());
+    delegate().settingsViewControllerDidDisappear();
+    EXPECT_EQ(delegate().signInRequests, 0);
+}
+
 using ShareOverlayTest = AppDelegateTest;
 
 // The overlays' texts on the window.
