@@ -80,6 +80,11 @@ void GRTaglistRowUpdates::addObjects(const QList<GRTag *> &tags, GRGroup *group,
 void GRTaglistRowUpdates::removeObjects(const QList<GRTag *> &tags, GRGroup *group, GRTag *parent, bool everyRow)
 {
     m_list.dropItemListOfTags(tags);
+    removeRows(tags, group, parent, everyRow);
+}
+
+void GRTaglistRowUpdates::removeRows(const QList<GRTag *> &tags, GRGroup *group, GRTag *parent, bool everyRow)
+{
     const QList<int> indexes = everyRow ? group->indexesOfAllElements(tags)
                                : parent ? group->indexesOfElements(tags, parent)
                                         : group->indexesOfRootElements(tags);
@@ -235,7 +240,7 @@ bool GRTaglistRowUpdates::childrenChanged(GRTag *tag, int changedType, const QLi
             if (child->parentsCount() != 1)
                 continue;
             currentMoved = currentMoved || (current && child->id() == current->id());
-            removeObjects({child}, m_list.subscriptionsGroup());
+            removeRows({child}, m_list.subscriptionsGroup());
         }
         if (tag->isExpand())
             addObjects(children, m_list.subscriptionsGroup(), tag);
@@ -246,7 +251,7 @@ bool GRTaglistRowUpdates::childrenChanged(GRTag *tag, int changedType, const QLi
         }
     } else if (removed) {
         if (tag->isExpand())
-            removeObjects(children, m_list.subscriptionsGroup(), tag);
+            removeRows(children, m_list.subscriptionsGroup(), tag);
         QList<GRTag *> orphans;
         for (GRTag *child : children) {
             if (child->parentsCount() == 0)

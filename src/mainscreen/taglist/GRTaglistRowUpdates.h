@@ -31,6 +31,8 @@ public:
     // Takes the tags' rows under the parent (or their top-level rows, or with `everyRow` all of
     // them) out of the group; an item list showing one of the tags closes.
     void removeObjects(const QList<GRTag *> &tags, GRGroup *group, GRTag *parent = nullptr, bool everyRow = false);
+    // The same rows, for tags that only move between folders: their item list stays open.
+    void removeRows(const QList<GRTag *> &tags, GRGroup *group, GRTag *parent = nullptr, bool everyRow = false);
     // Takes the read tags collected in show-updated mode out of the Subscriptions group.
     void removeShowNewReadedTags();
 

@@ -201,6 +201,47 @@ TEST_F(GRTaglistRowUpdatesTest, TheOpenTagsRowIsSelectedAgainWhenItsFolderOpens)
     expectRowsAsRebuilt("reopened");
 }
 
+TEST_F(GRTaglistRowUpdatesTest, TheOpenTagKeepsItsRowAndItemsWhileItMovesBetweenFolders)
+{
+    GRTag *moved = feed(3);
+    GRTag *tech = folder("Tech");
+    ASSERT_FALSE(tech->isExpand());
+    tapRow(rowOf(moved), 150);
+    ASSERT_EQ(list->currentTag(), moved);
+
+    account->addFeed(moved, tech);
+    settle();
+    EXPECT_TRUE(tech->isExpand());
+    EXPECT_EQ(rowOf(moved), GRGroup::NotFound);
+    EXPECT_EQ(list->tableView()->indexPathForSelectedRow(), ui::IndexPath(2, rowOf(moved, tech)));
+    EXPECT_EQ(itemList()->anTag(), moved) << "its items stay open";
+    expectRowsAsRebuilt("moved into Tech");
+
+    account->removeFeed(moved, tech);
+    settle();
+    EXPECT_EQ(list->tableView()->indexPathForSelectedRow(), ui::IndexPath(2, rowOf(moved)));
+    ASSERT_NE(itemList(), nullptr);
+    EXPECT_EQ(itemList()->anTag(), moved);
+    expectRowsAsRebuilt("back at the top level");
+
+    account->unsubscribeFeed(moved);
+    settle();
+    EXPECT_EQ(split->itemListVC(), nullptr) << "gone from the account, its items close";
+    EXPECT_EQ(list->currentTag(), nullptr);
+    expectRowsAsRebuilt("unsubscribed");
+}
+
+TEST_F(GRTaglistRowUpdatesTest, ChangesTheListMakesItselfAreNotHandledTwice)
+{
+    GRTag *news = folder("News");
+    const qsizetype before = subscriptions()->elements().size();
+    list->rowUpdates().setIgnoreKVO(true);
+    news->setIsExpand(true);
+    list->rowUpdates().setIgnoreKVO(false);
+    EXPECT_EQ(subscriptions()->elements().size(), before);
+    expectTableFollowsGroup("ignored");
+}
+
 TEST_F(GRTaglistRowUpdatesTest, OpeningThePeopleYouFollowNodeListsThePeopleInTheirSection)
 {
     list->sharingButtonSelected();

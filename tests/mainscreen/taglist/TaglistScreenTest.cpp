@@ -69,10 +69,12 @@ void TaglistScreenTest::SetUp()
 
 void TaglistScreenTest::TearDown()
 {
+    statusChanged = {}; // it may hold the finished test's locals
     foundation::NotificationCenter::defaultCenter().removeObserver(m_checkingToken);
     if (account)
         account->removeObserver(this, StatusKey);
-    list->setAccount(nullptr);
+    if (list)
+        list->setAccount(nullptr);
     delete split;
     testsupport::removeTestAccount(Email);
     GRItemStateIDs::setStateFullIDWithUserID({});
