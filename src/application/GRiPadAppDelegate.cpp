@@ -144,7 +144,35 @@ void GRiPadAppDelegate::runAccount()
 
 void GRiPadAppDelegate::presentLoginViewController()
 {
-    foundation::log(QStringLiteral("Sign-in needed for %1").arg(configuration()->currentAccountEmail()));
+    GRAccount *account = GRAccount::currentAccount();
+    presentSignInForm([account](GRiPadLoginViewController &form) {
+        form.setDisableAccountsSelection(configuration()->accounts().isEmpty());
+        if (account) {
+            form.setEmailText(account->email());
+            form.setPasswordText(account->password());
+        }
+    });
+}
+
+void GRiPadAppDelegate::presentChangePasswordForm(GRAccount *account)
+{
+    presentSignInForm([account](GRiPadLoginViewController &form) {
+        form.setModifyPassWord(true);
+        form.setEmailText(account->email());
+        form.setPasswordText(account->password());
+    });
+}
+
+void GRiPadAppDelegate::presentSignInForm(const std::function<void(GRiPadLoginViewController &)> &configure)
+{
+    // One form at a time: a second request is answered by the form already up.
+    if (!m_splitVC || m_splitVC->modalViewController())
+        return;
+    auto *form = new GRiPadLoginViewController;
+    configure(*form);
+    form->setDelegate(this);
+    form->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
+    m_splitVC->presentModalViewController(form, true);
 }
 
 GRSplitItemListPane *GRiPadAppDelegate::makeItemList()

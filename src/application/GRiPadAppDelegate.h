@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainscreen/login/GRiPadLoginViewController.h"
 #include "mainscreen/split/GRSlideSplitViewController.h"
 #include "mainscreen/taglist/GRiPadTaglistController.h"
 #include "platform/foundation/Error.h"
@@ -12,6 +13,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,6 +31,7 @@ class Window;
 // and the reader through it.
 class GRiPadAppDelegate : public sys::ApplicationDelegate,
                           public GRTaglistHost,
+                          public GRiPadLoginViewControllerDelegate,
                           public foundation::KeyValueObserver {
 public:
     // The usage-analytics key of the application.
@@ -67,11 +70,13 @@ public:
 
     // The sign-in form's outcome. A success stores the account entry (replacing a stored one
     // whose password differs) and switches to it; a failure is shown.
-    void accountDidSucceedLoginEmail(const QString &email, const QString &password, const QVariantMap &loginInfo);
-    void accountDidFailedLoginEmail(const QString &email, const QString &password, const foundation::Error &error);
+    void accountDidSucceedLoginEmail(const QString &email, const QString &password,
+                                     const QVariantMap &loginInfo) override;
+    void accountDidFailedLoginEmail(const QString &email, const QString &password,
+                                    const foundation::Error &error) override;
     // Makes the account of the entry {"AccountEmail", "AccountPassword"} current and runs it; a
     // fresh sign-in reply ("Auth") is applied to it.
-    void changeAccount(const QVariantMap &entry, const QVariantMap &loginInfo = {});
+    void changeAccount(const QVariantMap &entry, const QVariantMap &loginInfo = {}) override;
     void removeAccount(const QString &email);
 
     // After the settings sheet closed: ask for a sign-in when no account is open.
@@ -89,12 +94,15 @@ public:
     void saveApplication();
 
     GRSplitItemListPane *makeItemList() override;
+    // The service refused the stored password: the sign-in form asks for a new one.
+    void presentChangePasswordForm(GRAccount *account) override;
 
     void observeValueForKeyPath(const QString &keyPath, foundation::Observable *object,
                                 const foundation::KeyValueChange &change, void *context) override;
 
 private:
     static void initializeProcess();
+    void presentSignInForm(const std::function<void(GRiPadLoginViewController &)> &configure);
     // The records of the panes that can be restored, have content and are highlighted, in order.
     QVariantList collectPositions() const;
     void updateAvailability();

@@ -34,6 +34,7 @@ void AppDelegateTest::SetUp()
 void AppDelegateTest::TearDown()
 {
     m_launch.reset();
+    RecordingAppDelegate::showsSignInForm = false;
     for (const QString &email : std::as_const(configuredEmails))
         testsupport::removeTestAccount(email);
     GRConfiguration *configuration = GRConfiguration::sharedInstance();

@@ -25,8 +25,15 @@ class RecordingAppDelegate : public GRiPadAppDelegate {
 public:
     using GRiPadAppDelegate::GRiPadAppDelegate;
 
+    // Counts the sign-in requests; shows the real form only while a test asks for it.
+    static inline bool showsSignInForm = false;
     int signInRequests = 0;
-    void presentLoginViewController() override { ++signInRequests; }
+    void presentLoginViewController() override
+    {
+        ++signInRequests;
+        if (showsSignInForm)
+            GRiPadAppDelegate::presentLoginViewController();
+    }
     GRSplitItemListPane *makeItemList() override { return new DimmableItemList; }
 };
 
