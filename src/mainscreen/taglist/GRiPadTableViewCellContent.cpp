@@ -2,8 +2,8 @@
 
 #include "appearance/theme/GRThemeManager.h"
 #include "platform/system/Application.h"
-#include "platform/ui/drawing/Font.h"
 #include "platform/ui/animation/ViewAnimation.h"
+#include "platform/ui/drawing/Font.h"
 #include "platform/ui/drawing/TextDrawing.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/views/ImageView.h"
