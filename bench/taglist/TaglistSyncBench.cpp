@@ -1,0 +1,183 @@
+// Syncs of a 500-feed account in 40 folders from a local Google Reader service, driven by the
+// application's own subscription list on screen, which follows them row by row: the first sync
+// into an empty store, and refreshes that find new items in a hundred feeds with some folders
+// open. Measured: the longest time the main event loop could not take a turn, the distribution
+// of those gaps, the events by kind, and what ran during the longest gaps. Goal: no stall over
+// 50 ms; next, none over a 16 ms frame.
+#include "BenchAccount.h"
+#include "LargeReaderAccount.h"
+#include "LaunchedApplication.h"
+#include "MainLoopStalls.h"
+#include "SyncProgress.h"
+
+#include "core/GRConfiguration.h"
+#include "mainscreen/taglist/GRGroup.h"
+#include "mainscreen/taglist/GRiPadTaglistController.h"
+#include "net/Endpoints.h"
+#include "reader/GRAccount.h"
+#include "reader/model/GRTag.h"
+#include "support/FakeGoogleReader.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int SyncTimeoutMs = 10 * 60 * 1000;
+constexpr int ReportedStalls = 8;
+constexpr int ReportedKinds = 8;
+
+// Lets the launch draw the list before the sync starts.
+void settle(int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+void printReport(const QString &title, double seconds, const SyncProgress &progress, const MainLoopStalls &stalls,
+                 int rows)
+{
+    const MainLoopStalls::Summary summary = stalls.summary();
+    std::printf("\n%s: %.1f s, %d tags downloaded, %d rows listed\n"
+                "  main-loop gaps (%d): longest %.1f ms, p99 %.1f ms, median %.2f ms; %d over %.0f ms, %d over %.0f ms\n"
+                "  the main thread's own work (time in events, less the machine's pauses and waits for a CPU):\n"
+                "    longest %.1f ms; %d over %.0f ms, %d over %.0f ms\n"
+                "  an idle thread's gaps meanwhile: longest %.1f ms; %d over %.0f ms, %d over %.0f ms\n",
+                qPrintable(title), seconds, progress.startedTags(), rows, summary.beats, summary.longestMs,
+                summary.p99Ms, summary.medianMs, summary.overFrame, MainLoopStalls::FrameMs, summary.overGoal,
+                MainLoopStalls::GoalMs, summary.longestOwnMs, summary.ownOverFrame, MainLoopStalls::FrameMs,
+                summary.ownOverGoal, MainLoopStalls::GoalMs, summary.idleThreadLongestMs, summary.idleThreadOverFrame,
+                MainLoopStalls::FrameMs, summary.idleThreadOverGoal, MainLoopStalls::GoalMs);
+    std::printf("  events by kind (most time first): count, total, p99, longest, over %.0f ms\n", MainLoopStalls::FrameMs);
+    for (const TimedApplication::Kind &kind : TimedApplication::instance()->takeKinds().mid(0, ReportedKinds)) {
+        std::printf("    %-44s %6d %8.1f ms %6.2f ms %6.1f ms %3d\n", qPrintable(kind.what), kind.count, kind.totalMs,
+                    kind.p99Ms, kind.longestMs, kind.overFrame);
+    }
+    std::printf("  the longest stalls by the main thread's own work:\n");
+    for (const MainLoopStalls::Stall &stall : stalls.longestStalls(ReportedStalls)) {
+        std::printf("    %6.1f ms to %.3f s: own %.1f; %.1f in %d events, longest %.1f: %s; machine paused %.1f; "
+                    "ran %.1f, waited for a CPU %.1f; during %s\n",
+                    stall.ms, stall.endSeconds, stall.ownMs(), stall.inEventsMs, stall.dispatches.count,
+                    double(stall.dispatches.longest.nanoseconds) / 1e6, qPrintable(stall.dispatches.longest.what),
+                    stall.machinePausedMs, stall.runningMs, stall.waitingForCpuMs, qPrintable(stall.phase));
+    }
+    std::fflush(stdout);
+}
+
+// The fake service with the large account, and the settings of a user who synchronises items
+// and looks at the Subscriptions group.
+struct ServedAccount {
+    ServedAccount() : seed(reader)
+    {
+        Endpoints::sharedInstance().setBaseURL(Endpoints::Reader, reader.server().baseUrl());
+        GRConfiguration *configuration = GRConfiguration::sharedInstance();
+        configuration->setSynchronizeItems(true);
+        configuration->setRecentItemsCount(2); // 25 items a stream: every item of a feed
+        configuration->setShowingGroup(GRGroup::Subscriptions);
+        benchaccount::removeFiles(email);
+    }
+    ~ServedAccount() { benchaccount::close(); }
+
+    const QString email = testsupport::FakeGoogleReader::DefaultEmail;
+    testsupport::FakeGoogleReader reader;
+    LargeReaderAccount seed;
+};
+
+// Stall goals over every timed sync of a benchmark.
+struct StallTotals {
+    double longestOwnMs = 0;
+    int ownOverFrame = 0;
+    int rounds = 0;
+
+    void setCounters(benchmark::State &state) const
+    {
+        state.counters["longest_own_stall_ms"] = longestOwnMs;
+        state.counters["own_stalls_over_16ms"] = double(ownOverFrame) / std::max(rounds, 1);
+        state.counters["goal_met"] = longestOwnMs <= MainLoopStalls::GoalMs ? 1 : 0;
+    }
+};
+
+// Times one sync that `start` sets off, until the account is idle after downloading items.
+bool timeSync(benchmark::State &state, const QString &title, GRAccount &account, LaunchedApplication &app,
+              const std::function<void()> &start, StallTotals &totals)
+{
+    SyncProgress progress(account, GRAccount::DownloadingItems);
+    MainLoopStalls stalls([&progress] { return progress.phase(); });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    stalls.start();
+    start();
+    const bool ended = progress.waitForEnd(SyncTimeoutMs);
+    stalls.stop();
+    const double seconds = double(elapsed.nsecsElapsed()) / 1e9;
+    state.SetIterationTime(seconds);
+    const int feeds = int(account.subscriptions().size());
+    if (!ended || feeds != LargeReaderAccount::FeedCount) {
+        std::fprintf(stderr, "%s did not end well: %d feeds; statuses %s\n", qPrintable(title), feeds,
+                     qPrintable(progress.history()));
+        state.SkipWithError("the sync did not end well");
+        return false;
+    }
+    printReport(title, seconds, progress, stalls, int(app.list().subscriptionsGroup()->elements().size()));
+    totals.longestOwnMs = std::max(totals.longestOwnMs, stalls.summary().longestOwnMs);
+    totals.ownOverFrame += stalls.summary().ownOverFrame;
+    ++totals.rounds;
+    return true;
+}
+
+void BM_FirstSyncOf500FeedsWithTheListOnScreen(benchmark::State &state)
+{
+    ServedAccount served;
+    StallTotals totals;
+    for (auto _ : state) {
+        benchaccount::removeFiles(served.email);
+        GRAccount *account = benchaccount::open(served.email);
+        account->setIsValid(false); // the launch draws the list without starting the sync
+        {
+            LaunchedApplication app;
+            settle(300);
+            account->setIsValid(true);
+            const QString title = QStringLiteral("First sync %1").arg(totals.rounds + 1);
+            if (!timeSync(state, title, *account, app, [account] { account->run(); }, totals))
+                break;
+        }
+        benchaccount::close();
+    }
+    totals.setCounters(state);
+}
+BENCHMARK(BM_FirstSyncOf500FeedsWithTheListOnScreen)->Iterations(2)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_RefreshOf500FeedsWithTheListOnScreen(benchmark::State &state)
+{
+    ServedAccount served;
+    GRAccount *account = benchaccount::open(served.email);
+    LaunchedApplication app; // runs the first sync
+    if (!SyncProgress(*account, GRAccount::DownloadingItems).waitForEnd(SyncTimeoutMs)) {
+        state.SkipWithError("the first sync did not end");
+        return;
+    }
+    // Every fourth folder open, so that the rows of their feeds change on screen too.
+    for (int folder = 0; folder < LargeReaderAccount::FolderCount; folder += 4) {
+        if (GRTag *tag = account->getTagById(served.reader.labelId(served.seed.folderName(folder))))
+            tag->setIsExpand(true);
+    }
+    settle(500);
+    StallTotals totals;
+    for (auto _ : state) {
+        served.seed.addNewItems(totals.rounds, 2);
+        const QString title = QStringLiteral("Refresh %1").arg(totals.rounds + 1);
+        if (!timeSync(state, title, *account, app, [&app] { app.list().clickedRefreshButton(); }, totals))
+            break;
+    }
+    totals.setCounters(state);
+}
+BENCHMARK(BM_RefreshOf500FeedsWithTheListOnScreen)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
+
+} // namespace
