@@ -196,7 +196,7 @@ SPECIAL_COLOURS = {
     'statusview_text_color': 'ink2',
     'taglist_cell_title_color': 'ink',
     'taglist_cell_bubble_color': 'on_accent',
-    'taglist_cell_bubble_select_color': 'accent',
+    'taglist_cell_bubble_select_color': 'on_accent',
     'itemlist_cell_title_unread_color': 'ink',
     'itemlist_cell_title_read_color': 'ink3',
     'itemlist_cell_title_normal_color': 'ink2',

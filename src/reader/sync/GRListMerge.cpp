@@ -241,8 +241,10 @@ void GRListMerge::mergeSubscription(int kind, const QVariantMap &object)
             tag->setTitle(title);
         const QSet<GRTag *> before = tag->parents();
         const QSet<GRTag *> named = categoriesByObjectsWithChild(categories, tag);
-        if (before != named)
-            tag->removeParents(QSet<GRTag *>(before).subtract(named));
+        // Through each folder, so the folder records the change and the list moves the row at once.
+        const QSet<GRTag *> left = QSet<GRTag *>(before).subtract(named);
+        for (GRTag *folder : left)
+            folder->removeChildren({tag});
         markSeen(kind, tag);
         return;
     }

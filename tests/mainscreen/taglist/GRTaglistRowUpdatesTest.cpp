@@ -73,18 +73,18 @@ TEST_F(GRTaglistRowUpdatesTest, SyncsAndLocalEditsChangeExactlyTheRowsConcerned)
     ASSERT_NE(rowOf(feed(9), folder("Sports")), GRGroup::NotFound);
 
     // How a step reaches the list: the user's edits at once; a sync's merge of the subscriptions
-    // row by row, except feeds leaving a folder, which show with the rebuild after the tag list.
-    enum Way { Edit, Merge, Rebuild };
+    // row by row, feeds leaving a folder included.
+    enum Way { Edit, Merge };
     struct Step {
         const char *what;
         std::function<void()> change;
         Way way;
     };
     const QList<Step> steps = {
-        {"a feed in two folders leaves one", [&] { seed->moveFeed(9, {"Sports"}); }, Rebuild},
-        {"a feed moves from an open folder to two others", [&] { seed->moveFeed(10, {"Music", "Tech"}); }, Rebuild},
+        {"a feed in two folders leaves one", [&] { seed->moveFeed(9, {"Sports"}); }, Merge},
+        {"a feed moves from an open folder to two others", [&] { seed->moveFeed(10, {"Music", "Tech"}); }, Merge},
         {"a top-level feed moves into a folder", [&] { seed->moveFeed(2, {"News"}); }, Merge},
-        {"a feed leaves a closed folder for the top level", [&] { seed->moveFeed(14, {}); }, Rebuild},
+        {"a feed leaves a closed folder for the top level", [&] { seed->moveFeed(14, {}); }, Merge},
         {"a feed in an open folder is unsubscribed", [&] { seed->unsubscribe(12); }, Merge},
         {"an unused folder is removed", [&] { seed->removeUnusedFolder("Later"); }, Merge},
         {"a folder is renamed",
@@ -142,7 +142,7 @@ TEST_F(GRTaglistRowUpdatesTest, SyncsAndLocalEditsChangeExactlyTheRowsConcerned)
     EXPECT_TRUE(subscriptions()->elements().contains(folder("Headlines")));
 
     // This service keeps the edits without applying them: its lists undo them all.
-    apply({"the service's lists win", [] {}, Rebuild});
+    apply({"the service's lists win", [] {}, Merge});
     EXPECT_NE(rowOf(feed(36), folder("Sports")), GRGroup::NotFound);
 }
 
