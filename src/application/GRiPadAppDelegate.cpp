@@ -376,9 +376,6 @@ QVariantList GRiPadAppDelegate::collectPositions() const
             continue;
         if (const auto *restorable = dynamic_cast<const GRRestoreProtocol *>(pane))
             positions.append(restorable->positionID());
-        // The subscription list keeps a record without being a restorable pane class.
-        else if (pane == m_tagListViewController)
-            positions.append(m_tagListViewController->positionID());
     }
     return positions;
 }

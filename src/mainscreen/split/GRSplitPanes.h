@@ -10,7 +10,7 @@ class GRTag;
 // the item list, the reader and the browser derive from these; the main screen knows a pane's
 // kind by which of them it is.
 
-class GRSplitTagListPane : public GRiPadViewController
+class GRSplitTagListPane : public GRiPadViewController, public GRRestoreProtocol
 {
     Q_OBJECT
 public:

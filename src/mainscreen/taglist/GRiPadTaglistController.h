@@ -91,8 +91,8 @@ public:
     void dropItemListOfTags(const QList<GRTag *> &tags);
 
     // Restoring and the position record.
-    QVariantMap positionID() const;
-    void restorePostionWithIndexPathes(const QVariantList &positions);
+    QVariantMap positionID() const override;
+    void restorePostionWithIndexPathes(const QVariantList &positions) override;
 
     // The header.
     void tagsButtonSelected();

@@ -19,6 +19,8 @@ public:
     void clickedCancelButton() override { calls << "cancel"; }
     void clickedSettingsButton() override { calls << "settings"; }
     void clickedShowNewButton(bool on) override { calls << QStringLiteral("showNew %1").arg(on); }
+    QVariantMap positionID() const override { return {}; }
+    void restorePostionWithIndexPathes(const QVariantList &) override {}
 };
 
 class FakeItemList : public GRSplitItemListPane
