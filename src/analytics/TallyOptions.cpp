@@ -1,0 +1,7 @@
+#include "analytics/TallyOptions.h"
+
+TallyOptions &TallyOptions::shared()
+{
+    static TallyOptions options;
+    return options;
+}

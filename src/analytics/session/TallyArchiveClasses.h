@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/foundation/KeyedUnarchiver.h"
+
+// The classes the SDK's archives may hold, by their archived names: nothing else is made when
+// an archive is read back.
+class TallyArchiveClasses {
+public:
+    TallyArchiveClasses() = delete;
+
+    // A session with its events and impressions.
+    static const foundation::KeyedUnarchiver::ClassTable &sessionClasses();
+    // The records of the ad side and the image cache.
+    static const foundation::KeyedUnarchiver::ClassTable &adClasses();
+};

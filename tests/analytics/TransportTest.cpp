@@ -1,0 +1,157 @@
+// The SDK's HTTP layer: what counts as delivered, bodies and redirects, exchanges asked for on
+// other threads, the time-out, and the URL helpers.
+#include "analytics/transport/TallyHTTPEater.h"
+#include "support/FakeHttpServer.h"
+#include "support/FakeNetworkReachability.h"
+#include "support/ManualClock.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace std::chrono_literals;
+using testsupport::FakeReply;
+
+namespace {
+
+const TallyHTTPEater::HeaderFields OctetStream{{"Content-Type", "application/octet-stream"}};
+
+class TransportTest : public ::testing::Test {
+protected:
+    TallyHTTPResponse post(const FakeReply &reply)
+    {
+        server.route("POST", "/aap.do", reply);
+        return TallyHTTPEater::post(QUrl(server.url("/aap.do")), "report", OctetStream);
+    }
+
+    testsupport::ManualClock clock;
+    testsupport::FakeNetworkReachability network;
+    testsupport::FakeHttpServer server;
+};
+
+TEST_F(TransportTest, OnlyAWholeReplyWithAStatusFrom200To399IsASuccess)
+{
+    struct Case {
+        const char *name;
+        FakeReply reply;
+        bool success;
+    };
+    const QList<Case> cases{{"200", FakeReply::text("ok"), true},
+                            {"399", FakeReply::status(399, "odd"), true},
+                            {"400", FakeReply::status(400), false},
+                            {"500", FakeReply::status(500), false},
+                            {"200 cut short", FakeReply::text(QByteArray(1000, 'x')).truncatedAt(10), false}};
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        const TallyHTTPResponse response = post(test.reply);
+        EXPECT_EQ(response.isSuccess(), test.success) << response.description().toStdString();
+        EXPECT_EQ(response.isError(), !test.success);
+    }
+    const TallyHTTPResponse cut = post(FakeReply::text(QByteArray(1000, 'x')).truncatedAt(10));
+    EXPECT_EQ(cut.statusCode(), 200);
+    EXPECT_FALSE(cut.error().isNull());
+}
+
+TEST_F(TransportTest, TheRequestIsAPlainPostOfTheBody)
+{
+    server.route("POST", "/aap.do", FakeReply::text("ok"));
+    TallyHTTPEater::sendMethod("POST", QUrl(server.url("/aap.do")), QByteArray("\x00\x0f report", 9), OctetStream, 5,
+                               false);
+    const auto request = server.lastRequest();
+    EXPECT_EQ(request.body, QByteArray("\x00\x0f report", 9));
+    EXPECT_EQ(request.header("Content-Type"), "application/octet-stream");
+    EXPECT_FALSE(request.hasHeader("Cookie"));
+}
+
+TEST_F(TransportTest, BodiesAndHeadersOfTheReply)
+{
+    const TallyHTTPResponse empty = post(FakeReply::status(204));
+    EXPECT_FALSE(empty.body().isNull());
+    EXPECT_TRUE(empty.body().isEmpty());
+
+    const TallyHTTPResponse answered = post(FakeReply::text("thanks").withHeader("X-Tally", "7"));
+    EXPECT_EQ(answered.body(), "thanks");
+    EXPECT_EQ(answered.headers().value("X-Tally").toString(), "7");
+
+    const TallyHTTPResponse refused =
+        *TallyHTTPEater::sendMethod("POST", QUrl("http://127.0.0.1:1/aap.do"), "r", OctetStream, 5, false);
+    EXPECT_EQ(refused.statusCode(), 0);
+    EXPECT_TRUE(refused.body().isNull());
+    EXPECT_TRUE(refused.headers().isEmpty());
+    EXPECT_FALSE(refused.error().isNull());
+}
+
+TEST_F(TransportTest, ARedirectIsFollowedToTheFinalReply)
+{
+    server.route("GET", "/old", FakeReply::redirect("/new"));
+    server.route("GET", "/new", FakeReply::text("moved here"));
+    const TallyHTTPResponse response = TallyHTTPEater::get(QUrl(server.url("/old")));
+    EXPECT_EQ(response.statusCode(), 200);
+    EXPECT_EQ(response.body(), "moved here");
+}
+
+TEST_F(TransportTest, AnExchangeAskedForOnAnotherThreadRunsOnTheMainThread)
+{
+    server.route("POST", "/aap.do", FakeReply::text("ok"));
+    std::optional<TallyHTTPResponse> response;
+    std::atomic<bool> done = false;
+    std::thread sender([&] {
+        response = TallyHTTPEater::post(QUrl(server.url("/aap.do")), "from a worker", OctetStream);
+        done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 10000));
+    sender.join();
+    ASSERT_TRUE(response);
+    EXPECT_TRUE(response->isSuccess());
+}
+
+TEST_F(TransportTest, TheTimeOutBoundsTheWholeExchange)
+{
+    server.route("POST", "/aap.do", FakeReply::text(QByteArray(100, 'x')).trickled(1, 1s));
+    std::optional<TallyHTTPResponse> response;
+    std::atomic<bool> done = false;
+    std::thread sender([&] {
+        response = TallyHTTPEater::sendMethod("POST", QUrl(server.url("/aap.do")), "r", OctetStream, 5, false);
+        done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == 1; }, 10000));
+    // The reply keeps moving, yet the exchange ends five seconds after it began.
+    for (int second = 0; second < 4; ++second) {
+        clock.advance(1s);
+        QTest::qWait(0);
+    }
+    EXPECT_FALSE(done);
+    clock.advance(1s);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 10000));
+    sender.join();
+    ASSERT_TRUE(response);
+    EXPECT_FALSE(response->isSuccess());
+    EXPECT_EQ(response->error().code(), foundation::Error::TimedOut);
+}
+
+TEST_F(TransportTest, ASavedReplyIsReadFromItsPropertyList)
+{
+    EXPECT_EQ(TallyHTTPResponse::readFromURL("file:///nowhere/reply.plist").statusCode(), 0);
+}
+
+TEST(TallyHTTPEaterTest, UrlsAreBuiltFromTheirParts)
+{
+    struct Case {
+        QString protocol;
+        QString host;
+        int port;
+        QString path;
+        QVariant query;
+        QString url;
+    };
+    const QList<Case> cases{
+        {QString(), "data.example", 0, "aap.do", {}, "http://data.example/aap.do"},
+        {"https", "data.example", 80, QString(), {}, "https://data.example"},
+        {"https", "data.example", 8443, "a", QString("x=1"), "https://data.example:8443/a?x=1"},
+        {"http", "h", 81, QString(), QVariantMap{{"a", "1"}, {"b", "two words"}}, "http://h:81?a=1&b=two words"},
+    };
+    for (const Case &test : cases)
+        EXPECT_EQ(TallyHTTPEater::urlWithProtocol(test.protocol, test.host, test.port, test.path, test.query), test.url);
+}
+
+} // namespace
