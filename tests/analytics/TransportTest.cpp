@@ -129,6 +129,14 @@ TEST_F(TransportTest, TheTimeOutBoundsTheWholeExchange)
     EXPECT_EQ(response->error().code(), foundation::Error::TimedOut);
 }
 
+TEST_F(TransportTest, ASendWhoseReplyNobodyReadsStillGoesOut)
+{
+    server.route("POST", "/aap.do", FakeReply::text("ok"));
+    EXPECT_FALSE(TallyHTTPEater::sendMethod("POST", QUrl(server.url("/aap.do")), "r", OctetStream, 5, true));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == 1; }, 10000));
+    EXPECT_EQ(server.lastRequest().body, "r");
+}
+
 TEST_F(TransportTest, ASavedReplyIsReadFromItsPropertyList)
 {
     EXPECT_EQ(TallyHTTPResponse::readFromURL("file:///nowhere/reply.plist").statusCode(), 0);

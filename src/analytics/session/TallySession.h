@@ -67,18 +67,15 @@ public:
 
     const QDateTime &startTime() const { return m_startTime; }
     const QDateTime &endTime() const { return m_endTime; }
-    void setEndTime(const QDateTime &endTime) { m_endTime = endTime; }
     const QDateTime &pauseTime() const { return m_pauseTime; }
     qint64 totalPauseIntervalMillis() const { return m_totalPauseIntervalMillis; }
     bool crashed() const { return m_crashed; }
     void setCrashed(bool crashed) { m_crashed = crashed; }
     const QString &apiKey() const { return m_apiKey; }
     const QString &appVersion() const { return m_appVersion; }
-    void setAppVersion(const QString &version) { m_appVersion = version; }
     bool internetAvailable() const { return m_internetAvailable; }
     void setInternetAvailable(bool available) { m_internetAvailable = available; }
     qint32 pageViewCount() const { return m_pageViewCount; }
-    void setPageViewCount(qint32 count) { m_pageViewCount = count; }
     const QString &locale() const { return m_locale; }
     const QString &timeZone() const { return m_timeZone; }
     bool sessionReportsOnCloseEnabled() const { return m_reportsOnClose; }
