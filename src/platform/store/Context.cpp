@@ -173,7 +173,10 @@ bool Context::fireFault(ManagedObject *object)
     const EntityDescription *root = object->entity()->root();
     bool found = false;
     if (!object->m_inserted && !object->m_deletionSaved) {
-        QSqlQuery &query = prepared(FetchStatement::selectRow(m_coordinator->schema(), root));
+        QString &statement = m_rowStatements[root];
+        if (statement.isEmpty())
+            statement = FetchStatement::selectRow(m_coordinator->schema(), root);
+        QSqlQuery &query = prepared(statement);
         query.bindValue(0, object->objectId().primaryKey());
         if (query.exec() && query.next()) {
             fill(object, query, 2);

@@ -110,6 +110,8 @@ private:
     QString m_connectionName;
     StatementCache m_statements;
     QHash<const EntityDescription *, RowMap> m_registered;
+    // The text of each root entity's row query, made once: faults fire one by one in loops.
+    QHash<const EntityDescription *, QString> m_rowStatements;
     std::vector<std::unique_ptr<ManagedObject>> m_owned;
     QSet<ManagedObject *> m_inserted;
     QSet<ManagedObject *> m_updated;
