@@ -4,22 +4,12 @@
 // list and its groups built, window shown) to the first row painted, and a grab of the window.
 // Goal: at most 150 ms more with 50,000 items.
 #include "BenchAccount.h"
+#include "BenchStores.h"
 #include "FirstRowPaint.h"
-#include "LargeReaderAccount.h"
 #include "LaunchedApplication.h"
-#include "SyncProgress.h"
 
-#include "core/GRConfiguration.h"
-#include "mainscreen/taglist/GRGroup.h"
-#include "net/Endpoints.h"
-#include "platform/store/Context.h"
 #include "platform/ui/views/Window.h"
 #include "reader/GRAccount.h"
-#include "reader/model/GRCoreData.h"
-#include "reader/model/GRTag.h"
-#include "reader/sync/GRStreamImport.h"
-#include "reader/sync/GRStreamRequest.h"
-#include "support/FakeGoogleReader.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -31,70 +21,8 @@
 
 namespace {
 
-const QString ListsOnlyEmail = QStringLiteral("lists@example.com");
-const QString WithItemsEmail = QStringLiteral("items@example.com");
-constexpr int ItemsPerFeed = 100; // 500 feeds: 50,000 items
 constexpr double GoalMs = 150;
 constexpr int PaintTimeoutMs = 10000;
-
-// The account's lists, synchronised by the application as at a first launch (items are not).
-bool syncLists(testsupport::FakeGoogleReader &reader, const QString &email)
-{
-    reader.setCredentials(email, benchaccount::Password);
-    GRAccount *account = benchaccount::open(email);
-    SyncProgress progress(*account, GRAccount::UnreadCounts);
-    const LaunchedApplication app;
-    const bool ended = progress.waitForEnd(120000);
-    if (!ended)
-        std::fprintf(stderr, "the lists of %s did not sync: %s\n", qPrintable(email), qPrintable(progress.history()));
-    return ended && account->subscriptions().size() == LargeReaderAccount::FeedCount;
-}
-
-// Every feed's newest items, through the reader's own import of a stream reply.
-void importItems(const LargeReaderAccount &seed, GRAccount &account)
-{
-    for (int f = 0; f < LargeReaderAccount::FeedCount; ++f) {
-        GRTag *feed = account.getTagById(LargeReaderAccount::feedId(f));
-        if (!feed)
-            return;
-        GRStreamImport::Job job;
-        job.coordinator = account.context()->sharedCoordinator();
-        job.tagId = feed->objectId();
-        job.tagClass = feed->tagTypeByClass();
-        job.kind = GRStreamRequest::Newest;
-        job.params = {{"n", QString::number(ItemsPerFeed)}};
-        job.recentItemsCount = ItemsPerFeed;
-        job.body = seed.streamContents(f, ItemsPerFeed);
-        if (GRStreamImport(job).run().error)
-            return;
-    }
-}
-
-// The two stores, made once a run in the benchmark's home.
-bool makeStores()
-{
-    static const bool made = [] {
-        testsupport::FakeGoogleReader reader;
-        LargeReaderAccount seed(reader);
-        Endpoints::sharedInstance().setBaseURL(Endpoints::Reader, reader.server().baseUrl());
-        GRConfiguration *configuration = GRConfiguration::sharedInstance();
-        configuration->setSynchronizeItems(false);
-        configuration->setShowingGroup(GRGroup::Subscriptions);
-        for (const QString &email : {ListsOnlyEmail, WithItemsEmail}) {
-            benchaccount::removeFiles(email);
-            if (!syncLists(reader, email))
-                return false;
-            benchaccount::close();
-        }
-        GRAccount *account = benchaccount::open(WithItemsEmail);
-        importItems(seed, *account);
-        const unsigned stored = GRCoreData::countForObjectsInContext(account->context(), QStringLiteral("Item"));
-        benchaccount::close();
-        std::printf("Stores made: %u items stored\n", stored);
-        return stored == LargeReaderAccount::FeedCount * ItemsPerFeed;
-    }();
-    return made;
-}
 
 struct LaunchTimes {
     double openMs = 0;
@@ -128,11 +56,11 @@ double gListsOnlyFirstRowMs = 0;
 void BM_LaunchToFirstDrawnList(benchmark::State &state)
 {
     const bool withItems = state.range(0) > 0;
-    if (!makeStores()) {
+    if (!benchstores::make()) {
         state.SkipWithError("the stores could not be made");
         return;
     }
-    const QString email = withItems ? WithItemsEmail : ListsOnlyEmail;
+    const QString email = withItems ? benchstores::WithItemsEmail : benchstores::ListsOnlyEmail;
     LaunchTimes sum;
     int rounds = 0;
     for (auto _ : state) {
