@@ -1,11 +1,13 @@
 #include "application/GRiPadAppDelegate.h"
 
+#include "analytics/TallyAPI.h"
 #include "appearance/overlays/OWIpadLoadingFactory.h"
 #include "appearance/theme/GRThemeManager.h"
 #include "core/GRConfiguration.h"
 #include "core/GRUtility.h"
 #include "mainscreen/split/GRSlideSplitViewController.h"
 #include "mainscreen/split/GRWindowBackground.h"
+#include "net/Endpoints.h"
 #include "net/OWReachability.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
@@ -102,6 +104,9 @@ void GRiPadAppDelegate::applicationRegisterDefaults()
 void GRiPadAppDelegate::applicationDidFinishLaunching()
 {
     applicationRegisterDefaults();
+    // The session follows the application's life cycle by itself from here on.
+    TallyAPI::setServerURL(Endpoints::sharedInstance().url(Endpoints::Analytics, QStringLiteral("/aap.do")));
+    TallyAPI::startSession(ApplicationKey);
 
     auto *split = new GRSlideSplitViewController(m_window);
     auto *tagList = new GRiPadTaglistController;

@@ -12,6 +12,7 @@ public:
     static inline const QString Google = QStringLiteral("google");         // web pages and photos
     static inline const QString FeedSearch = QStringLiteral("feedSearch"); // public feed finder
     static inline const QString Product = QStringLiteral("product");       // the product's web page
+    static inline const QString Analytics = QStringLiteral("analytics");   // usage reports
 
     static Endpoints &sharedInstance();
     // Reads the three layers again (tests change the files between runs).

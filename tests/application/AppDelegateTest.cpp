@@ -29,6 +29,8 @@ void AppDelegateTest::SetUp()
     reader->addSubscription(AlphaFeed, QStringLiteral("Alpha"));
     reader->addSubscription(BetaFeed, QStringLiteral("Beta"));
     Endpoints::sharedInstance().setBaseURL(Endpoints::Reader, reader->server().baseUrl());
+    // Usage reports go nowhere: a closed local port.
+    Endpoints::sharedInstance().setBaseURL(Endpoints::Analytics, QStringLiteral("http://127.0.0.1:1"));
 }
 
 void AppDelegateTest::TearDown()

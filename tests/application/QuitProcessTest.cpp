@@ -26,6 +26,8 @@ TEST(QuitChild, ChangesTheAccountThenQuits)
     if (!ChildTestProcess::enterParentFolders())
         GTEST_SKIP() << "run by QuitProcessTest";
     Endpoints::sharedInstance().setBaseURL(Endpoints::Reader, qEnvironmentVariable(ServiceVariable));
+    // Usage reports go nowhere: a closed local port.
+    Endpoints::sharedInstance().setBaseURL(Endpoints::Analytics, QStringLiteral("http://127.0.0.1:1"));
 
     // Once the loop runs, the launch has opened the account and started its sign-in.
     QTimer::singleShot(0, [] {
