@@ -11,8 +11,9 @@ std::atomic<Clock *> installedClock{nullptr};
 
 Clock &systemClock()
 {
-    static SystemClock clock;
-    return clock;
+    // Never destroyed: timers held by other objects that outlive main() still cancel into it.
+    static auto *clock = new SystemClock;
+    return *clock;
 }
 } // namespace
 

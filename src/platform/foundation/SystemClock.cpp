@@ -10,7 +10,7 @@ namespace foundation {
 
 SystemClock::~SystemClock()
 {
-    // Only at exit: the timers belong to their threads, which stop them on their own.
+    // Pending timers belong to their threads, which stop them; they must not call into a clock that is gone.
     QMutexLocker lock(&m_mutex);
     for (const Entry &entry : std::as_const(m_entries))
         entry.cancelled->store(true);
