@@ -73,16 +73,32 @@ protected:
         return result;
     }
 
-    // Clicks the middle of the element with that id, scrolled into view first.
+    // Clicks the middle of the element with that id, once it has scrolled into view and stands still.
     void click(const QString &id)
     {
-        const QVariantList rect = evaluate(QStringLiteral("var e=document.getElementById('%1');e.scrollIntoView();"
-                                                          "var r=e.getBoundingClientRect();[r.left+r.width/2,r.top+r.height/2]")
-                                               .arg(id))
-                                      .toList();
-        ASSERT_EQ(rect.size(), 2) << qPrintable(id);
-        const QPoint point(qRound(rect[0].toDouble()), qRound(rect[1].toDouble()));
-        QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, point);
+        evaluate(QStringLiteral("document.getElementById('%1').scrollIntoView({block:'center'})").arg(id));
+        const QString measure = QStringLiteral("var r=document.getElementById('%1').getBoundingClientRect();"
+                                               "[r.left+r.width/2,r.top+r.height/2]")
+                                    .arg(id);
+        QVariantList previous;
+        QVariantList centre;
+        const bool settled = QTest::qWaitFor([&] {
+            centre = evaluate(measure).toList();
+            const bool still = centre.size() == 2 && centre == previous && centre[1].toDouble() >= 0
+                && centre[1].toDouble() < view.height();
+            previous = centre;
+            return still;
+        }, 10000);
+        ASSERT_TRUE(settled) << qPrintable(id);
+        QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, QPoint(qRound(centre[0].toDouble()), qRound(centre[1].toDouble())));
+    }
+
+    // Clicks a link the page reports, and waits for the report.
+    void clickReported(const QString &id, QSignalSpy &clicked)
+    {
+        const int before = clicked.size();
+        click(id);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return clicked.size() > before; }, 10000)) << qPrintable(id);
     }
 
     QString hostileSummary() const
@@ -149,10 +165,10 @@ TEST_F(HostileItemPageTest, FeedContentNeitherRunsNorNavigatesNorReadsFiles)
 
     // Clicks: script, file and form addresses go nowhere; the other feed links are only reported,
     // and none of them passes for a control.
-    for (const char *id : {"js", "passwd", "submit", "forgedTitle", "forgedButton", "forgedToken", "forgedLoad", "web"})
+    for (const char *id : {"js", "passwd", "submit"})
         click(id);
-    click("aaa");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return clicked.size() >= 6; }, 10000));
+    for (const char *id : {"forgedTitle", "forgedButton", "forgedToken", "forgedLoad", "web", "aaa"})
+        clickReported(id, clicked);
     QList<GRItemPageLink::Target> targets;
     QList<GRItemPageSentinel::Kind> controls;
     for (const QList<QVariant> &call : clicked) {

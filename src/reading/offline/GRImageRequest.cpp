@@ -1,0 +1,100 @@
+#include "reading/offline/GRImageRequest.h"
+
+#include "net/OWHttpRequest.h"
+#include "platform/foundation/Dispatch.h"
+#include "reading/offline/GRImageRequestDelegate.h"
+#include "reading/offline/GRImagesHandler.h"
+
+#include <QFileInfo>
+#include <QThreadPool>
+
+GRImageRequest::GRImageRequest(GRImageRequestDelegate *delegate, QString imageURL, store::ObjectId identity,
+                               bool mainContext)
+    : m_delegate(delegate), m_imageURL(std::move(imageURL)), m_identity(std::move(identity)), m_mainContext(mainContext)
+{
+}
+
+GRImageRequest::~GRImageRequest()
+{
+    releaseTransfer();
+}
+
+void GRImageRequest::start()
+{
+    if (m_httpRequest || m_preparing || isFinished() || isCancelled())
+        return;
+    m_httpRequest = new OWHttpRequest(this);
+    // Prefetching never shows the activity indicator and has only the transfer's own time-out.
+    m_httpRequest->setNetworkActivityIndicatorHidden(true);
+    m_httpRequest->setUsingTimeout(false);
+    m_httpRequest->requestGET(m_imageURL);
+}
+
+void GRImageRequest::cancel()
+{
+    releaseTransfer();
+    m_preparing = false;
+    OWRequest::cancel();
+}
+
+void GRImageRequest::requestSucceeded(OWHttpRequest *request)
+{
+    const int status = request->statusCode();
+    QByteArray body = request->receiveData();
+    releaseTransfer();
+    if (status < 200 || status > 299) {
+        // An error page is no picture.
+        m_error = foundation::Error(QStringLiteral("http"), status);
+        finish();
+        return;
+    }
+    prepare(std::move(body));
+}
+
+void GRImageRequest::requestFailed(OWHttpRequest *, const foundation::Error &error)
+{
+    releaseTransfer();
+    m_error = error;
+    finish();
+}
+
+void GRImageRequest::prepare(QByteArray data)
+{
+    m_preparing = true;
+    std::weak_ptr<OWRequest> weak = weak_from_this();
+    const QString path = m_storagePath;
+    QThreadPool::globalInstance()->start([weak, data = std::move(data), path]() mutable {
+        GRImagesHandler::Prepared prepared = GRImagesHandler::prepareData(data, path);
+        foundation::runOnMainThread([weak, data = std::move(data), prepared = std::move(prepared)]() mutable {
+            const auto request = std::static_pointer_cast<GRImageRequest>(weak.lock());
+            if (!request || !request->m_preparing)
+                return; // cancelled meanwhile
+            request->m_preparing = false;
+            request->m_imageData = std::move(data);
+            request->m_image = std::move(prepared.image);
+            request->m_error = prepared.error;
+            if (prepared.stored)
+                request->m_storedFileName = QFileInfo(request->m_storagePath).fileName();
+            request->finish();
+        });
+    });
+}
+
+void GRImageRequest::finish()
+{
+    // The queue lets go of the request when it finishes; it lives on until its delegate is told.
+    const std::shared_ptr<OWRequest> keep = shared_from_this();
+    setFinished(true);
+    if (m_delegate)
+        m_delegate->imageRequestDidFinishedLoad(this);
+}
+
+void GRImageRequest::releaseTransfer()
+{
+    if (!m_httpRequest)
+        return;
+    m_httpRequest->setDelegate(nullptr);
+    m_httpRequest->cancel();
+    m_httpRequest->deleteLater();
+    m_httpRequest = nullptr;
+}

@@ -1,0 +1,99 @@
+#include "reading/offline/GRImagesHandler.h"
+
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Log.h"
+#include "platform/store/Context.h"
+#include "reader/GRAccount.h"
+#include "reader/model/GRCoreData.h"
+#include "reader/model/GRFeed.h"
+#include "reader/model/GRFriend.h"
+#include "reader/model/GRItem.h"
+#include "reading/offline/GRImageRequest.h"
+#include "reading/offline/GRPictureData.h"
+
+#include <QFile>
+#include <QThreadPool>
+
+namespace {
+
+store::ManagedObject *ownerOf(const GRImageRequest &request)
+{
+    GRCoreData *stack = request.isMainContext() ? GRCoreData::sharedInstance() : GRCoreData::memoryInstance();
+    store::Context *context = stack ? stack->managedObjectContext() : nullptr;
+    return context ? context->existingObjectWithId(request.identity()) : nullptr;
+}
+
+foundation::Error refusal(int code, const QString &description)
+{
+    return foundation::Error(GRImageRequest::ErrorDomain, code, description);
+}
+
+} // namespace
+
+GRImagesHandler::Prepared GRImagesHandler::prepareData(const QByteArray &data, const QString &storagePath)
+{
+    Prepared prepared;
+    if (storagePath.isEmpty()) {
+        prepared.image = GRPictureData::decode(data);
+        if (prepared.image.isNull())
+            prepared.error = refusal(GRImageRequest::NotAPicture, QStringLiteral("not a picture"));
+        return prepared;
+    }
+    if (data.size() < SmallestPicture) {
+        prepared.error = refusal(GRImageRequest::TooSmall, QStringLiteral("too small to keep"));
+        return prepared;
+    }
+    if (!GRPictureData::pictureSize(data)) {
+        prepared.error = refusal(GRImageRequest::NotAPicture, QStringLiteral("not a picture"));
+        return prepared;
+    }
+    foundation::Error writeError;
+    prepared.stored = foundation::AtomicFile::write(storagePath, data, foundation::FileProtection::Default, &writeError);
+    if (!prepared.stored)
+        prepared.error = refusal(GRImageRequest::WriteFailed, QStringLiteral("not written")).withUnderlying(writeError);
+    return prepared;
+}
+
+QString GRImagesHandler::storagePathForPicture(const GRPicture &picture, const store::ObjectId &itemIdentity)
+{
+    GRAccount *account = GRAccount::currentAccount();
+    GRCoreData *stack = GRCoreData::sharedInstance();
+    store::Context *context = stack ? stack->managedObjectContext() : nullptr;
+    auto *item = dynamic_cast<GRItem *>(context ? context->existingObjectWithId(itemIdentity) : nullptr);
+    if (!account || !item)
+        return {};
+    return account->pathForDownloadedImage(picture.fileNameForItemId(item->id()));
+}
+
+void GRImagesHandler::handleImageRequest(const GRImageRequest &request)
+{
+    store::ManagedObject *owner = ownerOf(request);
+    auto *item = dynamic_cast<GRItem *>(owner);
+    if (!owner || (item && item->hasDeleted())) {
+        // The file was written for an item that is gone since.
+        if (!request.storedFileName().isEmpty()) {
+            const QString path = request.storagePath();
+            QThreadPool::globalInstance()->start([path] { QFile::remove(path); });
+        }
+        return;
+    }
+    if (item) {
+        const GRPictureRef &picture = request.userData();
+        if (!picture || request.storedFileName().isEmpty())
+            return;
+        picture->file = request.storedFileName();
+        item->addPicturesObject(picture);
+    } else if (auto *feed = dynamic_cast<GRFeed *>(owner)) {
+        const QImage &icon = request.image();
+        const bool tooSmall = request.imageData().size() < SmallestIcon || icon.isNull()
+            || (icon.width() < SmallestIconSide && icon.height() < SmallestIconSide);
+        if (tooSmall)
+            feed->setFaviconLink({}); // never tried again
+        else
+            feed->setIcon(icon);
+    } else if (auto *person = dynamic_cast<GRFriend *>(owner)) {
+        person->setIcon(request.image());
+    } else {
+        foundation::log(QStringLiteral("%1 unhandled object: %2").arg(QLatin1String(Q_FUNC_INFO), owner->objectId().uriRepresentation()));
+    }
+}

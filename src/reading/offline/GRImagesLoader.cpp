@@ -1,0 +1,179 @@
+#include "reading/offline/GRImagesLoader.h"
+
+#include "core/GRConfiguration.h"
+#include "net/OWReachability.h"
+#include "platform/foundation/Dispatch.h"
+#include "reading/offline/GRImageRequest.h"
+#include "reading/offline/GRImagesHandler.h"
+#include "reading/offline/GRImagesLoaderDataSource.h"
+#include "reading/offline/GROfflineAvailability.h"
+
+#include <QCoreApplication>
+
+bool gIsDeletingImages = false;
+
+namespace {
+const QString RequestsKey = QStringLiteral("requests");
+} // namespace
+
+GRImagesLoader *GRImagesLoader::sharedInstance()
+{
+    static GRImagesLoader *loader = new GRImagesLoader(QCoreApplication::instance());
+    return loader;
+}
+
+bool GRImagesLoader::isAvailable()
+{
+    const OWReachability &reachability = OWReachability::sharedInstance();
+    return !gIsDeletingImages
+        && GROfflineAvailability::allows(GRConfiguration::sharedInstance()->downloadImages(),
+                                         reachability.canAccessNetwork(), reachability.isWifi());
+}
+
+GRImagesLoader::GRImagesLoader(QObject *parent) : QObject(parent)
+{
+    m_requestQueue.addObserver(this, RequestsKey);
+    applyConcurrentCount();
+}
+
+GRImagesLoader::~GRImagesLoader()
+{
+    m_requestQueue.removeObserver(this, RequestsKey);
+    stopLoad();
+}
+
+int GRImagesLoader::concurrentCount() const
+{
+    return m_highPriorityDataSource ? m_baseConcurrentCount * 2 : m_baseConcurrentCount;
+}
+
+void GRImagesLoader::setConcurrentCount(int count)
+{
+    m_baseConcurrentCount = std::max(1, count);
+    applyConcurrentCount();
+}
+
+void GRImagesLoader::applyConcurrentCount()
+{
+    m_requestQueue.setMaxConcurrentRequestCount(concurrentCount());
+}
+
+void GRImagesLoader::setHighPriorityDataSource(GRImagesLoaderDataSource *source)
+{
+    if (source == m_highPriorityDataSource)
+        return;
+    m_highPriorityDataSource = source;
+    applyConcurrentCount();
+    if (source) {
+        // The list on screen comes first: what runs for others starts again later.
+        stopLoad();
+        beginLoad();
+    }
+}
+
+void GRImagesLoader::setPaused(bool paused)
+{
+    if (paused == m_paused)
+        return;
+    m_paused = paused;
+    if (!paused && isStopped())
+        beginLoad();
+}
+
+void GRImagesLoader::beginLoad()
+{
+    if (m_requestQueue.requests().size() >= concurrentCount())
+        return;
+    store::ObjectId identity;
+    QList<GRPictureRef> pictures;
+    if (m_highPriorityDataSource) {
+        pictures = m_highPriorityDataSource->picturesForLoader(this, &identity);
+        if (identity.isNull())
+            setHighPriorityDataSource(nullptr);
+    }
+    if (identity.isNull()) {
+        if (!m_dataSource)
+            return;
+        pictures = m_dataSource->picturesForLoader(this, &identity);
+        if (identity.isNull())
+            return;
+    }
+    if (!pictures.isEmpty()) {
+        loadPictures(pictures, identity);
+        return;
+    }
+    if (m_dataSource)
+        m_dataSource->imagesLoaderFinishedIdentity(this, identity);
+    // The next owner on a later turn, not in a recursion as deep as the owners without pictures.
+    foundation::runOnMainThread(this, [this] { beginLoad(); });
+}
+
+void GRImagesLoader::stopLoad()
+{
+    m_requestQueue.cancelAllRequests();
+    m_pictureIdentities.clear();
+    m_imageIdentities.clear();
+}
+
+void GRImagesLoader::beginLoadPictures(const QList<GRPictureRef> &pictures, const store::ObjectId &identity)
+{
+    if (!pictures.isEmpty() && !picturesInLoadingForIdentity(identity))
+        loadPictures(pictures, identity);
+}
+
+void GRImagesLoader::beginLoadImage(const QString &url, const store::ObjectId &identity, bool mainContext)
+{
+    if (url.isEmpty() || imageInLoadingForIdentity(identity))
+        return;
+    auto request = std::make_shared<GRImageRequest>(this, url, identity, mainContext);
+    m_imageIdentities.insert(identity, request);
+    m_requestQueue.addRequest(request);
+}
+
+bool GRImagesLoader::picturesInLoadingForIdentity(const store::ObjectId &identity) const
+{
+    return m_pictureIdentities.contains(identity);
+}
+
+bool GRImagesLoader::imageInLoadingForIdentity(const store::ObjectId &identity) const
+{
+    return m_imageIdentities.contains(identity);
+}
+
+void GRImagesLoader::loadPictures(const QList<GRPictureRef> &pictures, const store::ObjectId &identity)
+{
+    QList<std::shared_ptr<GRImageRequest>> &loading = m_pictureIdentities[identity];
+    for (const GRPictureRef &picture : pictures) {
+        auto request = std::make_shared<GRImageRequest>(this, picture->src, identity);
+        request->setUserData(picture);
+        request->setStoragePath(GRImagesHandler::storagePathForPicture(*picture, identity));
+        loading.append(request);
+        m_requestQueue.addRequest(request);
+    }
+}
+
+void GRImagesLoader::imageRequestDidFinishedLoad(GRImageRequest *request)
+{
+    if (m_dataSource)
+        m_dataSource->imagesLoaderLoadedAnImage(this, request);
+    const store::ObjectId identity = request->identity();
+    if (m_imageIdentities.remove(identity) > 0)
+        return;
+    const auto found = m_pictureIdentities.find(identity);
+    if (found != m_pictureIdentities.end()) {
+        found->removeIf([request](const auto &loading) { return loading.get() == request; });
+        if (!found->isEmpty())
+            return;
+        m_pictureIdentities.erase(found);
+    }
+    if (m_dataSource)
+        m_dataSource->imagesLoaderFinishedIdentity(this, identity);
+}
+
+void GRImagesLoader::observeValueForKeyPath(const QString &, foundation::Observable *, const foundation::KeyValueChange &,
+                                            void *)
+{
+    // A request left the queue.
+    if (!m_paused && m_requestQueue.requests().size() < concurrentCount())
+        beginLoad();
+}
