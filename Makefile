@@ -25,8 +25,8 @@ test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 bench: deps
-	@cmake -S . -B $(BUILD_DIR)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLFEED_BENCH=ON -DQUILLFEED_TESTS=OFF >/dev/null
-	@cmake --build $(BUILD_DIR)-bench -j $(JOBS)
+	@cmake -S . -B $(BUILD_DIR)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLFEED_BENCH=ON -DQUILLFEED_TESTS=ON >/dev/null
+	@cmake --build $(BUILD_DIR)-bench -j $(JOBS) --target benchmarks
 	@for b in $(BUILD_DIR)-bench/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
