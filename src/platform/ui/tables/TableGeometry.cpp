@@ -47,6 +47,25 @@ void TableGeometry::setTableFooterHeight(qreal height)
     m_tableFooter = height;
 }
 
+void TableGeometry::moveRow(const IndexPath &from, const IndexPath &to)
+{
+    std::vector<SectionHeights> sections(m_sections.size());
+    for (size_t index = 0; index < m_sections.size(); ++index) {
+        const Section &section = m_sections[index];
+        SectionHeights &heights = sections[index];
+        heights.header = section.header;
+        heights.footer = section.footer;
+        for (size_t row = 0; row + 1 < section.rowTops.size(); ++row)
+            heights.rows.push_back(section.rowTops[row + 1] - section.rowTops[row]);
+    }
+    std::vector<qreal> &source = sections[size_t(from.section)].rows;
+    const qreal height = source[size_t(from.row)];
+    source.erase(source.begin() + from.row);
+    std::vector<qreal> &target = sections[size_t(to.section)].rows;
+    target.insert(target.begin() + std::min<qsizetype>(to.row, qsizetype(target.size())), height);
+    reset(m_tableHeader, std::move(sections), m_tableFooter);
+}
+
 int TableGeometry::numberOfRowsInSection(int section) const
 {
     if (section < 0 || section >= numberOfSections())

@@ -32,6 +32,9 @@ public:
     // The table header or footer changed height: everything below moves.
     void setTableHeaderHeight(qreal height);
     void setTableFooterHeight(qreal height);
+    // A row moved by the user takes its height along. `to` counts the rows once `from` has left
+    // its section; both must exist.
+    void moveRow(const IndexPath &from, const IndexPath &to);
 
     int numberOfSections() const { return int(m_sections.size()); }
     int numberOfRowsInSection(int section) const;

@@ -5,6 +5,8 @@
 #include "platform/ui/controls/Control.h"
 #include "platform/ui/gestures/Touch.h"
 #include "platform/ui/tables/OwnedSubview.h"
+#include "platform/ui/tables/TableReorder.h"
+#include "platform/ui/tables/TableReorderRecognizer.h"
 #include "platform/ui/tables/TableRowTouchRecognizer.h"
 #include "platform/ui/tables/TableSectionViews.h"
 #include "platform/ui/tables/TableSelection.h"
@@ -18,6 +20,9 @@ namespace ui {
 namespace {
 
 constexpr qreal kAutomatic = TableViewDelegate::kAutomaticHeight;
+constexpr double kReorderDuration = 0.2;
+// How far one move of a drag in the scroll zone scrolls.
+constexpr qreal kReorderScrollStep = 10;
 
 qreal chosenHeight(qreal asked, qreal automatic)
 {
@@ -42,15 +47,23 @@ private:
 
 TableView::TableView(const QRectF &frame, TableViewStyle style)
     : ScrollView(frame), m_style(style), m_sectionViews(std::make_unique<TableSectionViews>(*this)),
-      m_selection(std::make_unique<TableSelection>(*this))
+      m_selection(std::make_unique<TableSelection>(*this)), m_reorder(std::make_unique<TableReorder>())
 {
     // A list follows a pull even when it is short.
     setAlwaysBounceVertical(true);
+    if (style == TableViewStyle::Grouped)
+        setBackgroundColor(QColor(197, 204, 212));
     TableRowTouchRecognizer::Hooks hooks;
     hooks.pressed = [this](const Touch &touch) { return rowPressed(touch); };
     hooks.cancelled = [this] { m_selection->cancelPress(); };
     hooks.released = [this] { m_selection->release(); };
     addGestureRecognizer(new TableRowTouchRecognizer(std::move(hooks)));
+    // Added last: it takes a touch on a grip from the scrolling and the row selection.
+    TableReorderRecognizer::Hooks reorder;
+    reorder.began = [this](const Touch &touch) { return beginReorder(touch); };
+    reorder.moved = [this](const Touch &touch) { moveReorder(touch); };
+    reorder.ended = [this] { endReorder(); };
+    addGestureRecognizer(new TableReorderRecognizer(std::move(reorder)));
 }
 
 TableView::~TableView() = default;
@@ -196,6 +209,9 @@ void TableView::updateContentSize()
 
 void TableView::reloadData()
 {
+    abandonReorder();
+    ++m_reloads;
+    m_confirmingRow = {};
     m_needsReload = false;
     if (m_updateDepth > 0)
         m_update = std::make_unique<TableUpdate>();
@@ -389,8 +405,12 @@ void TableView::layoutRows()
         return;
     }
     LayoutHold hold(m_holdLayout);
-    const QRectF visible = visibleRect();
-    const QList<IndexPath> wanted = m_geometry.rowsIn(visible.top(), visible.bottom());
+    QRectF visible = visibleRect();
+    // The rows that make room for a dragged one may come from just outside the view.
+    const qreal reach = m_reorder->isActive() ? rowRect(m_reorder->source()).height() : 0;
+    visible.adjust(0, -reach, 0, reach);
+    QList<IndexPath> wanted = m_geometry.rowsIn(visible.top(), visible.bottom());
+    wanted.removeAll(m_reorder->source());
     const std::set<IndexPath> keep(wanted.begin(), wanted.end());
     for (auto it = m_visibleCells.begin(); it != m_visibleCells.end();) {
         if (keep.count(it->first) && it->second) {
@@ -441,11 +461,16 @@ TableViewCell *TableView::makeCell(const IndexPath &path)
             addSubview(cell);
         else
             bringSubviewToFront(cell);
-        cell->setFrame(rowRect(path));
+        cell->setFrame(shownRowRect(path));
         cell->setAlpha(1);
     });
     cell->setViewHidden(false);
     connect(cell, &TableViewCell::accessoryButtonTapped, this, &TableView::accessoryTapped, Qt::UniqueConnection);
+    connect(cell, &TableViewCell::editingControlTapped, this, &TableView::editingControlTapped, Qt::UniqueConnection);
+    connect(cell, &TableViewCell::deleteConfirmationTapped, this, &TableView::deleteConfirmationTapped,
+            Qt::UniqueConnection);
+    if (m_reorderingCell)
+        bringSubviewToFront(m_reorderingCell);
     configure(cell, path, false);
     if (TableViewDelegate *d = delegate())
         d->willDisplayCell(this, cell, path);
@@ -455,6 +480,7 @@ TableViewCell *TableView::makeCell(const IndexPath &path)
 void TableView::configure(TableViewCell *cell, const IndexPath &path, bool animated)
 {
     cell->setSeparator(m_separatorStyle, m_separatorColor);
+    cell->setGroupedInset(m_style == TableViewStyle::Grouped ? kGroupedInset : 0);
     cell->setHighlighted(path == m_selection->pressed());
     cell->setSelected(path == m_selection->selected());
     TableViewDelegate *d = delegate();
@@ -465,8 +491,11 @@ void TableView::configure(TableViewCell *cell, const IndexPath &path, bool anima
         editing = !source || source->canEditRowAtIndexPath(this, path);
         cell->setEditingStyle(d ? d->editingStyleForRowAtIndexPath(this, path) : TableViewCellEditingStyle::Delete);
         cell->setShouldIndentWhileEditing(!d || d->shouldIndentWhileEditingRowAtIndexPath(this, path));
+        cell->setMovable(source && source->canMoveRowAtIndexPath(this, path));
     }
     cell->setEditing(editing, animated);
+    const bool confirming = editing && path == m_confirmingRow;
+    cell->setShowingDeleteConfirmation(confirming, confirming ? deleteConfirmationTitle(path) : QString());
 }
 
 void TableView::recycle(TableViewCell *cell)
@@ -542,6 +571,7 @@ void TableView::reloadSections(const QList<int> &sections, TableViewRowAnimation
 
 void TableView::applyUpdate(TableUpdate &update)
 {
+    abandonReorder();
     std::vector<int> before(size_t(m_geometry.numberOfSections()));
     for (size_t section = 0; section < before.size(); ++section)
         before[section] = m_geometry.numberOfRowsInSection(int(section));
@@ -555,6 +585,7 @@ void TableView::applyUpdate(TableUpdate &update)
     }
 
     m_selection->remap([&](const IndexPath &path) { return update.newIndexPath(path); });
+    m_confirmingRow = update.newIndexPath(m_confirmingRow);
     const TableGeometry old = m_geometry;
     std::vector<LeavingCell> leaving;
     {
@@ -648,12 +679,19 @@ bool TableView::userMaySelect() const
 
 bool TableView::rowPressed(const Touch &touch)
 {
-    if (touchStoppedScrolling() || !userMaySelect())
+    if (touchStoppedScrolling())
         return false;
     // Controls in a row (a switch, an accessory button) keep their clicks.
     for (const View *view = touch.view; view && view != this; view = view->superview())
         if (qobject_cast<const Control *>(view))
             return false;
+    // A click beside a delete confirmation only takes it away.
+    if (m_confirmingRow.isValid()) {
+        hideDeleteConfirmation();
+        return false;
+    }
+    if (!userMaySelect())
+        return false;
     const IndexPath path = indexPathForRowAtPoint(touch.locationInView(this));
     if (!path.isValid())
         return false;
@@ -696,11 +734,193 @@ void TableView::setEditing(bool editing, bool animated)
 {
     if (m_editing == editing)
         return;
+    if (!editing) {
+        abandonReorder();
+        hideDeleteConfirmation();
+    }
     m_editing = editing;
     m_selection->cancelPress();
     for (const auto &[path, cell] : m_visibleCells)
         if (cell)
             configure(cell, path, animated);
+}
+
+QString TableView::deleteConfirmationTitle(const IndexPath &path)
+{
+    TableViewDelegate *d = delegate();
+    const QString title = d ? d->titleForDeleteConfirmationButtonForRowAtIndexPath(this, path) : QString();
+    return title.isNull() ? QStringLiteral("Delete") : title;
+}
+
+void TableView::hideDeleteConfirmation()
+{
+    const IndexPath path = m_confirmingRow;
+    if (!path.isValid())
+        return;
+    m_confirmingRow = {};
+    const auto it = m_visibleCells.find(path);
+    if (it != m_visibleCells.end() && it->second)
+        it->second->setShowingDeleteConfirmation(false);
+    if (TableViewDelegate *d = delegate())
+        d->didEndEditingRowAtIndexPath(this, path);
+}
+
+void TableView::editingControlTapped(TableViewCell *cell)
+{
+    const IndexPath path = indexPathForCell(cell);
+    if (!m_editing || !path.isValid())
+        return;
+    const bool wasShowing = path == m_confirmingRow;
+    const QPointer<TableViewCell> tapped(cell);
+    hideDeleteConfirmation();
+    if (wasShowing || !tapped || indexPathForCell(tapped) != path)
+        return;
+    m_confirmingRow = path;
+    tapped->setShowingDeleteConfirmation(true, deleteConfirmationTitle(path));
+}
+
+void TableView::deleteConfirmationTapped(TableViewCell *cell)
+{
+    const IndexPath path = indexPathForCell(cell);
+    if (!path.isValid() || path != m_confirmingRow)
+        return;
+    const TableViewCellEditingStyle style = cell->editingStyle();
+    m_confirmingRow = {};
+    cell->setShowingDeleteConfirmation(false);
+    // The data source may take the table away.
+    const QPointer<TableView> self(this);
+    if (TableViewDataSource *source = dataSource())
+        source->commitEditingStyle(this, style, path);
+    if (!self)
+        return;
+    if (TableViewDelegate *d = delegate())
+        d->didEndEditingRowAtIndexPath(this, path);
+}
+
+// Moving rows
+
+IndexPath TableView::indexPathForReorderingRow() const
+{
+    return m_reorder->source();
+}
+
+QRectF TableView::shownRowRect(const IndexPath &path) const
+{
+    return rowRect(path).translated(0, m_reorder->displacement(path));
+}
+
+bool TableView::beginReorder(const Touch &touch)
+{
+    if (!m_editing || m_reorder->isActive())
+        return false;
+    TableViewCell *cell = nullptr;
+    for (View *view = touch.view; view && view != this && !cell; view = view->superview())
+        cell = qobject_cast<TableViewCell *>(view);
+    const IndexPath path = cell ? indexPathForCell(cell) : IndexPath();
+    if (!path.isValid() || !cell->reorderControl())
+        return false;
+    m_selection->cancelPress();
+    hideDeleteConfirmation();
+    const QRectF row = rowRect(path);
+    m_reorder->begin(path, row.height(), touch.locationInView(this).y() - row.top());
+    m_reorderingCell = cell;
+    m_visibleCells.erase(path);
+    bringSubviewToFront(cell);
+    return true;
+}
+
+void TableView::moveReorder(const Touch &touch)
+{
+    if (!m_reorder->isActive() || !m_reorderingCell)
+        return;
+    scrollAlongReorder(touch.locationInView(this).y() - contentOffset().y());
+    const IndexPath source = m_reorder->source();
+    QRectF frame = rowRect(source);
+    frame.moveTop(touch.locationInView(this).y() - m_reorder->grabOffset());
+    ViewAnimation::withoutAnimation([&] { m_reorderingCell->setFrame(frame); });
+
+    const IndexPath proposed = TableReorder::proposedDestination(m_geometry, frame.center().y());
+    if (!proposed.isValid() || proposed == m_reorder->proposed())
+        return;
+    m_reorder->setProposed(proposed);
+    IndexPath target = TableReorder::validDestination(m_geometry, source, proposed);
+    const QPointer<TableView> self(this);
+    if (TableViewDelegate *d = delegate())
+        target = d->targetIndexPathForMoveFromRowAtIndexPath(this, source, target);
+    if (!self || !m_reorder->isActive())
+        return;
+    target = TableReorder::validDestination(m_geometry, source, target);
+    if (target == m_reorder->destination())
+        return;
+    m_reorder->setDestination(target);
+    ViewAnimation::animate({kReorderDuration, 0, Curve::EaseInOut}, [&] {
+        for (const auto &[path, cell] : m_visibleCells)
+            if (cell)
+                cell->setFrame(shownRowRect(path));
+    });
+}
+
+void TableView::scrollAlongReorder(qreal yInView)
+{
+    const qreal y = contentOffset().y();
+    qreal next = y;
+    if (yInView < kReorderScrollZone)
+        next = std::max(minimumContentOffset().y(), y - kReorderScrollStep);
+    else if (yInView > bounds().height() - kReorderScrollZone)
+        next = std::min(maximumContentOffset().y(), y + kReorderScrollStep);
+    if (next != y)
+        setContentOffset(QPointF(contentOffset().x(), next), false);
+}
+
+void TableView::endReorder()
+{
+    if (!m_reorder->isActive())
+        return;
+    const IndexPath from = m_reorder->source(), to = m_reorder->destination();
+    const QPointer<TableViewCell> dragged = m_reorderingCell;
+    m_reorder->end();
+    m_reorderingCell = nullptr;
+    const auto moved = [&](const IndexPath &path) { return TableReorder::movedPath(path, from, to); };
+    std::map<IndexPath, QPointer<TableViewCell>> cells;
+    for (const auto &[path, cell] : m_visibleCells)
+        cells[moved(path)] = cell;
+    if (dragged)
+        cells[to] = dragged;
+    m_visibleCells = std::move(cells);
+    if (from != to)
+        m_geometry.moveRow(from, to);
+    m_selection->remap(moved);
+
+    // The data source hears of the move before the row settles, and may reload the table.
+    const QPointer<TableView> self(this);
+    const quint64 reloads = m_reloads;
+    if (from != to)
+        if (TableViewDataSource *source = dataSource())
+            source->moveRowAtIndexPath(this, from, to);
+    if (!self || m_reloads != reloads)
+        return;
+    ViewAnimation::animate(
+        {kReorderDuration, 0, Curve::EaseInOut},
+        [&] {
+            for (const auto &[path, cell] : m_visibleCells)
+                if (cell)
+                    cell->setFrame(rowRect(path));
+        },
+        [self](bool) {
+            if (self)
+                self->layoutRows();
+        });
+}
+
+void TableView::abandonReorder()
+{
+    if (!m_reorder->isActive())
+        return;
+    const IndexPath source = m_reorder->source();
+    m_reorder->end();
+    if (m_reorderingCell && !m_visibleCells.count(source))
+        m_visibleCells[source] = m_reorderingCell;
+    m_reorderingCell = nullptr;
 }
 
 } // namespace ui

@@ -16,6 +16,7 @@
 
 namespace ui {
 
+class TableReorder;
 class TableSectionViews;
 class TableSelection;
 class TableUpdate;
@@ -33,6 +34,12 @@ enum class TableViewScrollPosition { None, Top, Middle, Bottom };
 // instead); batches of inserts, deletes and reloads animate, and a batch whose counts do not add up
 // is logged and turned into a reload. The table's own drawing (drawRect) lies behind the rows.
 //
+// While editing, the round mark of a deletable row asks for the delete confirmation at the row's
+// right (any other click only takes the confirmation away); the confirmation commits the deletion
+// through the data source. A movable row is dragged by its grip: the other rows make room where
+// it would land (the delegate may redirect the place), and the drop tells the data source, with
+// the table's rows already in their new order. A grouped table insets its rows from both sides.
+//
 // The data is loaded on first need (first layout or query) after the data source is set, and again
 // on reloadData.
 class TableView : public ScrollView
@@ -40,6 +47,9 @@ class TableView : public ScrollView
     Q_OBJECT
 public:
     static constexpr double kUpdateDuration = 0.3;
+    static constexpr qreal kGroupedInset = 10;
+    // A drag this close to the top or bottom edge scrolls the table along.
+    static constexpr qreal kReorderScrollZone = 30;
 
     explicit TableView(const QRectF &frame = QRectF(), TableViewStyle style = TableViewStyle::Plain);
     ~TableView() override;
@@ -117,6 +127,12 @@ public:
 
     bool isEditing() const { return m_editing; }
     virtual void setEditing(bool editing, bool animated = false);
+    // The row showing its delete confirmation, or no row.
+    IndexPath indexPathForDeleteConfirmation() const { return m_confirmingRow; }
+    void hideDeleteConfirmation();
+    // The row being dragged to another place, or no row.
+    IndexPath indexPathForReorderingRow() const;
+    TableViewCell *reorderingCell() const { return m_reorderingCell; }
 
 protected:
     void contentOffsetChanged() override;
@@ -154,6 +170,19 @@ private:
     bool rowPressed(const Touch &touch);
     void accessoryTapped(TableViewCell *cell);
 
+    QString deleteConfirmationTitle(const IndexPath &path);
+    void editingControlTapped(TableViewCell *cell);
+    void deleteConfirmationTapped(TableViewCell *cell);
+
+    // Where a row shows now: its place, or while a row is dragged, the place it makes room in.
+    QRectF shownRowRect(const IndexPath &path) const;
+    bool beginReorder(const Touch &touch);
+    void moveReorder(const Touch &touch);
+    void scrollAlongReorder(qreal yInView);
+    void endReorder();
+    // A reload or batch of updates drops a drag under way where it began.
+    void abandonReorder();
+
     TableViewStyle m_style;
     TableViewDataSource *m_dataSource = nullptr;
     std::weak_ptr<bool> m_dataSourceAlive;
@@ -182,6 +211,11 @@ private:
     bool m_updateBeforeLoad = false;
 
     std::unique_ptr<TableSelection> m_selection;
+    std::unique_ptr<TableReorder> m_reorder;
+    QPointer<TableViewCell> m_reorderingCell;
+    IndexPath m_confirmingRow;
+    // Counts reloads, so a drop can tell whether its data source reloaded the table.
+    quint64 m_reloads = 0;
     bool m_allowsSelection = true;
     bool m_allowsSelectionDuringEditing = false;
     bool m_editing = false;

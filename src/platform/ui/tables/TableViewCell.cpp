@@ -3,6 +3,9 @@
 #include "platform/ui/animation/ViewAnimation.h"
 #include "platform/ui/drawing/Font.h"
 #include "platform/ui/tables/OwnedSubview.h"
+#include "platform/ui/tables/TableCellDeleteConfirmationButton.h"
+#include "platform/ui/tables/TableCellEditingControl.h"
+#include "platform/ui/tables/TableCellReorderControl.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 
@@ -144,6 +147,7 @@ void TableViewCell::prepareForReuse()
 {
     setHighlighted(false);
     setSelected(false);
+    setShowingDeleteConfirmation(false);
 }
 
 void TableViewCell::setSelected(bool selected, bool animated)
@@ -163,6 +167,9 @@ void TableViewCell::setEditing(bool editing, bool animated)
     if (m_editing == editing)
         return;
     m_editing = editing;
+    if (!editing)
+        m_showingDeleteConfirmation = false;
+    updateEditingControls();
     if (animated)
         ViewAnimation::animate({}, [this] { layoutCell(); });
     else
@@ -214,6 +221,114 @@ View *TableViewCell::shownAccessory() const
     return m_standardAccessory;
 }
 
+void TableViewCell::setShowsReorderControl(bool shows)
+{
+    m_showsReorderControl = shows;
+    updateEditingControls();
+    layoutCell();
+}
+
+void TableViewCell::setMovable(bool movable)
+{
+    if (m_movable == movable)
+        return;
+    m_movable = movable;
+    updateEditingControls();
+    layoutCell();
+}
+
+void TableViewCell::setShowingDeleteConfirmation(bool showing, const QString &title)
+{
+    showing = showing && showsEditingControl();
+    const bool sameButton = m_deleteConfirmation && m_deleteConfirmation->title() == title;
+    if (showing == m_showingDeleteConfirmation && (!showing || sameButton))
+        return;
+    m_showingDeleteConfirmation = showing;
+    if (m_deleteConfirmation && !(showing && sameButton)) {
+        m_deleteConfirmation->removeFromSuperview();
+        m_deleteConfirmation->deleteLater();
+        m_deleteConfirmation = nullptr;
+    }
+    if (showing && !m_deleteConfirmation) {
+        m_deleteConfirmation = new TableCellDeleteConfirmationButton(title);
+        m_deleteConfirmation->addTarget(ControlEvent::TouchUpInside, this,
+                                        [this](Control *) { emit deleteConfirmationTapped(this); });
+        addSubview(m_deleteConfirmation);
+    }
+    updateEditingControls();
+    layoutCell();
+}
+
+void TableViewCell::setGroupedInset(qreal inset)
+{
+    if (m_groupedInset == inset)
+        return;
+    m_groupedInset = inset;
+    layoutCell();
+}
+
+TableCellEditingControl *TableViewCell::editingControl() const
+{
+    return showsEditingControl() ? m_editingControl.data() : nullptr;
+}
+
+TableCellReorderControl *TableViewCell::reorderControl() const
+{
+    return showsReorderControlNow() ? m_reorderControl.data() : nullptr;
+}
+
+TableCellDeleteConfirmationButton *TableViewCell::deleteConfirmationButton() const
+{
+    return m_showingDeleteConfirmation ? m_deleteConfirmation.data() : nullptr;
+}
+
+bool TableViewCell::showsEditingControl() const
+{
+    return m_editing && m_editingStyle == TableViewCellEditingStyle::Delete;
+}
+
+bool TableViewCell::showsReorderControlNow() const
+{
+    return m_editing && m_showsReorderControl && m_movable && !m_showingDeleteConfirmation;
+}
+
+void TableViewCell::updateEditingControls()
+{
+    if (showsEditingControl() && !m_editingControl) {
+        m_editingControl = new TableCellEditingControl;
+        m_editingControl->addTarget(ControlEvent::TouchUpInside, this,
+                                    [this](Control *) { emit editingControlTapped(this); });
+        addSubview(m_editingControl);
+    }
+    if (m_editingControl) {
+        m_editingControl->setViewHidden(!showsEditingControl());
+        m_editingControl->setConfirming(m_showingDeleteConfirmation);
+    }
+    if (showsReorderControlNow() && !m_reorderControl) {
+        m_reorderControl = new TableCellReorderControl;
+        addSubview(m_reorderControl);
+    }
+    if (m_reorderControl)
+        m_reorderControl->setViewHidden(!showsReorderControlNow());
+    if (m_deleteConfirmation)
+        m_deleteConfirmation->setViewHidden(!m_showingDeleteConfirmation);
+}
+
+View *TableViewCell::rightView() const
+{
+    if (TableCellDeleteConfirmationButton *confirmation = deleteConfirmationButton())
+        return confirmation;
+    if (TableCellReorderControl *grip = reorderControl())
+        return grip;
+    return shownAccessory();
+}
+
+void TableViewCell::setFrame(const QRectF &frame)
+{
+    View::setFrame(frame);
+    emit frameChanged(this);
+}
+
 void TableViewCell::setShouldIndentWhileEditing(bool indent)
 {
     m_indentWhileEditing = indent;
@@ -223,6 +338,9 @@ void TableViewCell::setShouldIndentWhileEditing(bool indent)
 void TableViewCell::setEditingStyle(TableViewCellEditingStyle style)
 {
     m_editingStyle = style;
+    if (style != TableViewCellEditingStyle::Delete)
+        m_showingDeleteConfirmation = false;
+    updateEditingControls();
     layoutCell();
 }
 
@@ -273,16 +391,26 @@ void TableViewCell::layoutCell()
         m_backgroundView->setFrame(QRectF(QPointF(), size));
     if (m_selectedBackgroundView)
         m_selectedBackgroundView->setFrame(QRectF(0, 0, size.width(), height));
-    if (m_standardAccessory)
-        m_standardAccessory->setViewHidden(m_accessoryView != nullptr);
-    qreal right = size.width();
-    if (View *accessory = shownAccessory()) {
-        const QSizeF a = accessory->bounds().size();
-        accessory->setFrame(QRectF(QPointF(size.width() - kMargin - a.width(), (height - a.height()) / 2), a));
-        right = size.width() - kMargin - a.width();
+    View *rightmost = rightView();
+    for (View *candidate : {static_cast<View *>(m_standardAccessory.data()), m_accessoryView.data(),
+                            static_cast<View *>(m_reorderControl.data())})
+        if (candidate)
+            candidate->setViewHidden(candidate != rightmost);
+    qreal right = size.width() - m_groupedInset;
+    if (rightmost) {
+        // The grip sits at the very edge; everything else keeps the margin.
+        const qreal margin = rightmost == m_reorderControl ? 0 : kMargin;
+        const QSizeF a = rightmost->bounds().size();
+        rightmost->setFrame(QRectF(QPointF(right - margin - a.width(), (height - a.height()) / 2), a));
+        right -= margin + a.width();
+    }
+    if (m_editingControl) {
+        const QSizeF c = m_editingControl->bounds().size();
+        m_editingControl->setFrame(
+            QRectF(QPointF(m_groupedInset + (kEditingIndent - c.width()) / 2, (height - c.height()) / 2), c));
     }
     const bool indented = m_editing && m_indentWhileEditing && m_editingStyle != TableViewCellEditingStyle::None;
-    const qreal left = indented ? kEditingIndent : 0;
+    const qreal left = m_groupedInset + (indented ? kEditingIndent : 0);
     m_contentView->setFrame(QRectF(left, 0, std::max<qreal>(0, right - left), height));
     if (m_separator)
         m_separator->setFrame(QRectF(0, size.height() - 1, size.width(), 1));

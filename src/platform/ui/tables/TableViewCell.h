@@ -9,6 +9,9 @@ namespace ui {
 
 class ImageView;
 class Label;
+class TableCellDeleteConfirmationButton;
+class TableCellEditingControl;
+class TableCellReorderControl;
 
 enum class TableViewCellStyle { Default, Value1, Value2, Subtitle };
 // In this order the theme's numbers 0, 1, 2 map onto them.
@@ -21,6 +24,10 @@ enum class TableViewCellSeparatorStyle { None, SingleLine };
 // it shows the selection behind the content and a separator line along its bottom. The labels and
 // the image view of the standard styles are made on first use. Cells are owned by the table that
 // shows them and reused under their reuse identifier.
+//
+// While editing, a deletable row shows the round delete mark in its indent and, once the mark is
+// clicked, the confirmation button at its right; a movable row that shows a reorder control shows
+// the grip at its right instead of the accessory. The cell only shows them: the table decides.
 class TableViewCell : public View
 {
     Q_OBJECT
@@ -67,7 +74,7 @@ public:
     View *accessoryView() const { return m_accessoryView; }
     void setAccessoryView(View *view);
     bool showsReorderControl() const { return m_showsReorderControl; }
-    void setShowsReorderControl(bool shows) { m_showsReorderControl = shows; }
+    void setShowsReorderControl(bool shows);
     bool shouldIndentWhileEditing() const { return m_indentWhileEditing; }
     void setShouldIndentWhileEditing(bool indent);
     TableViewCellEditingStyle editingStyle() const { return m_editingStyle; }
@@ -80,10 +87,32 @@ public:
 
     // Set by the table.
     void setSeparator(TableViewCellSeparatorStyle style, const QColor &color);
+    // Set by the table: whether the row may be dragged while editing.
+    bool isMovable() const { return m_movable; }
+    void setMovable(bool movable);
+    // Set by the table: the confirmation of the row's deletion, under the given title.
+    bool isShowingDeleteConfirmation() const { return m_showingDeleteConfirmation; }
+    void setShowingDeleteConfirmation(bool showing, const QString &title = QString());
+    // Set by the table of the grouped style: the content and the controls stay this far in from
+    // both sides.
+    qreal groupedInset() const { return m_groupedInset; }
+    void setGroupedInset(qreal inset);
+
+    // The editing controls on screen, or null.
+    TableCellEditingControl *editingControl() const;
+    TableCellReorderControl *reorderControl() const;
+    TableCellDeleteConfirmationButton *deleteConfirmationButton() const;
+
+    // Also tells frameChanged.
+    void setFrame(const QRectF &frame) override;
 
 signals:
     // The detail disclosure button was clicked.
     void accessoryButtonTapped(TableViewCell *cell);
+    void editingControlTapped(TableViewCell *cell);
+    void deleteConfirmationTapped(TableViewCell *cell);
+    // Someone set the cell's frame (the table, while the user drags the row, at every move).
+    void frameChanged(TableViewCell *cell);
 
 protected:
     void layoutSubviews() override;
@@ -95,6 +124,11 @@ private:
     void updateSelectionLook(bool animated);
     void placeSelectedBackground(View *view);
     View *shownAccessory() const;
+    bool showsEditingControl() const;
+    bool showsReorderControlNow() const;
+    // The controls at the right while editing (confirmation, grip) or the accessory; null for none.
+    View *rightView() const;
+    void updateEditingControls();
     Label *makeLabel(bool detail);
 
     TableViewCellStyle m_style;
@@ -108,6 +142,9 @@ private:
     QPointer<View> m_accessoryView;
     QPointer<TableCellAccessoryView> m_standardAccessory;
     QPointer<View> m_separator;
+    QPointer<TableCellEditingControl> m_editingControl;
+    QPointer<TableCellReorderControl> m_reorderControl;
+    QPointer<TableCellDeleteConfirmationButton> m_deleteConfirmation;
 
     bool m_madeSelectedBackground = false;
     bool m_selected = false;
@@ -115,6 +152,9 @@ private:
     bool m_editing = false;
     bool m_showsReorderControl = false;
     bool m_indentWhileEditing = true;
+    bool m_movable = false;
+    bool m_showingDeleteConfirmation = false;
+    qreal m_groupedInset = 0;
     TableViewCellSelectionStyle m_selectionStyle = TableViewCellSelectionStyle::Blue;
     TableViewCellAccessoryType m_accessoryType = TableViewCellAccessoryType::None;
     TableViewCellEditingStyle m_editingStyle = TableViewCellEditingStyle::None;

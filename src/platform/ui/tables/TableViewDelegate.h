@@ -45,7 +45,11 @@ public:
     // A null title keeps the table's own.
     virtual QString titleForDeleteConfirmationButtonForRowAtIndexPath(TableView *, const IndexPath &) { return {}; }
     virtual bool shouldIndentWhileEditingRowAtIndexPath(TableView *, const IndexPath &) { return true; }
+    // The delete confirmation of a row went away (committed or not).
+    virtual void didEndEditingRowAtIndexPath(TableView *, const IndexPath &) {}
     virtual int indentationLevelForRowAtIndexPath(TableView *, const IndexPath &) { return 0; }
+    // Asked while a row is dragged, each time the place under it changes: where it would land
+    // (the rows counted once the dragged one has left).
     virtual IndexPath targetIndexPathForMoveFromRowAtIndexPath(TableView *, const IndexPath & /*from*/,
                                                                const IndexPath &proposed)
     {
