@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ui {
 
@@ -149,6 +150,28 @@ void ScrollView::setContentInset(const EdgeInsets &inset)
     keepContentOffsetInRange();
 }
 
+void ScrollView::setContentInset(const EdgeInsets &inset, double duration, std::function<void(bool)> completion)
+{
+    const QPointF from = contentOffset();
+    m_inset = inset;
+    const QPointF to = restingContentOffset();
+    if (duration <= 0 || to == from) {
+        applyContentOffset(to);
+        if (completion)
+            completion(true);
+        return;
+    }
+    stopMotion();
+    m_insetGlideCompletion = std::move(completion);
+    m_animator.moveTo(from, to, duration, Curve::EaseInOut, Purpose::Scroll);
+}
+
+void ScrollView::endInsetGlide(bool finished)
+{
+    if (std::function<void(bool)> completion = std::exchange(m_insetGlideCompletion, {}))
+        completion(finished);
+}
+
 QPointF ScrollView::restingContentOffset() const
 {
     if (m_tracking || m_dragging || isDecelerating())
@@ -245,6 +268,7 @@ void ScrollView::stopMotion()
 {
     const bool decelerating = isDecelerating();
     m_animator.stop();
+    endInsetGlide(false);
     if (decelerating) {
         fadeIndicators();
         if (ScrollViewDelegate *d = delegate())
@@ -255,6 +279,7 @@ void ScrollView::stopMotion()
 void ScrollView::motionFinished(Purpose purpose)
 {
     fadeIndicators();
+    endInsetGlide(true);
     ScrollViewDelegate *d = delegate();
     if (!d)
         return;
@@ -387,6 +412,7 @@ void ScrollView::wheelEvent(QWheelEvent *event)
         return;
     }
     event->accept();
+    endInsetGlide(false);
     const bool wasDecelerating = isDecelerating();
     m_animator.moveTo(from, target, kWheelDuration, Curve::EaseOut, Purpose::Deceleration);
     showIndicators();

@@ -6,6 +6,7 @@
 #include "platform/ui/views/View.h"
 
 #include <QPointer>
+#include <functional>
 
 namespace ui {
 
@@ -39,6 +40,10 @@ public:
     // range is brought back into it.
     EdgeInsets contentInset() const { return m_inset; }
     void setContentInset(const EdgeInsets &inset);
+    // Changes the insets and glides the content over `duration` seconds to where they let it rest
+    // (a pulled-down header sliding away). `completion` runs once, with finished = false when
+    // another motion or a touch cut the glide short; at once when there is nothing to glide.
+    void setContentInset(const EdgeInsets &inset, double duration, std::function<void(bool finished)> completion);
     // The range the offset rests in: from minus the top and left insets to where the end of the
     // content (and its insets) meets the far edge.
     QPointF minimumContentOffset() const;
@@ -99,6 +104,8 @@ private:
     void applyContentOffset(const QPointF &offset);
     void stopMotion();
     void motionFinished(ScrollAnimator::Purpose purpose);
+    // Hands the end of an inset glide to its completion.
+    void endInsetGlide(bool finished);
 
     void touchDown();
     void touchUp();
@@ -136,6 +143,7 @@ private:
 
     QPointer<ScrollPanGestureRecognizer> m_pan;
     ScrollAnimator m_animator;
+    std::function<void(bool)> m_insetGlideCompletion;
     QPointer<ScrollIndicator> m_verticalIndicator;
     QPointer<ScrollIndicator> m_horizontalIndicator;
 };
