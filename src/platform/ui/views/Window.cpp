@@ -107,17 +107,37 @@ void Window::resizeEvent(QResizeEvent *event)
     forEachController([&](ViewController *c) { c->didRotateFromInterfaceOrientation(previous); });
 }
 
+WindowEventDelegate *Window::popoverDelegate() const
+{
+    return m_popoverDelegateAlive.expired() ? nullptr : m_popoverDelegate;
+}
+
+void Window::setPopoverDelegate(WindowEventDelegate *delegate)
+{
+    m_popoverDelegate = delegate;
+    m_popoverDelegateAlive = delegate ? delegate->aliveToken() : std::weak_ptr<bool>();
+}
+
 bool Window::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_hook)
-        return false;
     const auto type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return false;
     auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget || widget->window() != this)
         return false;
-    return m_hook(widget, event);
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    const bool touch = type != QEvent::MouseMove || mouse->buttons() != Qt::NoButton;
+    const bool offeredAlready = int(type) == m_offeredType && mouse->timestamp() == m_offeredTimestamp
+                                && mouse->globalPosition() == m_offeredPosition;
+    if (touch && !offeredAlready) {
+        m_offeredType = int(type);
+        m_offeredTimestamp = mouse->timestamp();
+        m_offeredPosition = mouse->globalPosition();
+        if (WindowEventDelegate *delegate = popoverDelegate())
+            delegate->shouldDeliveryEvent(event);
+    }
+    return m_hook && m_hook(widget, event);
 }
 
 QRectF Window::sheetFrame(const ViewController *controller) const

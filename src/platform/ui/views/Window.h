@@ -3,6 +3,7 @@
 #include "platform/system/InterfaceOrientation.h"
 #include "platform/ui/views/View.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/WindowEventDelegate.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -17,7 +18,8 @@ class View;
 // The desktop window standing in for the tablet's screen, 1024×748 points (the 768-point screen less
 // its 20-point status bar). It holds the root controller's view and the modal sheets over it, turns
 // size changes that swap the long side into rotations of the interface, and offers a rotate action
-// (Ctrl+R) that swaps its width and height. An event hook sees every mouse event for the window first.
+// (Ctrl+R) that swaps its width and height. An event hook sees every mouse event for the window first;
+// the popover delegate is offered every touch and cannot stop it.
 class Window : public QWidget
 {
     Q_OBJECT
@@ -44,6 +46,9 @@ public:
 
     // Returns true from the hook to swallow the event.
     void setEventHook(EventHook hook) { m_hook = std::move(hook); }
+    // One at a time: a new one replaces the old.
+    WindowEventDelegate *popoverDelegate() const;
+    void setPopoverDelegate(WindowEventDelegate *delegate);
 
     void presentSheet(ViewController *controller, bool animated);
     void dismissSheet(ViewController *controller, bool animated);
@@ -67,6 +72,12 @@ private:
     QPointer<ViewController> m_root;
     std::vector<Sheet> m_sheets;
     EventHook m_hook;
+    WindowEventDelegate *m_popoverDelegate = nullptr;
+    std::weak_ptr<bool> m_popoverDelegateAlive;
+    // The touch last offered: Qt hands an unanswered event to each widget up the parent chain.
+    int m_offeredType = 0;
+    quint64 m_offeredTimestamp = 0;
+    QPointF m_offeredPosition;
     sys::InterfaceOrientation m_orientation;
 };
 
