@@ -152,16 +152,23 @@ void ScrollView::setContentInset(const EdgeInsets &inset)
 
 void ScrollView::setContentInset(const EdgeInsets &inset, double duration, std::function<void(bool)> completion)
 {
-    const QPointF from = contentOffset();
     m_inset = inset;
-    const QPointF to = restingContentOffset();
+    // A finger on the content keeps it; letting go brings it into the new range.
+    if (m_tracking || m_dragging) {
+        if (completion)
+            completion(true);
+        return;
+    }
+    // A motion under way aims at the old range: the glide takes over from it.
+    stopMotion();
+    const QPointF from = contentOffset();
+    const QPointF to = clamped(from);
     if (duration <= 0 || to == from) {
         applyContentOffset(to);
         if (completion)
             completion(true);
         return;
     }
-    stopMotion();
     m_insetGlideCompletion = std::move(completion);
     m_animator.moveTo(from, to, duration, Curve::EaseInOut, Purpose::Scroll);
 }

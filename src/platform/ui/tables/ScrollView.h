@@ -41,8 +41,9 @@ public:
     EdgeInsets contentInset() const { return m_inset; }
     void setContentInset(const EdgeInsets &inset);
     // Changes the insets and glides the content over `duration` seconds to where they let it rest
-    // (a pulled-down header sliding away). `completion` runs once, with finished = false when
-    // another motion or a touch cut the glide short; at once when there is nothing to glide.
+    // (a pulled-down header sliding away), taking over from a motion under way. `completion` runs
+    // once, with finished = false when another motion or a touch cut the glide short; at once when
+    // there is nothing to glide or a touch holds the content (letting go brings it into range).
     void setContentInset(const EdgeInsets &inset, double duration, std::function<void(bool finished)> completion);
     // The range the offset rests in: from minus the top and left insets to where the end of the
     // content (and its insets) meets the far edge.

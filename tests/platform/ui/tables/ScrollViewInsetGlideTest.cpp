@@ -87,3 +87,19 @@ TEST(ScrollViewInsetGlide, ATouchOrAnotherScrollCutsTheGlideShortOnce)
         EXPECT_EQ(scene.y(), 100);
     }
 }
+
+TEST(ScrollViewInsetGlide, TakesOverFromTheSpringBackOfALetGoPull)
+{
+    InsetScene scene;
+    scene.scroll->setContentOffset(QPointF(0, 0));
+    // Pulled down and let go, the content springs back towards the 65-point inset...
+    scene.mouse.drag(QPoint(160, 100), QPoint(160, 400), 10, 400);
+    ASSERT_LT(scene.y(), -65);
+    ASSERT_TRUE(scene.scroll->isDecelerating());
+    // ...when the header closes before it got there: the content ends at the top of its content.
+    scene.closeHeader(0.4);
+    EXPECT_FALSE(scene.scroll->isDecelerating());
+    scene.driver.settle();
+    EXPECT_EQ(scene.y(), 0);
+    EXPECT_EQ(scene.completions, QList<bool>{true});
+}
