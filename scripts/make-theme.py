@@ -615,12 +615,40 @@ def taglist_artwork(key, ws, p):
     return None
 
 
+def itemlist_artwork(key, ws, p):
+    """The item list's menu tab (its right part holds the mark-all and info buttons over the day
+    header), the rows' unread dot and the state icons on a selected row, and the pull-down arrows.
+    None for any other key."""
+    if key == 'itemlist_menu_bg':
+        svg = Svg(404, 41)
+        svg.rect(262.5, -8, 150, 48.5, svg.gradient([(0, p['bar_top']), (1, p['bar_bottom'])]), 8,
+                 f'{svg_stroke(p["bar_edge"])} stroke-width="1"')
+        return svg
+    if key in ('itemlist_markasread_image', 'itemlist_info_image'):
+        svg = Svg(36, 41)
+        glyph(svg, 'check' if has(ws, 'markasread') else 'info', 8, 10, 20, p['ink2'])
+        return svg
+    if key.startswith('itemlist_cell_unread_') and has(ws, 'normal', 'select'):
+        svg = Svg(7, 8)
+        colour = p['on_accent'] if has(ws, 'select') else p['unread']
+        svg.add(f'<ellipse cx="3.5" cy="4" rx="3.5" ry="3.5" {svg_fill(colour)}/>')
+        return svg
+    if key.startswith(('itemlist_cell_star_', 'itemlist_cell_like_', 'itemlist_cell_share_')) and has(ws, 'select'):
+        return icon(p, glyph_for(ws), 16, p['on_accent'])
+    if key in ('itemlist_pulldown_arrow_image', 'itemlist_pullup_arrow_image'):
+        svg = Svg(24, 40)
+        down = has(ws, 'pulldown')
+        svg.path('M12 4V36' + ('M4 28L12 36 20 28' if down else 'M4 12L12 4 20 12'), '', p['ink3'], 2.5)
+        return svg
+    return None
+
+
 def artwork_for(key, p):
     """The picture of an image key, by what its name says it is."""
     ws = words(key)
     state = state_of(ws)
     ink = {'selected': p['accent'], 'disabled': p['ink_disabled'], 'normal': p['ink2']}[state]
-    own = taglist_artwork(key, ws, p) or login_artwork(key, ws, p)
+    own = taglist_artwork(key, ws, p) or login_artwork(key, ws, p) or itemlist_artwork(key, ws, p)
     if own:
         return own
     # the main screen's 44-point vertical rail and what sits on it

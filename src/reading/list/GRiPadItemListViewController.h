@@ -1,35 +1,221 @@
 #pragma once
 
 #include "mainscreen/split/GRSplitPanes.h"
+#include "platform/foundation/KeyValueObservation.h"
+#include "platform/foundation/KeyValueObserver.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Observable.h"
+#include "platform/ui/controllers/AlertView.h"
+#include "platform/ui/controllers/AlertViewDelegate.h"
+#include "platform/ui/tables/TableView.h"
+#include "reading/list/GRItemDaySections.h"
+#include "reading/list/GRItemListDayHeaders.h"
+#include "reading/list/GRItemListMenuBar.h"
+#include "reading/list/GRItemRowDelegate.h"
+#include "reading/list/GRiPadLoadMoreTableViewCell.h"
+#include "reading/list/GRiPadMarkTheseAsReadCell.h"
+#include "reading/list/GRiPadPullDownView.h"
 
 #include <QPointer>
+#include <QSet>
+#include <memory>
+#include <vector>
+
+class GRAccount;
+class GRItemListPullToRefresh;
+class GRItemListReader;
 
 namespace ui {
-class Label;
-}
+class ActionSheet;
+} // namespace ui
 
-// The item list pane of one tag, opened from the subscription list. So far it shows the tag's
-// title over the list's backdrop: the items themselves are not listed yet.
-class GRiPadItemListViewController : public GRSplitItemListPane {
+// The item list: the second pane of the main screen, listing the items of one tag in day sections
+// newest first (or oldest first), with a status row and a mark-these-as-read row below the days.
+// It follows its tag and the account, refreshes the tag on entry and when pulled down, loads more
+// when its status row shows, marks items read, keeps the items the user unmarked in the kept-unread
+// list until the list leaves the tag, and hands the chosen item to the reader.
+//
+// Observers of "items" hear every change of the listed items, as an insertion or a removal at
+// indexes, or as a setting of the whole list.
+class GRiPadItemListViewController : public GRSplitItemListPane,
+                                     public ui::TableViewDataSource,
+                                     public ui::TableViewDelegate,
+                                     public ui::AlertViewDelegate,
+                                     public foundation::KeyValueObserver,
+                                     public foundation::Observable,
+                                     public GRItemRowDelegate {
     Q_OBJECT
 public:
-    using GRSplitItemListPane::GRSplitItemListPane;
+    static constexpr qreal kRowHeight = 132;
+    static constexpr qreal kHeaderHeight = 33;
+    static constexpr int kMarkAllSheetTag = 1001;
+    static inline const QString ItemsKey = QStringLiteral("items");
 
+    explicit GRiPadItemListViewController(QObject *parent = nullptr);
+    ~GRiPadItemListViewController() override;
+
+    // The shown tag.
     GRTag *anTag() const override { return m_tag; }
+    GRTag *tag() const { return m_tag; }
     void setAnTag(GRTag *tag) override;
     int tagStatus() const override;
+
+    ui::TableView *tableView() const { return m_tableView; }
+    GRiPadPullDownView *pullDownView() const { return m_pullDownView; }
+    GRItemListMenuBar *menuBar() const { return m_menuBar; }
+    ui::ImageView *tableViewShadowView() const { return m_tableViewShadowView; }
+    ui::ImageView *fakeEdge() const { return m_fakeEdge; }
+    GRiPadLoadMoreTableViewCell *loadMoreCell() const { return m_loadMoreCell; }
+    ui::ActionSheet *actionSheet() const { return m_actionSheet; }
+    // The shared reader while the list shows a tag of the account, else null.
+    GRSplitReaderPane *itemViewController() const { return m_itemViewController; }
+
+    // The items in list order and their days.
+    const QList<GRItem *> &items() const { return m_sections.items(); }
+    const GRItemDaySections &sections() const { return m_sections; }
+    QVariant valueForKey(const QString &key) const override;
+    // The place in items() of the selected row's item, or -1.
+    int currentSelectedIndex() const;
+    GRItem *currentSelectedItem() const;
+    bool isShowMarkTheseView() const;
+    bool hideLoadMoreCell() const { return false; }
+    bool isLoadMoreRefreshMode() const { return m_isLoadMoreRefreshMode; }
+    int topDateSection() const { return m_dayHeaders.topSection(); }
+
+    // Lookups: nil outside the days; itemAtIndexPath also for an item gone from the store.
+    ui::IndexPath indexPathForItem(GRItem *item) const;
+    GRItem *itemAtIndexPath(const ui::IndexPath &path) const;
+    GRItem *itemAtIndexPathInCache(const ui::IndexPath &path) const;
+    GRItem *itemAtIndex(int index) const;
+
+    // Selection, from the reader as it pages.
+    void selecteItem(GRItem *item, bool animated);
+    void selecteItem(GRItem *item, bool animated, ui::TableViewScrollPosition position);
+
+    // The table's content.
+    void updateTableView();
+    void configItems();
+    void addObjectsInTableView(const QSet<GRItem *> &items);
+    void removeObjectsInTableView(const QSet<GRItem *> &items);
+    void updateLoadMoreCell();
+
+    // The pane.
+    void updateStatusView() override;
+    void updateTheme();
+    void updateFeedIcon();
+    void showFakeEdge(bool show) override;
+
+    // Refreshing and loading more.
+    bool refreshItemsIfNeeded();
+    void setRefreshingNewItems(bool refreshing, bool animated);
+    void tryLoadMoreItemsAutomatically(bool automatically);
+    void clickedShowNewButton(bool showNew) override;
+
+    // Marking read.
+    void touchesUnreadIcon(GRItem *item) override;
+    void markTheseItemsAsRead();
+    void clickedMarkAsReadButton(ui::View *sender);
+    void setActionSheet(ui::ActionSheet *sheet);
+    void dismissActionSheet();
+
+    // Items that stay listed after leaving the shown state tag, until the list leaves the tag.
+    const QSet<GRItem *> &holdItems() const { return m_holdItems; }
+    void addHoldItemObject(GRItem *item);
+    void addHoldItemObjects(const QList<GRItem *> &items);
+    void removeHoldItemObject(GRItem *item);
+
+    // The feed-info popover's answers.
+    void dismissFeedInfoViewController();
+    void controllerDidChangeSort();
+
+    // The position record: {"id": the tag's id, "offsetX", "offsetY"}. Restoring takes the records
+    // after the list's own, the reader's first: it reopens the reader's item.
     QVariantMap positionID() const override;
-    void restorePostionWithIndexPathes(const QVariantList &) override {}
-    bool hasStatusView() const override { return false; }
-    void showFakeEdge(bool) override {}
-    void clickedShowNewButton(bool) override {}
+    void restorePostionWithIndexPathes(const QVariantList &positions) override;
+
+    // Table data source and delegate.
+    int numberOfSectionsInTableView(ui::TableView *tableView) override;
+    int numberOfRowsInSection(ui::TableView *tableView, int section) override;
+    ui::TableViewCell *cellForRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath) override;
+    qreal heightForRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath) override;
+    qreal heightForHeaderInSection(ui::TableView *tableView, int section) override;
+    ui::View *viewForHeaderInSection(ui::TableView *tableView, int section) override;
+    void willDisplayCell(ui::TableView *tableView, ui::TableViewCell *cell, const ui::IndexPath &indexPath) override;
+    void didSelectRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath) override;
+    void scrollViewWillBeginDragging(ui::ScrollView *scrollView) override;
+    void scrollViewDidScroll(ui::ScrollView *scrollView) override;
+    void scrollViewDidEndDragging(ui::ScrollView *scrollView, bool willDecelerate) override;
+    void scrollViewWillBeginDecelerating(ui::ScrollView *scrollView) override;
+    void scrollViewDidEndDecelerating(ui::ScrollView *scrollView) override;
+
+    void alertViewClickedButtonAtIndex(ui::AlertView *alert, int index) override;
+    void alertViewDidDismissWithButtonIndex(ui::AlertView *alert, int index) override;
+
+    void observeValueForKeyPath(const QString &keyPath, foundation::Observable *object,
+                                const foundation::KeyValueChange &change, void *context) override;
+
+    // The pane's life.
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    bool shouldAutorotateToInterfaceOrientation(sys::InterfaceOrientation orientation) override;
+    void willAnimateRotationToInterfaceOrientation(sys::InterfaceOrientation orientation, double duration) override;
 
 protected:
     void loadView() override;
+    void viewDidLoad() override;
 
 private:
-    void showTitle();
+    bool isPreview() const;
+    GRItemListReader *reader() const;
+    GRAccount *account() const;
+    int daySectionCount() const { return int(m_sections.days().size()); }
+    int statusSection() const { return daySectionCount(); }
+    int markTheseSection() const { return daySectionCount() + 1; }
+
+    void leaveTag(GRTag *next);
+    void observeTag(GRTag *tag);
+    void updateMenuControls();
+    void updateInfoButtonForSelection();
+    void placeViews();
+    void reselectReaderItem();
+
+    // Announcing "items" and keeping the table's last section in step with the tag's unread items.
+    void insertItems(const QList<GRItem *> &items);
+    void removeItems(const QList<GRItem *> &items);
+    void reloadTable();
+    void applyToTable(const GRItemDaySections::Changes &changes, bool inserted, int daysBefore);
+
+    void itemsChanged(const foundation::KeyValueChange &change);
+    void statusChanged(int status);
+    void dropHeldItems();
+    void markAllAsRead();
+    void deleteMarkTheseSection();
 
     GRTag *m_tag = nullptr;
-    QPointer<ui::Label> m_titleLabel;
+    GRItemDaySections m_sections;
+    GRItemListDayHeaders m_dayHeaders{m_sections};
+    QSet<GRItem *> m_holdItems;
+    QPointer<GRSplitReaderPane> m_itemViewController;
+
+    QPointer<ui::TableView> m_tableView;
+    QPointer<GRItemListMenuBar> m_menuBar;
+    QPointer<ui::ImageView> m_tableViewShadowView;
+    QPointer<GRiPadPullDownView> m_pullDownView;
+    QPointer<ui::ImageView> m_fakeEdge;
+    QPointer<GRiPadLoadMoreTableViewCell> m_loadMoreCell;
+    QPointer<GRiPadMarkTheseAsReadCell> m_markTheseItemsReadCell;
+    QPointer<ui::ActionSheet> m_actionSheet;
+    std::unique_ptr<GRItemListPullToRefresh> m_pull;
+
+    bool m_isLoadMoreRefreshMode = false;
+    // Whether the table shows the mark-these section, as it was last told.
+    bool m_showsMarkThese = false;
+    sys::InterfaceOrientation m_interfaceOrientation = sys::InterfaceOrientation::LandscapeLeft;
+
+    foundation::NotificationCenter::ObserverToken m_deletionToken = 0;
+    std::vector<foundation::KeyValueObservation> m_tagObservations;
+    foundation::KeyValueObservation m_accountObservation;
+    foundation::KeyValueObservation m_themeObservation;
 };
