@@ -4,6 +4,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "reading/offline/GRImageRequestDelegate.h"
 #include "reading/offline/GRImagesHandler.h"
+#include "reading/offline/TransferRelease.h"
 
 #include <QFileInfo>
 #include <QThreadPool>
@@ -16,7 +17,7 @@ GRImageRequest::GRImageRequest(GRImageRequestDelegate *delegate, QString imageUR
 
 GRImageRequest::~GRImageRequest()
 {
-    releaseTransfer();
+    releaseTransfer(m_httpRequest);
 }
 
 void GRImageRequest::start()
@@ -32,7 +33,7 @@ void GRImageRequest::start()
 
 void GRImageRequest::cancel()
 {
-    releaseTransfer();
+    releaseTransfer(m_httpRequest);
     m_preparing = false;
     OWRequest::cancel();
 }
@@ -41,7 +42,7 @@ void GRImageRequest::requestSucceeded(OWHttpRequest *request)
 {
     const int status = request->statusCode();
     QByteArray body = request->receiveData();
-    releaseTransfer();
+    releaseTransfer(m_httpRequest);
     if (status < 200 || status > 299) {
         // An error page is no picture.
         m_error = foundation::Error(QStringLiteral("http"), status);
@@ -53,7 +54,7 @@ void GRImageRequest::requestSucceeded(OWHttpRequest *request)
 
 void GRImageRequest::requestFailed(OWHttpRequest *, const foundation::Error &error)
 {
-    releaseTransfer();
+    releaseTransfer(m_httpRequest);
     m_error = error;
     finish();
 }
@@ -89,12 +90,3 @@ void GRImageRequest::finish()
         m_delegate->imageRequestDidFinishedLoad(this);
 }
 
-void GRImageRequest::releaseTransfer()
-{
-    if (!m_httpRequest)
-        return;
-    m_httpRequest->setDelegate(nullptr);
-    m_httpRequest->cancel();
-    m_httpRequest->deleteLater();
-    m_httpRequest = nullptr;
-}

@@ -54,7 +54,6 @@ private:
     void requestFailed(OWHttpRequest *request, const foundation::Error &error) override;
     void prepare(QByteArray data);
     void finish();
-    void releaseTransfer();
 
     GRImageRequestDelegate *m_delegate;
     QString m_imageURL;

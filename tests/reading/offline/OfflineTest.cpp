@@ -5,7 +5,8 @@
 #include "reader/model/GRItem.h"
 
 #include <QDir>
-#include <QTest>
+#include <QEventLoop>
+#include <QTimer>
 
 void OfflineTest::SetUp()
 {
@@ -34,5 +35,17 @@ QStringList OfflineTest::pictureFiles() const
 
 bool OfflineTest::waitFor(const std::function<bool()> &condition, int milliseconds)
 {
-    return QTest::qWaitFor(condition, milliseconds);
+    // A running event loop, not a polling one: the web engine schedules its work on it.
+    if (condition())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (condition())
+            loop.quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+    return condition();
 }

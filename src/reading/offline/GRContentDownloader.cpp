@@ -1,0 +1,141 @@
+#include "reading/offline/GRContentDownloader.h"
+
+#include "net/OWHttpRequest.h"
+#include "platform/foundation/Dispatch.h"
+#include "reading/offline/GRDownloadContentHandler.h"
+#include "reading/offline/GRPageCharset.h"
+#include "reading/offline/TransferRelease.h"
+
+#include <QThreadPool>
+
+namespace {
+
+// Replies that say "not now" rather than "never".
+bool isTransientStatus(int status)
+{
+    return status == 408 || status == 429 || status >= 500;
+}
+
+} // namespace
+
+std::shared_ptr<GRContentDownloader> GRContentDownloader::contentDownloader()
+{
+    return std::shared_ptr<GRContentDownloader>(new GRContentDownloader());
+}
+
+GRContentDownloader::~GRContentDownloader()
+{
+    releaseTransfer(m_httpRequest);
+    if (m_handler) {
+        m_handler->disconnect();
+        m_handler->deleteLater();
+    }
+}
+
+void GRContentDownloader::startDealWith()
+{
+    if (m_httpRequest || m_decoding || m_handler || m_finished || m_cancelled)
+        return;
+    m_httpRequest = new OWHttpRequest(this);
+    m_httpRequest->setUsingTimeout(true);
+    m_httpRequest->requestGET(m_href);
+}
+
+void GRContentDownloader::cancelRequest()
+{
+    if (m_finished || m_cancelled)
+        return;
+    releaseTransfer(m_httpRequest);
+    m_decoding = false;
+    if (m_handler) {
+        m_handler->disconnect();
+        m_handler->cancelParse();
+    }
+    setCancelled();
+}
+
+void GRContentDownloader::requestSucceeded(OWHttpRequest *request)
+{
+    const int status = request->statusCode();
+    const QByteArray body = request->receiveData();
+    const QByteArray contentType = request->urlResponse().header("Content-Type");
+    const QUrl address = request->urlResponse().url().isValid() ? request->urlResponse().url() : QUrl(m_href);
+    releaseTransfer(m_httpRequest);
+    if (status < 200 || status > 299) {
+        finishDealWith(false, isTransientStatus(status) ? Failure::Transient : Failure::Permanent);
+        return;
+    }
+    m_decoding = true;
+    std::weak_ptr<GRContentDownloader> weak = weak_from_this();
+    QThreadPool::globalInstance()->start([weak, body, contentType, address] {
+        const QString page = GRPageCharset::decodePage(body, contentType);
+        foundation::runOnMainThread([weak, page, address] {
+            if (const std::shared_ptr<GRContentDownloader> downloader = weak.lock(); downloader && downloader->m_decoding)
+                downloader->decoded(page, address);
+        });
+    });
+}
+
+void GRContentDownloader::requestFailed(OWHttpRequest *, const foundation::Error &)
+{
+    // Time-outs and network errors: the page may well load another time.
+    releaseTransfer(m_httpRequest);
+    finishDealWith(false, Failure::Transient);
+}
+
+void GRContentDownloader::decoded(const QString &page, const QUrl &address)
+{
+    m_decoding = false;
+    auto *handler = new GRDownloadContentHandler(page, address);
+    m_handler = handler;
+    QObject::connect(handler, &GRDownloadContentHandler::finished, handler, [this] { handlerFinished(); });
+    handler->enqueue();
+}
+
+void GRContentDownloader::handlerFinished()
+{
+    const GRDownloadContentHandler::Outcome outcome = m_handler->outcome();
+    const QString content = m_handler->content();
+    m_handler->disconnect();
+    m_handler->deleteLater();
+    m_handler = nullptr;
+    switch (outcome) {
+    case GRDownloadContentHandler::Outcome::Extracted:
+        finishDealWith(true, Failure::None, content);
+        break;
+    case GRDownloadContentHandler::Outcome::Cancelled:
+        setCancelled();
+        break;
+    default:
+        // Nothing readable on the page, a page that would not load or never answered.
+        finishDealWith(false, Failure::Permanent);
+        break;
+    }
+}
+
+void GRContentDownloader::finishDealWith(bool sucess, Failure failure, const QString &result)
+{
+    const std::shared_ptr<GRContentDownloader> keep = shared_from_this();
+    m_sucess = sucess;
+    m_failure = failure;
+    m_resultString = result;
+    changeValueForKey(QStringLiteral("isFinished"), [&] { m_finished = true; });
+}
+
+void GRContentDownloader::setCancelled()
+{
+    const std::shared_ptr<GRContentDownloader> keep = shared_from_this();
+    changeValueForKey(QStringLiteral("isCancelled"), [&] { m_cancelled = true; });
+}
+
+
+QVariant GRContentDownloader::valueForKey(const QString &key) const
+{
+    if (key == QLatin1String("isFinished"))
+        return m_finished;
+    if (key == QLatin1String("isCancelled"))
+        return m_cancelled;
+    if (key == QLatin1String("isSucess"))
+        return m_sucess;
+    return Observable::valueForKey(key);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "net/OWHttpRequestDelegate.h"
+#include "platform/foundation/Observable.h"
+#include "platform/store/ObjectId.h"
+
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+class GRDownloadContentHandler;
+class OWHttpRequest;
+
+// The full text of one item: the GET of its page (with the idle watchdog), the page decoded off
+// the main thread in the character set it declares, then the extraction. It ends once, observably:
+// "isFinished" (a success with the article in resultString, or a failure) or "isCancelled".
+// A failure is transient (time-out, network, server busy: worth another try later) or not.
+// Main thread only.
+class GRContentDownloader : public foundation::Observable, public std::enable_shared_from_this<GRContentDownloader>,
+                            private OWHttpRequestDelegate {
+public:
+    enum class Failure { None, Transient, Permanent };
+
+    static std::shared_ptr<GRContentDownloader> contentDownloader();
+    ~GRContentDownloader() override;
+
+    const store::ObjectId &objectID() const { return m_objectID; }
+    void setObjectID(store::ObjectId objectID) { m_objectID = std::move(objectID); }
+    const QString &href() const { return m_href; }
+    void setHref(QString href) { m_href = std::move(href); }
+
+    void startDealWith();
+    // Ends at once as cancelled, unless it has already ended.
+    void cancelRequest();
+
+    bool isCancelled() const { return m_cancelled; }
+    bool isFinished() const { return m_finished; }
+    bool isSucess() const { return m_sucess; }
+    Failure failure() const { return m_failure; }
+    const QString &resultString() const { return m_resultString; }
+    // Still transferring (not yet decoding or extracting).
+    bool isTransferring() const { return m_httpRequest != nullptr; }
+
+    QVariant valueForKey(const QString &key) const override;
+
+private:
+    GRContentDownloader() = default;
+
+    void requestSucceeded(OWHttpRequest *request) override;
+    void requestFailed(OWHttpRequest *request, const foundation::Error &error) override;
+    void decoded(const QString &page, const QUrl &address);
+    void handlerFinished();
+    void finishDealWith(bool sucess, Failure failure, const QString &result = {});
+    void setCancelled();
+
+    store::ObjectId m_objectID;
+    QString m_href;
+    OWHttpRequest *m_httpRequest = nullptr;
+    QPointer<GRDownloadContentHandler> m_handler;
+    bool m_decoding = false;
+    QString m_resultString;
+    bool m_cancelled = false;
+    bool m_finished = false;
+    bool m_sucess = false;
+    Failure m_failure = Failure::None;
+};

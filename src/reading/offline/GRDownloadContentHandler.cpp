@@ -1,0 +1,116 @@
+#include "reading/offline/GRDownloadContentHandler.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/web/WebDocumentPage.h"
+#include "reading/offline/GRDownloadHandlerQueue.h"
+
+#include <QFile>
+#include <QPointer>
+
+namespace {
+
+const foundation::Bundle *gScriptBundle = nullptr;
+
+// Makes the page's links absolute against its real address, as the extraction expects.
+QString baseScript(const QUrl &baseUrl)
+{
+    QString address = baseUrl.toString(QUrl::FullyEncoded);
+    address.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return QStringLiteral("(function(){var base=document.createElement('base');base.href='%1';"
+                          "var head=document.head||document.documentElement;"
+                          "if(head)head.insertBefore(base,head.firstChild);})();")
+        .arg(address);
+}
+
+} // namespace
+
+GRDownloadContentHandler::GRDownloadContentHandler(QString origString, QUrl baseUrl, QObject *parent)
+    : QObject(parent), m_origString(std::move(origString)), m_baseUrl(std::move(baseUrl))
+{
+}
+
+GRDownloadContentHandler::~GRDownloadContentHandler()
+{
+    GRDownloadHandlerQueue::sharedQueue().remove(this);
+    destroyWebview();
+}
+
+void GRDownloadContentHandler::setScriptBundle(const foundation::Bundle *bundle)
+{
+    gScriptBundle = bundle;
+}
+
+QString GRDownloadContentHandler::extractionScript()
+{
+    const foundation::Bundle &bundle = gScriptBundle ? *gScriptBundle : foundation::Bundle::mainBundle();
+    QFile file(bundle.pathForResource(QStringLiteral("readability-version1.0"), QStringLiteral("js")));
+    if (!file.open(QIODevice::ReadOnly)) {
+        foundation::log(QStringLiteral("The extraction script is missing from the bundle"));
+        return {};
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+void GRDownloadContentHandler::enqueue()
+{
+    GRDownloadHandlerQueue::sharedQueue().add(this);
+}
+
+void GRDownloadContentHandler::cancelParse()
+{
+    if (!isFinished())
+        finish(Outcome::Cancelled);
+}
+
+void GRDownloadContentHandler::start()
+{
+    if (isFinished())
+        return;
+    m_myWebView = std::make_unique<ui::WebDocumentPage>(ui::WebContentPolicy::DocumentOnly);
+    connect(m_myWebView.get(), &ui::WebDocumentPage::documentLoaded, this, &GRDownloadContentHandler::onDocumentLoaded);
+    m_timeout = foundation::Timer::singleShot(Timeout, [this] { finish(Outcome::TimedOut); });
+    m_myWebView->loadDocument(m_origString);
+}
+
+void GRDownloadContentHandler::onDocumentLoaded(bool ok)
+{
+    if (!ok) {
+        finish(Outcome::LoadFailed);
+        return;
+    }
+    const QString script = extractionScript();
+    if (script.isEmpty()) {
+        finish(Outcome::NothingFound);
+        return;
+    }
+    m_myWebView->runScript(baseScript(m_baseUrl));
+    // An abandoned page still answers (with nothing) when it goes, perhaps after this handler.
+    m_myWebView->runScript(script, [self = QPointer<GRDownloadContentHandler>(this)](const QVariant &value) {
+        const QString article = value.toString();
+        if (self)
+            self->finish(article.trimmed().isEmpty() ? Outcome::NothingFound : Outcome::Extracted, article);
+    });
+}
+
+void GRDownloadContentHandler::finish(Outcome outcome, const QString &content)
+{
+    if (isFinished())
+        return;
+    m_outcome = outcome;
+    m_content = content;
+    m_timeout.cancel();
+    destroyWebview();
+    GRDownloadHandlerQueue::sharedQueue().remove(this);
+    emit finished();
+}
+
+void GRDownloadContentHandler::destroyWebview()
+{
+    if (!m_myWebView)
+        return;
+    m_myWebView->disconnect(this);
+    m_myWebView->triggerAction(QWebEnginePage::Stop);
+    // Not inside one of its own calls: the page goes on a later turn.
+    m_myWebView.release()->deleteLater();
+}

@@ -1,0 +1,283 @@
+#include "reading/offline/OfflineTest.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/store/Context.h"
+#include "reader/GRAccount.h"
+#include "reader/model/GRFeed.h"
+#include "reader/model/GRItem.h"
+#include "reading/offline/ArticlePage.h"
+#include "reading/offline/GRDownloadContentHandler.h"
+#include "reading/offline/GRFulltextDownloader.h"
+#include "reading/offline/GRFulltextDownloaderDataSource.h"
+#include "reading/offline/Gate.h"
+#include "support/ManualClock.h"
+#include "support/TestAccount.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+using testsupport::FakeReply;
+
+namespace {
+
+const QString Paragraph = QStringLiteral(
+    "The river rose through the night and by morning the low streets of the town stood in water, "
+    "while volunteers carried sandbags to the old bridge and the council opened the school as a shelter");
+
+class RecordingTextSource : public GRFulltextDownloaderDataSource {
+public:
+    QString urlForLoader(GRFulltextDownloader *, store::ObjectId *identity) override
+    {
+        ++asked;
+        if (offers.isEmpty())
+            return {};
+        const auto next = offers.takeFirst();
+        *identity = next.second;
+        return next.first;
+    }
+    void fulltextLoaderFinishedIdentity(GRFulltextDownloader *, const store::ObjectId &identity) override
+    {
+        finished.append(identity);
+    }
+
+    QList<QPair<QString, store::ObjectId>> offers;
+    QList<store::ObjectId> finished;
+    int asked = 0;
+};
+
+class GRFulltextDownloaderTest : public OfflineTest {
+protected:
+    void SetUp() override
+    {
+        OfflineTest::SetUp();
+        downloader.setDataSource(&background);
+    }
+    void TearDown() override
+    {
+        downloader.stopLoad();
+        GRDownloadContentHandler::setScriptBundle(nullptr);
+        OfflineTest::TearDown();
+    }
+
+    GRItem *itemAt(const QString &path)
+    {
+        GRItem *item = itemWithPictures({});
+        item->setValue("link", server.url(path));
+        item->setTextStatus(GRItem::SummaryOnly);
+        return item;
+    }
+    void load(GRItem *item) { downloader.loadUrl(item->link(), item->objectId()); }
+    bool waitForStatus(GRItem *item, qint64 status, int milliseconds = 20000)
+    {
+        return waitFor([&] { return item->textStatus() == status; }, milliseconds);
+    }
+    // A bundle whose extraction script is `script`.
+    void useScript(const QByteArray &script)
+    {
+        QFile file(scriptFolder.filePath("readability-version1.0.js"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(script);
+        file.close();
+        scriptBundle = std::make_unique<foundation::Bundle>(scriptFolder.path());
+        GRDownloadContentHandler::setScriptBundle(scriptBundle.get());
+    }
+
+    GRFulltextDownloader downloader;
+    RecordingTextSource background;
+    QTemporaryDir scriptFolder;
+    std::unique_ptr<foundation::Bundle> scriptBundle;
+};
+
+TEST_F(GRFulltextDownloaderTest, TheArticleOfThePageIsStored)
+{
+    server.route("GET", "/story", FakeReply::text(articlePage("Flood", Paragraph).toUtf8(), "text/html; charset=utf-8"));
+    GRItem *item = itemAt("/story");
+    load(item);
+    EXPECT_EQ(item->textStatus(), GRItem::FullTextLoading);
+    EXPECT_TRUE(downloader.fullTextIsLoadingForIdentify(item->objectId()));
+    ASSERT_TRUE(waitForStatus(item, GRItem::FullTextStored));
+
+    const QString article = item->fullText();
+    EXPECT_TRUE(article.contains(Paragraph + " 5"));
+    EXPECT_FALSE(article.contains("All rights reserved"));
+    EXPECT_FALSE(article.contains("Front page"));
+    EXPECT_TRUE(article.contains(server.url("/more/story"))) << "links are made absolute against the page";
+    EXPECT_EQ(background.finished, QList<store::ObjectId>{item->objectId()});
+    EXPECT_FALSE(downloader.fullTextIsLoadingForIdentify(item->objectId()));
+}
+
+TEST_F(GRFulltextDownloaderTest, PagesAreReadInTheirOwnCharacterSets)
+{
+    const QString chinese = QStringLiteral("洪水在夜里上涨，到了早上城里低处的街道都浸在水中，志愿者把沙袋运到老桥边。");
+    const QString japanese = QStringLiteral("夜のうちに川の水位が上がり、朝には町の低い通りが水につかっていた。");
+    server.route("GET", "/gb", FakeReply::text(QStringEncoder("GB2312").encode(articlePage("洪水", chinese)),
+                                                "text/html; charset=GB2312"));
+    // Only the page itself tells its character set here, in the short form.
+    server.route("GET", "/sjis", FakeReply::text(QStringEncoder("Shift_JIS").encode(articlePage("洪水", japanese, "<meta charset=\"Shift_JIS\">")),
+                                                  "text/html"));
+    GRItem *gb = itemAt("/gb");
+    GRItem *sjis = itemAt("/sjis");
+    downloader.setConcurrentCount(2);
+    load(gb);
+    load(sjis);
+    ASSERT_TRUE(waitForStatus(gb, GRItem::FullTextStored));
+    ASSERT_TRUE(waitForStatus(sjis, GRItem::FullTextStored));
+    EXPECT_TRUE(gb->fullText().contains(chinese));
+    EXPECT_TRUE(sjis->fullText().contains(japanese));
+}
+
+TEST_F(GRFulltextDownloaderTest, FailuresAreNeverStoredAsFullText)
+{
+    struct Case {
+        const char *path;
+        FakeReply reply;
+        qint64 status;
+    };
+    const Case cases[] = {
+        {"/missing", FakeReply::text(articlePage("Gone", Paragraph).toUtf8(), "text/html").withStatus(404), GRItem::FullTextFailed},
+        {"/empty", FakeReply::text("<html><body></body></html>", "text/html"), GRItem::FullTextFailed},
+        {"/busy", FakeReply::text("busy", "text/html").withStatus(503), GRItem::SummaryOnly},
+        {"/dropped", FakeReply::text(articlePage("Cut", Paragraph).toUtf8(), "text/html").dropped(), GRItem::SummaryOnly},
+    };
+    for (const Case &c : cases) {
+        server.route("GET", c.path, c.reply);
+        GRItem *item = itemAt(c.path);
+        load(item);
+        EXPECT_TRUE(waitFor([&] { return downloader.pendingCount() == 0; }, 20000)) << c.path;
+        EXPECT_EQ(item->textStatus(), c.status) << c.path;
+        EXPECT_EQ(item->fullText(), "") << c.path;
+    }
+    EXPECT_TRUE(background.finished.isEmpty());
+}
+
+TEST_F(GRFulltextDownloaderTest, AStalledPageTimesOutAndWaitsForALaterTry)
+{
+    testsupport::ManualClock clock;
+    server.route("GET", "/stall", FakeReply::text(articlePage("Slow", Paragraph).toUtf8(), "text/html").stallingAfter(200));
+    GRItem *item = itemAt("/stall");
+    background.offers.append({item->link(), item->objectId()});
+    downloader.beginLoad();
+    ASSERT_TRUE(waitFor([&] { return server.requestCount() == 1; }));
+    ASSERT_TRUE(waitFor([&] {
+        clock.advance(std::chrono::seconds(1));
+        return downloader.pendingCount() == 0;
+    }));
+    EXPECT_EQ(item->textStatus(), GRItem::SummaryOnly);
+
+    // Offered again by a source, it is passed over until the downloader is stopped.
+    background.offers.append({item->link(), item->objectId()});
+    downloader.beginLoad();
+    EXPECT_EQ(downloader.pendingCount(), 0);
+    EXPECT_EQ(background.finished, QList<store::ObjectId>{item->objectId()});
+    downloader.stopLoad();
+    background.offers.append({item->link(), item->objectId()});
+    downloader.beginLoad();
+    EXPECT_EQ(downloader.pendingCount(), 1);
+    // The transfer's timers run on this test's clock: they end with it.
+    downloader.stopLoad();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(GRFulltextDownloaderTest, AHungPageIsAbandonedAndTheNextOneRuns)
+{
+    useScript("for (;;) {}");
+    testsupport::ManualClock clock;
+    server.route("GET", "/*", FakeReply::text(articlePage("Flood", Paragraph).toUtf8(), "text/html"));
+    GRItem *hung = itemAt("/hung");
+    load(hung);
+    ASSERT_TRUE(waitFor([&] {
+        clock.advance(std::chrono::seconds(1));
+        return hung->textStatus() != GRItem::FullTextLoading;
+    }, 60000));
+    EXPECT_EQ(hung->textStatus(), GRItem::FullTextFailed);
+
+    GRDownloadContentHandler::setScriptBundle(nullptr);
+    GRItem *next = itemAt("/next");
+    load(next);
+    ASSERT_TRUE(waitForStatus(next, GRItem::FullTextStored));
+    EXPECT_TRUE(next->fullText().contains(Paragraph));
+}
+
+TEST_F(GRFulltextDownloaderTest, ANewRequestTakesThePlaceOfTheRunningDownload)
+{
+    Gate gate;
+    server.route("GET", "/*", gate.handler(FakeReply::text(articlePage("Flood", Paragraph).toUtf8(), "text/html")));
+    GRItem *first = itemAt("/first");
+    GRItem *second = itemAt("/second");
+    load(first);
+    ASSERT_TRUE(waitFor([&] { return gate.waiting() == 1; }));
+    load(first); // already loading: nothing
+    EXPECT_EQ(downloader.pendingCount(), 1);
+
+    load(second);
+    EXPECT_EQ(first->textStatus(), GRItem::SummaryOnly);
+    EXPECT_EQ(second->textStatus(), GRItem::FullTextLoading);
+    EXPECT_TRUE(downloader.fullTextIsLoadingForIdentify(second->objectId()));
+    EXPECT_FALSE(downloader.fullTextIsLoadingForIdentify(first->objectId()));
+    gate.open();
+    ASSERT_TRUE(waitForStatus(second, GRItem::FullTextStored));
+    EXPECT_EQ(first->textStatus(), GRItem::SummaryOnly);
+}
+
+TEST_F(GRFulltextDownloaderTest, APriorSourceComesFirstAndANewOneStartsOver)
+{
+    Gate gate;
+    server.route("GET", "/*", gate.handler(FakeReply::text(articlePage("Flood", Paragraph).toUtf8(), "text/html")));
+    GRItem *background1 = itemAt("/background");
+    GRItem *onScreen = itemAt("/screen");
+    background.offers.append({background1->link(), background1->objectId()});
+    downloader.beginLoad();
+    ASSERT_TRUE(waitFor([&] { return gate.waiting() == 1; }));
+
+    RecordingTextSource list;
+    list.offers.append({onScreen->link(), onScreen->objectId()});
+    downloader.setPriorDataSource(&list);
+    EXPECT_EQ(background1->textStatus(), GRItem::SummaryOnly) << "cancelled for the list";
+    EXPECT_EQ(onScreen->textStatus(), GRItem::FullTextLoading);
+    downloader.setPriorDataSource(&list);
+    EXPECT_EQ(list.asked, 1) << "the same source restarts nothing";
+    EXPECT_EQ(onScreen->textStatus(), GRItem::FullTextLoading);
+
+    gate.open();
+    ASSERT_TRUE(waitForStatus(onScreen, GRItem::FullTextStored));
+    // The list had nothing more: it is dropped and the background source is asked again.
+    EXPECT_EQ(downloader.priorDataSource(), nullptr);
+    EXPECT_EQ(background.asked, 2);
+}
+
+TEST_F(GRFulltextDownloaderTest, AnAccountSwitchStopsTheDownloads)
+{
+    Gate gate;
+    server.route("GET", "/*", gate.handler(FakeReply::text(articlePage("Flood", Paragraph).toUtf8(), "text/html")));
+    GRFulltextDownloader *shared = GRFulltextDownloader::sharedInstance();
+    GRItem *item = itemAt("/story");
+    shared->loadUrl(item->link(), item->objectId());
+    ASSERT_TRUE(waitFor([&] { return gate.waiting() == 1; }));
+    ASSERT_EQ(shared->pendingCount(), 1);
+
+    GRAccount::reloadCurrentAccount();
+    EXPECT_EQ(shared->pendingCount(), 0);
+    gate.open();
+    ASSERT_TRUE(waitFor([&] { return gate.served() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shared->pendingCount(), 0);
+}
+
+TEST_F(GRFulltextDownloaderTest, AnItemDeletedMeanwhileIsLeftAlone)
+{
+    Gate gate;
+    server.route("GET", "/*", gate.handler(FakeReply::text(articlePage("Flood", Paragraph).toUtf8(), "text/html")));
+    GRItem *item = itemAt("/story");
+    context->save();
+    load(item);
+    ASSERT_TRUE(waitFor([&] { return gate.waiting() == 1; }));
+    GRTag::deleteTag(feed);
+    context->save();
+    gate.open();
+    ASSERT_TRUE(waitFor([&] { return downloader.pendingCount() == 0; }, 20000));
+    EXPECT_TRUE(background.finished.isEmpty());
+}
+
+} // namespace
