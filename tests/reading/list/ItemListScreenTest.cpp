@@ -95,7 +95,11 @@ bool ItemListScreenTest::waitForIdle(GRTag *busy)
 {
     const bool idle = QTest::qWaitFor([busy] { return busy->status() == GRTag::Idle; }, FetchTimeoutMs);
     settle();
-    return idle && alerts.shown.isEmpty();
+    // The list's own action sheets are no failure.
+    const bool failed = std::any_of(alerts.shown.begin(), alerts.shown.end(), [](const QPointer<ui::AlertView> &alert) {
+        return alert && alert->kind() == ui::AlertView::Kind::Alert;
+    });
+    return idle && !failed;
 }
 
 void ItemListScreenTest::settle()
