@@ -70,8 +70,13 @@ QList<GRItem *> listOf(const QSet<GRItem *> &items)
 
 } // namespace
 
-GRiPadItemListViewController::GRiPadItemListViewController(QObject *parent) : GRSplitItemListPane(parent)
+GRiPadItemListViewController::GRiPadItemListViewController(QObject *parent)
+    : GRSplitItemListPane(parent), m_prefetch([this] { return listing(); })
 {
+    m_thumbToken = foundation::NotificationCenter::defaultCenter().addObserver(
+        GRiPadItemTableViewCell::FetchThumbImageNotification, nullptr, [this](const foundation::Notification &notification) {
+            fetchThumbImageByItem(notification.userInfo.value(QStringLiteral("item")).value<GRItem *>());
+        });
     // Items about to go from the main context leave the list first: a held or listed item is never
     // used once deleted.
     m_deletionToken = foundation::NotificationCenter::defaultCenter().addObserver(
@@ -80,6 +85,7 @@ GRiPadItemListViewController::GRiPadItemListViewController(QObject *parent) : GR
                 return;
             auto *item = notification.userInfo.value(QStringLiteral("item")).value<GRItem *>();
             m_holdItems.remove(item);
+            m_thumbnails.forget(item);
             if (item && m_sections.contains(item))
                 removeItems({item});
         });
@@ -88,12 +94,15 @@ GRiPadItemListViewController::GRiPadItemListViewController(QObject *parent) : GR
 GRiPadItemListViewController::~GRiPadItemListViewController()
 {
     foundation::NotificationCenter::defaultCenter().removeObserver(m_deletionToken);
+    foundation::NotificationCenter::defaultCenter().removeObserver(m_thumbToken);
     setActionSheet(nullptr);
     GRTag *tag = m_tag;
     dropHeldItems();
     setAnTag(nullptr);
     if (tag && !tag->isDeleted() && !tag->isMemoryObject() && GRCoreData::trySave(tag->context()))
         tag->turnIntoFault();
+    m_prefetch.resign();
+    m_thumbnails.cancelAll();
     if (m_tableView) {
         m_tableView->setDelegate(nullptr);
         m_tableView->setDataSource(nullptr);
@@ -202,11 +211,15 @@ void GRiPadItemListViewController::setAnTag(GRTag *tag)
             m_accountObservation = foundation::KeyValueObservation(current, this, TagChangeInfoKey,
                                                                    foundation::KeyValueObservingOption::New);
         m_tableView->setScrollsToTop(true);
+        m_prefetch.setTag(tag);
+        m_thumbnails.setTag(tag);
         if (!isPreview()) {
             GRSlideSplitViewController *split = splitCoverViewController();
             m_itemViewController = split ? split->itemVC() : nullptr;
             if (GRItemListReader *shared = reader())
                 shared->setItemListVC(this);
+            m_prefetch.becomePictureSource();
+            m_prefetch.becomeFulltextSource(true);
         }
         m_tableView->setContentOffset(QPointF(0, 0));
         updateTableView();
@@ -214,6 +227,8 @@ void GRiPadItemListViewController::setAnTag(GRTag *tag)
         setTitle(tag->title());
         updateMenuControls();
     } else {
+        m_prefetch.setTag(nullptr);
+        m_thumbnails.setTag(nullptr);
         updateTableView();
         updateFeedIcon();
         if (m_menuBar) {
@@ -232,6 +247,7 @@ void GRiPadItemListViewController::leaveTag(GRTag *next)
         if (GRItemListReader *shared = reader())
             shared->setItemListVC(nullptr);
         m_itemViewController = nullptr;
+        m_prefetch.resign();
     }
     if (!old)
         return;
@@ -239,6 +255,7 @@ void GRiPadItemListViewController::leaveTag(GRTag *next)
     old->cancelAllRequests();
     if (next && !old->isDeleted() && !old->isMemoryObject() && GRCoreData::trySave(next->context()))
         old->turnIntoFault();
+    m_thumbnails.cancelAll();
 }
 
 void GRiPadItemListViewController::observeTag(GRTag *tag)
@@ -363,6 +380,8 @@ void GRiPadItemListViewController::statusChanged(int status)
     }
     if (m_menuBar)
         m_menuBar->markAsReadButton()->setEnabled(status == GRTag::Idle);
+    // The pictures wait while the tag fetches.
+    m_prefetch.setPicturesPaused(status != GRTag::Idle);
 }
 
 // The table's content
@@ -402,7 +421,29 @@ void GRiPadItemListViewController::updateTableView()
     configItems();
     reloadTable();
     reselectReaderItem();
+    if (m_tag && !isPreview()) {
+        if (m_tag->hasUnloadImagesItem())
+            m_prefetch.becomePictureSource();
+        m_prefetch.becomeFulltextSource(true);
+    }
     updateLoadMoreCell();
+}
+
+GRItemListPrefetch::Listing GRiPadItemListViewController::listing()
+{
+    GRItemListPrefetch::Listing listed{items(), 0};
+    if (m_tableView) {
+        const QList<ui::IndexPath> visible = m_tableView->indexPathsForVisibleRows();
+        if (!visible.isEmpty())
+            listed.firstOnScreen = std::max(0, m_sections.indexOfItem(itemAtIndexPath(visible.first())));
+    }
+    return listed;
+}
+
+void GRiPadItemListViewController::fetchThumbImageByItem(GRItem *item)
+{
+    if (item && m_tag)
+        m_thumbnails.fetchThumbImageByItem(item);
 }
 
 void GRiPadItemListViewController::reselectReaderItem()
@@ -628,6 +669,12 @@ ui::View *GRiPadItemListViewController::viewForHeaderInSection(ui::TableView *, 
 
 void GRiPadItemListViewController::willDisplayCell(ui::TableView *, ui::TableViewCell *, const ui::IndexPath &path)
 {
+    if (path.section < daySectionCount()) {
+        GRItem *item = itemAtIndexPath(path);
+        if (item && item->pictureStatus() == GRItem::PicturesSaved)
+            fetchThumbImageByItem(item);
+        return;
+    }
     if (path.section != statusSection())
         return;
     const QVariant autoLoadMore = GRConfiguration::sharedInstance()->valueForKey(AutoLoadMoreKey);
@@ -1068,6 +1115,7 @@ void GRiPadItemListViewController::viewWillAppear(bool animated)
 void GRiPadItemListViewController::viewDidAppear(bool animated)
 {
     GRSplitItemListPane::viewDidAppear(animated);
+    m_prefetch.becomeFulltextSource(false);
 }
 
 void GRiPadItemListViewController::viewWillDisappear(bool animated)

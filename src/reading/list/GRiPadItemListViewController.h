@@ -11,6 +11,8 @@
 #include "reading/list/GRItemDaySections.h"
 #include "reading/list/GRItemListDayHeaders.h"
 #include "reading/list/GRItemListMenuBar.h"
+#include "reading/list/GRItemListPrefetch.h"
+#include "reading/list/GRItemListThumbnails.h"
 #include "reading/list/GRItemRowDelegate.h"
 #include "reading/list/GRiPadLoadMoreTableViewCell.h"
 #include "reading/list/GRiPadMarkTheseAsReadCell.h"
@@ -118,6 +120,12 @@ public:
     void setActionSheet(ui::ActionSheet *sheet);
     void dismissActionSheet();
 
+    // Thumbnails of the items: asked for when a row with stored pictures shows, and when a row
+    // hears that its item's pictures were stored.
+    void fetchThumbImageByItem(GRItem *item);
+    const GRItemListThumbnails &thumbnails() const { return m_thumbnails; }
+    GRItemListPrefetch &prefetch() { return m_prefetch; }
+
     // Items that stay listed after leaving the shown state tag, until the list leaves the tag.
     const QSet<GRItem *> &holdItems() const { return m_holdItems; }
     void addHoldItemObject(GRItem *item);
@@ -171,6 +179,8 @@ private:
     GRItemListReader *reader() const;
     GRAccount *account() const;
     int daySectionCount() const { return int(m_sections.days().size()); }
+    // The listed items and where the first one on screen stands among them.
+    GRItemListPrefetch::Listing listing();
     int statusSection() const { return daySectionCount(); }
     int markTheseSection() const { return daySectionCount() + 1; }
 
@@ -214,7 +224,10 @@ private:
     bool m_showsMarkThese = false;
     sys::InterfaceOrientation m_interfaceOrientation = sys::InterfaceOrientation::LandscapeLeft;
 
+    GRItemListPrefetch m_prefetch;
+    GRItemListThumbnails m_thumbnails;
     foundation::NotificationCenter::ObserverToken m_deletionToken = 0;
+    foundation::NotificationCenter::ObserverToken m_thumbToken = 0;
     std::vector<foundation::KeyValueObservation> m_tagObservations;
     foundation::KeyValueObservation m_accountObservation;
     foundation::KeyValueObservation m_themeObservation;
