@@ -3,6 +3,8 @@
 #include "analytics/transport/TallyMainThreadWait.h"
 #include "platform/foundation/Dispatch.h"
 
+#include <QCoreApplication>
+
 TallyExchange::TallyExchange(sys::UrlRequest request)
     : m_request(std::move(request)), m_collector([this] { finish(); })
 {
@@ -10,6 +12,10 @@ TallyExchange::TallyExchange(sys::UrlRequest request)
 
 TallyHTTPResponse TallyExchange::run()
 {
+    // A send still queued when the process ends finds no application to run it: it fails, and its
+    // sessions stay stored for the next start.
+    if (!QCoreApplication::instance())
+        return TallyHTTPResponse(std::nullopt, {}, sys::UrlConnection::errorWithCode(foundation::Error::Cancelled));
     const auto limit = m_request.timeout() + GiveUpMargin;
     if (foundation::isMainThread()) {
         start();
@@ -27,6 +33,8 @@ TallyHTTPResponse TallyExchange::run()
 
 void TallyExchange::startUnwatched(sys::UrlRequest request)
 {
+    if (!QCoreApplication::instance())
+        return;
     foundation::runOnMainThread([request = std::move(request)] {
         std::make_shared<TallyExchange>(request)->start();
     });

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace foundation {
 
@@ -14,6 +15,9 @@ public:
     using Callback = std::function<void()>;
 
     virtual ~Clock() = default;
+
+    // Expires when the clock is destroyed: a timer that outlives its clock has nothing to cancel.
+    std::weak_ptr<const bool> lifetime() const { return m_lifetime; }
 
     virtual QDateTime now() const = 0;
 
@@ -29,6 +33,9 @@ public:
     static Clock &current();
     // Installs `clock` (nullptr restores the system clock); returns the one it replaces.
     static Clock *setCurrent(Clock *clock);
+
+private:
+    std::shared_ptr<const bool> m_lifetime = std::make_shared<const bool>(true);
 };
 
 } // namespace foundation

@@ -1,21 +1,10 @@
 #include "platform/foundation/Dispatch.h"
 
-#include "platform/foundation/Assert.h"
-
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThread>
 
 namespace foundation {
-
-namespace {
-QObject *application()
-{
-    QObject *app = QCoreApplication::instance();
-    QF_ASSERT(app != nullptr);
-    return app;
-}
-} // namespace
 
 bool isMainThread()
 {
@@ -25,14 +14,18 @@ bool isMainThread()
 
 void runOnMainThread(std::function<void()> work)
 {
-    QMetaObject::invokeMethod(application(), std::move(work), Qt::QueuedConnection);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
 }
 
 void runOnMainThread(const QObject *context, std::function<void()> work)
 {
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
     QPointer<const QObject> guard(context);
     QMetaObject::invokeMethod(
-        application(),
+        app,
         [guard, work = std::move(work)] {
             if (guard)
                 work();
@@ -46,7 +39,8 @@ void runOnMainThreadAndWait(std::function<void()> work)
         work();
         return;
     }
-    QMetaObject::invokeMethod(application(), std::move(work), Qt::BlockingQueuedConnection);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::move(work), Qt::BlockingQueuedConnection);
 }
 
 } // namespace foundation

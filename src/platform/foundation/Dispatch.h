@@ -7,7 +7,8 @@ class QObject;
 namespace foundation {
 
 // Hand-off to the main thread, the thread that owns the application object, every screen
-// and the main store context.
+// and the main store context. Once the application object is gone (the process is ending),
+// work handed over is dropped: a worker still finishing then has no main thread to report to.
 
 bool isMainThread();
 

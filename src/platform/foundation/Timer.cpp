@@ -9,6 +9,7 @@ namespace foundation {
 
 Timer::Timer(Clock *clock, std::shared_ptr<std::atomic<bool>> active)
     : m_clock(clock)
+    , m_clockLifetime(clock->lifetime())
     , m_active(std::move(active))
 {
 }
@@ -20,6 +21,7 @@ Timer::~Timer()
 
 Timer::Timer(Timer &&other) noexcept
     : m_clock(std::exchange(other.m_clock, nullptr))
+    , m_clockLifetime(std::move(other.m_clockLifetime))
     , m_id(std::exchange(other.m_id, 0))
     , m_active(std::move(other.m_active))
 {
@@ -30,6 +32,7 @@ Timer &Timer::operator=(Timer &&other) noexcept
     if (this != &other) {
         cancel();
         m_clock = std::exchange(other.m_clock, nullptr);
+        m_clockLifetime = std::move(other.m_clockLifetime);
         m_id = std::exchange(other.m_id, 0);
         m_active = std::move(other.m_active);
     }
@@ -72,11 +75,12 @@ bool Timer::isActive() const
 
 void Timer::cancel()
 {
-    if (m_clock && m_id)
+    if (m_clock && m_id && !m_clockLifetime.expired())
         m_clock->cancel(m_id);
     if (m_active)
         m_active->store(false);
     m_clock = nullptr;
+    m_clockLifetime.reset();
     m_id = 0;
     m_active.reset();
 }

@@ -11,7 +11,8 @@ namespace foundation {
 
 // An owned delayed call on a clock, one-shot or repeating. Destroying or reassigning the handle
 // cancels the call, so an object holding its timers as members can never be called back after
-// it is gone. The clock must outlive the handle.
+// it is gone. A handle that outlives its clock (a test's clock, an object destroyed at exit)
+// has nothing left to cancel.
 class Timer {
 public:
     Timer() = default;
@@ -39,6 +40,7 @@ private:
     Timer(Clock *clock, std::shared_ptr<std::atomic<bool>> active);
 
     Clock *m_clock = nullptr;
+    std::weak_ptr<const bool> m_clockLifetime;
     Clock::TimerId m_id = 0;
     std::shared_ptr<std::atomic<bool>> m_active;
 };

@@ -99,6 +99,19 @@ TEST(Timer, DestroyingOrReplacingTheHandleCancelsTheCall)
     EXPECT_EQ(fired, QStringList({"new"}));
 }
 
+TEST(Timer, AHandleThatOutlivesItsClockLetsGoQuietly)
+{
+    Timer outliving;
+    {
+        ManualClock clock;
+        outliving = Timer::repeating(10ms, [] {});
+        clock.advance(30ms);
+    }
+    EXPECT_TRUE(outliving.isActive());
+    outliving.cancel(); // the clock is gone: nothing to cancel, no crash
+    EXPECT_FALSE(outliving.isActive());
+}
+
 TEST(Timer, AfterDelayIsDroppedWhenItsContextIsDestroyed)
 {
     ManualClock clock;
