@@ -17,7 +17,6 @@ void TableReorder::begin(const IndexPath &source, qreal rowHeight, qreal grabOff
 {
     m_source = source;
     m_destination = source;
-    m_proposed = source;
     m_rowHeight = rowHeight;
     m_grabOffset = grabOffset;
 }

@@ -18,9 +18,6 @@ public:
     IndexPath source() const { return m_source; }
     IndexPath destination() const { return m_destination; }
     void setDestination(const IndexPath &destination) { m_destination = destination; }
-    // The row last found under the dragged one: the delegate is asked again only when it changes.
-    IndexPath proposed() const { return m_proposed; }
-    void setProposed(const IndexPath &proposed) { m_proposed = proposed; }
     // How far below the row's top the touch holds it.
     qreal grabOffset() const { return m_grabOffset; }
 
@@ -43,7 +40,6 @@ private:
 
     IndexPath m_source;
     IndexPath m_destination;
-    IndexPath m_proposed;
     qreal m_rowHeight = 0;
     qreal m_grabOffset = 0;
 };

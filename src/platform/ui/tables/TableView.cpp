@@ -840,9 +840,8 @@ void TableView::moveReorder(const Touch &touch)
     ViewAnimation::withoutAnimation([&] { m_reorderingCell->setFrame(frame); });
 
     const IndexPath proposed = TableReorder::proposedDestination(m_geometry, frame.center().y());
-    if (!proposed.isValid() || proposed == m_reorder->proposed())
+    if (!proposed.isValid())
         return;
-    m_reorder->setProposed(proposed);
     IndexPath target = TableReorder::validDestination(m_geometry, source, proposed);
     const QPointer<TableView> self(this);
     if (TableViewDelegate *d = delegate())

@@ -48,7 +48,7 @@ public:
     // The delete confirmation of a row went away (committed or not).
     virtual void didEndEditingRowAtIndexPath(TableView *, const IndexPath &) {}
     virtual int indentationLevelForRowAtIndexPath(TableView *, const IndexPath &) { return 0; }
-    // Asked while a row is dragged, each time the place under it changes: where it would land
+    // Asked at every move of a dragged row, with the row under its middle: where it would land
     // (the rows counted once the dragged one has left).
     virtual IndexPath targetIndexPathForMoveFromRowAtIndexPath(TableView *, const IndexPath & /*from*/,
                                                                const IndexPath &proposed)

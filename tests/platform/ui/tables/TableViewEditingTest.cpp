@@ -35,6 +35,7 @@ public:
     std::function<IndexPath(const IndexPath &, const IndexPath &)> target;
     QString confirmationTitle;
     std::function<void()> onMove;
+    QString lastTarget;
 
     int numberOfRowsInSection(TableView *, int section) override { return int(names[section].size()); }
     bool canMoveRowAtIndexPath(TableView *, const IndexPath &path) override { return canMove(path); }
@@ -61,7 +62,11 @@ public:
     IndexPath targetIndexPathForMoveFromRowAtIndexPath(TableView *, const IndexPath &from,
                                                        const IndexPath &proposed) override
     {
-        events << "target " + name(proposed);
+        // Asked at every move: the record keeps each new place once.
+        const QString event = "target " + name(proposed);
+        if (lastTarget != event)
+            events << event;
+        lastTarget = event;
         return target ? target(from, proposed) : proposed;
     }
 };
@@ -174,12 +179,13 @@ TEST(TableViewEditing, DraggingTheGripMovesTheRowWhereItIsDropped)
     };
     const Case cases[] = {
         {"down by two rows", {0, 1}, 2 * 44,
-         {"target 0.2", "target 0.3", "move 0.1 to 0.3"},
+         {"target 0.1", "target 0.2", "target 0.3", "move 0.1 to 0.3"},
          {"0.0", "0.2", "0.3", "0.1", "0.4", "0.5", "0.6", "0.7"}},
         {"up by three rows", {0, 5}, -3 * 44,
-         {"target 0.4", "target 0.3", "target 0.2", "move 0.5 to 0.2"},
+         {"target 0.5", "target 0.4", "target 0.3", "target 0.2", "move 0.5 to 0.2"},
          {"0.0", "0.1", "0.5", "0.2", "0.3", "0.4", "0.6", "0.7"}},
-        {"a little: back where it was", {0, 3}, 15, {}, {"0.0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7"}},
+        {"a little: back where it was", {0, 3}, 15, {"target 0.3"},
+         {"0.0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7"}},
     };
     for (const Case &c : cases) {
         EditingScene scene;
