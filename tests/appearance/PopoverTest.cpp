@@ -256,6 +256,13 @@ TEST_F(PopoverTest, ATouchOutsideClosesThePopoverAndStillReachesItsTarget)
     EXPECT_FALSE(popover->isPopoverVisible());
     EXPECT_EQ(content->log.last(), "didDisappear 1");
 
+    // The touch that opened the popover ends outside it: that is not a touch outside.
+    mouse.press(below->frame().center().toPoint());
+    popover->presentPopoverFromRect({0, 300, 150, 45}, root, Direction::Left, false);
+    mouse.release();
+    EXPECT_TRUE(popover->isPopoverVisible());
+    popover->dismissPopoverAnimated(false);
+
     // A finger that slides out of the frame closes it too.
     popover->presentPopoverFromRect({0, 300, 150, 45}, root, Direction::Left, false);
     mouse.press(frame.center().toPoint());

@@ -116,6 +116,7 @@ void GRiPadPopoverController::present(const QRectF &rect, ui::View *view, unsign
         frame->setContentView(m_content->view());
     m_view = frame;
     m_visible = true;
+    m_followingTouch = false;
     m_state = animated ? State::FadingIn : State::Shown;
 
     const QPointer<GRiPadPopoverController> self(this);
@@ -231,6 +232,12 @@ bool GRiPadPopoverController::shouldDeliveryEvent(QEvent *event)
     if (!m_visible || !m_view
         || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease))
         return true;
+    if (type == QEvent::MouseButtonPress)
+        m_followingTouch = true;
+    else if (!m_followingTouch)
+        return true;
+    if (type == QEvent::MouseButtonRelease)
+        m_followingTouch = false;
     const QPointF at = m_view->mapFromGlobal(static_cast<QMouseEvent *>(event)->globalPosition());
     const QSizeF size = m_view->frame().size();
     if (at.x() >= 0 && at.x() <= size.width() && at.y() >= 0 && at.y() <= size.height())

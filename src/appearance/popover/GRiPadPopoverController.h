@@ -58,7 +58,7 @@ public:
     void dismissPopoverAnimated(bool animated);
     void repositionPopoverFromRect(const QRectF &rect, unsigned permittedArrowDirections);
 
-    // A touch outside the shown frame closes it.
+    // A touch outside the shown frame closes it; only touches that began while it showed count.
     bool shouldDeliveryEvent(QEvent *event) override;
 
 private:
@@ -82,5 +82,7 @@ private:
     QPointer<ui::View> m_fromView;
     QPointer<ui::View> m_rootView;
     QRectF m_fromRect;
+    // A touch that began before the popover showed (the one that opened it) is not its business.
+    bool m_followingTouch = false;
     foundation::NotificationCenter::ObserverToken m_orientationObservation = 0;
 };
