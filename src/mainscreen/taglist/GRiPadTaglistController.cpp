@@ -44,7 +44,7 @@ bool showsUpdatedOnly()
 } // namespace
 
 GRiPadTaglistController::GRiPadTaglistController(QObject *parent)
-    : GRSplitTagListPane(parent), m_sync(*this), m_rowUpdates(*this)
+    : GRSplitTagListPane(parent), m_sync(*this), m_rowUpdates(*this), m_editing(*this), m_moves(*this)
 {
     // Whatever account is about to be deleted, the list lets go of its own.
     m_deletionToken = foundation::NotificationCenter::defaultCenter().addObserver(
@@ -216,6 +216,12 @@ void GRiPadTaglistController::reloadTable()
         m_tableView->reloadData();
 }
 
+void GRiPadTaglistController::subscriptionsDidChange()
+{
+    configSubscriptions();
+    reloadTable();
+}
+
 // Selection and opening
 
 ui::IndexPath GRiPadTaglistController::indexPathForTag(GRTag *tag) const
@@ -361,6 +367,7 @@ void GRiPadTaglistController::switchToGroup(int groupType)
 
 void GRiPadTaglistController::resetButtonState()
 {
+    m_editing.setCustomerPopoverController(nullptr);
     if (!m_header)
         return;
     ui::Button *edit = m_header->editButton();
@@ -380,7 +387,15 @@ void GRiPadTaglistController::resetButtonState()
 
 void GRiPadTaglistController::switchEditStatus()
 {
+    if (GRSlideSplitViewController *split = splitCoverViewController()) {
+        if (GRSplitItemListPane *list = split->itemListVC()) {
+            list->setAnTag(nullptr);
+            split->removeVC(list, false);
+        }
+    }
     const bool editing = !m_tableView->isEditing();
+    if (!editing)
+        m_editing.setCustomerPopoverController(nullptr);
     m_tableView->setEditing(editing, true);
     ui::Button *edit = m_header->editButton();
     edit->setSelected(editing);
@@ -547,7 +562,9 @@ void GRiPadTaglistController::didSelectRowAtIndexPath(ui::TableView *tableView, 
 {
     m_currentTag = nullptr;
     const bool subscriptions = indexPath.section == sectionForGroup(GRGroup::Subscriptions);
-    if (!(tableView->isEditing() && subscriptions)) {
+    if (tableView->isEditing() && subscriptions) {
+        m_editing.openInfoPopover(indexPath);
+    } else {
         m_currentTag = tagAtIndexPath(indexPath);
         pushViewControllerWithTag(m_currentTag, {});
     }
@@ -576,6 +593,79 @@ void GRiPadTaglistController::scrollingEnded()
 {
     if (m_header && m_tableView)
         m_header->showListAtTop(m_tableView->contentOffset().y() == 0);
+    m_editing.keepPopoverInPlace();
+}
+
+// Editing
+
+bool GRiPadTaglistController::canEditRowAtIndexPath(ui::TableView *, const ui::IndexPath &indexPath)
+{
+    return m_editing.canEditRowAtIndexPath(indexPath);
+}
+
+bool GRiPadTaglistController::canMoveRowAtIndexPath(ui::TableView *, const ui::IndexPath &indexPath)
+{
+    return m_editing.canMoveRowAtIndexPath(indexPath);
+}
+
+void GRiPadTaglistController::commitEditingStyle(ui::TableView *, ui::TableViewCellEditingStyle style,
+                                                 const ui::IndexPath &indexPath)
+{
+    if (style == ui::TableViewCellEditingStyle::Delete)
+        m_editing.commitDelete(indexPath);
+}
+
+void GRiPadTaglistController::moveRowAtIndexPath(ui::TableView *, const ui::IndexPath &from, const ui::IndexPath &to)
+{
+    m_moves.moveRow(from, to);
+}
+
+ui::TableViewCellEditingStyle GRiPadTaglistController::editingStyleForRowAtIndexPath(ui::TableView *,
+                                                                                     const ui::IndexPath &indexPath)
+{
+    return m_editing.editingStyleForRowAtIndexPath(indexPath);
+}
+
+QString GRiPadTaglistController::titleForDeleteConfirmationButtonForRowAtIndexPath(ui::TableView *,
+                                                                                   const ui::IndexPath &indexPath)
+{
+    return m_editing.titleForDeleteConfirmationButtonForRowAtIndexPath(indexPath);
+}
+
+bool GRiPadTaglistController::shouldIndentWhileEditingRowAtIndexPath(ui::TableView *, const ui::IndexPath &indexPath)
+{
+    return m_editing.canEditRowAtIndexPath(indexPath);
+}
+
+void GRiPadTaglistController::didEndEditingRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath)
+{
+    if (ui::TableViewCell *cell = tableView->cellForRowAtIndexPath(indexPath))
+        cell->setNeedsDisplay();
+}
+
+ui::IndexPath GRiPadTaglistController::targetIndexPathForMoveFromRowAtIndexPath(ui::TableView *,
+                                                                               const ui::IndexPath &from,
+                                                                               const ui::IndexPath &proposed)
+{
+    return m_moves.targetIndexPathForMove(from, proposed);
+}
+
+void GRiPadTaglistController::dismissPopoverForChange(const QString &keyPath, const foundation::KeyValueChange &change)
+{
+    GRTag *shown = m_editing.popoverTag();
+    if (!shown)
+        return;
+    bool affected = false;
+    if (keyPath == TagChangeInfoKey) {
+        const QVariantMap info = change.newValue.toMap();
+        affected = info.value(QStringLiteral("changedKey")).toString() == QLatin1String("children");
+    } else if (keyPath == TagsKey) {
+        for (const QVariant &gone : change.oldValue.toList())
+            affected = affected || dynamic_cast<GRTag *>(gone.value<store::ManagedObject *>()) == shown
+                       || gone.value<GRTag *>() == shown;
+    }
+    if (affected)
+        m_editing.dismissFeedInfoViewController(nullptr);
 }
 
 // Observation
@@ -583,6 +673,8 @@ void GRiPadTaglistController::scrollingEnded()
 void GRiPadTaglistController::observeValueForKeyPath(const QString &keyPath, foundation::Observable *object,
                                                      const foundation::KeyValueChange &change, void *)
 {
+    if (keyPath == TagChangeInfoKey || keyPath == TagsKey)
+        dismissPopoverForChange(keyPath, change);
     if (keyPath == TagChangeInfoKey) {
         if (!m_rowUpdates.ignoreKVO())
             m_rowUpdates.receiveObserverForTagChangeInfo(change);
@@ -669,6 +761,7 @@ void GRiPadTaglistController::willAnimateRotationToInterfaceOrientation(sys::Int
                                                                         double duration)
 {
     GRSplitTagListPane::willAnimateRotationToInterfaceOrientation(orientation, duration);
+    m_editing.dismissFeedInfoViewController(nullptr);
     // Rows are higher in portrait: an empty batch of changes measures them again, with the turn.
     if (m_tableView) {
         m_tableView->beginUpdates();

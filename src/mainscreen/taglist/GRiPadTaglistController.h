@@ -3,7 +3,9 @@
 #include "appearance/cells/GRBackgroundTableView.h"
 #include "mainscreen/split/GRSplitPanes.h"
 #include "mainscreen/taglist/GRGroup.h"
+#include "mainscreen/taglist/GRTaglistEditing.h"
 #include "mainscreen/taglist/GRTaglistHeader.h"
+#include "mainscreen/taglist/GRTaglistMoves.h"
 #include "mainscreen/taglist/GRTaglistRowUpdates.h"
 #include "mainscreen/taglist/GRTaglistSync.h"
 #include "platform/foundation/KeyValueObservation.h"
@@ -80,6 +82,8 @@ public:
     // Rebuilds the groups and reloads the table, unless a subscription or tag list is being merged.
     void updateTableView();
     void reloadTable();
+    // The Subscriptions group changed through the list's own edits: rebuilt and reloaded at once.
+    void subscriptionsDidChange();
 
     // Selection and opening.
     ui::IndexPath indexPathForTag(GRTag *tag) const;
@@ -100,6 +104,8 @@ public:
     void sharingButtonSelected();
     void resetButtonState();
     void switchEditStatus();
+    GRTaglistEditing &editing() { return m_editing; }
+    GRTaglistMoves &moves() { return m_moves; }
 
     // Status strip and sync.
     void updateStatusView() override;
@@ -117,6 +123,7 @@ public:
 
     void updateTheme();
     void reloadVisibleCellsForSeperateLine();
+    void redrawVisibleCells();
 
     // Table data source and delegate.
     int numberOfSectionsInTableView(ui::TableView *tableView) override;
@@ -129,6 +136,21 @@ public:
     void scrollViewDidScroll(ui::ScrollView *scrollView) override;
     void scrollViewDidEndDragging(ui::ScrollView *scrollView, bool willDecelerate) override;
     void scrollViewDidEndDecelerating(ui::ScrollView *scrollView) override;
+
+    // Editing the Subscriptions group.
+    bool canEditRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath) override;
+    bool canMoveRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath) override;
+    void commitEditingStyle(ui::TableView *tableView, ui::TableViewCellEditingStyle style,
+                            const ui::IndexPath &indexPath) override;
+    void moveRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &from, const ui::IndexPath &to) override;
+    ui::TableViewCellEditingStyle editingStyleForRowAtIndexPath(ui::TableView *tableView,
+                                                                const ui::IndexPath &indexPath) override;
+    QString titleForDeleteConfirmationButtonForRowAtIndexPath(ui::TableView *tableView,
+                                                              const ui::IndexPath &indexPath) override;
+    bool shouldIndentWhileEditingRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath) override;
+    void didEndEditingRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath) override;
+    ui::IndexPath targetIndexPathForMoveFromRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &from,
+                                                           const ui::IndexPath &proposed) override;
 
     // Whether the row at the index path opens a run of folders or of top-level feeds.
     bool needsSeparatorAtIndexPath(const ui::IndexPath &indexPath) const;
@@ -150,7 +172,8 @@ private:
     void switchToGroup(int groupType);
     void updateBGImageView(sys::InterfaceOrientation orientation);
     void scrollingEnded();
-    void redrawVisibleCells();
+    // The info popover goes when what it shows may have changed under it.
+    void dismissPopoverForChange(const QString &keyPath, const foundation::KeyValueChange &change);
     void observeAccount(GRAccount *account);
 
     GRTaglistHost *m_host = nullptr;
@@ -162,6 +185,8 @@ private:
     GRTag *m_currentTag = nullptr;
     GRTaglistSync m_sync;
     GRTaglistRowUpdates m_rowUpdates;
+    GRTaglistEditing m_editing;
+    GRTaglistMoves m_moves;
     std::vector<foundation::KeyValueObservation> m_accountObservations;
     std::vector<foundation::KeyValueObservation> m_settingsObservations;
     foundation::NotificationCenter::ObserverToken m_deletionToken = 0;
