@@ -617,8 +617,8 @@ def taglist_artwork(key, ws, p):
 
 def itemlist_artwork(key, ws, p):
     """The item list's menu tab (its right part holds the mark-all and info buttons over the day
-    header), the rows' unread dot and the state icons on a selected row, and the pull-down arrows.
-    None for any other key."""
+    header), the rows' unread dot and the state icons on a selected row, the pull-down arrows, and
+    the subscribe bar of a previewed feed. None for any other key."""
     if key == 'itemlist_menu_bg':
         svg = Svg(404, 41)
         svg.rect(262.5, -8, 150, 48.5, svg.gradient([(0, p['bar_top']), (1, p['bar_bottom'])]), 8,
@@ -635,6 +635,14 @@ def itemlist_artwork(key, ws, p):
         return svg
     if key.startswith(('itemlist_cell_star_', 'itemlist_cell_like_', 'itemlist_cell_share_')) and has(ws, 'select'):
         return icon(p, glyph_for(ws), 16, p['on_accent'])
+    if key == 'search_subscribe_menu_bg_img':
+        return panel(p, 404, 76, p['bar_top'], p['bar_bottom'], p['bar_edge'], p['bar_light'])
+    if key.startswith('search_subscribe_bt_'):
+        state = 'disabled' if has(ws, 'disable') else 'selected' if has(ws, 'select') else 'normal'
+        svg = button(p, 160, 36, state, 8)
+        label = 'Subscribed' if state == 'disabled' else 'Subscribe'
+        svg.text(80, 23, label, 14, p['on_accent'] if state == 'selected' else p['ink3'] if state == 'disabled' else p['ink'])
+        return svg
     if key in ('itemlist_pulldown_arrow_image', 'itemlist_pullup_arrow_image'):
         svg = Svg(24, 40)
         down = has(ws, 'pulldown')

@@ -14,6 +14,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "reader/GRAccount.h"
 #include "reader/model/GRCoreData.h"
+#include "reader/model/GRFeed.h"
 #include "reader/model/GRItem.h"
 #include "reader/model/GRTag.h"
 #include "reading/list/GRItemListEntryRefresh.h"
@@ -224,6 +225,7 @@ void GRiPadItemListViewController::setAnTag(GRTag *tag)
         m_tableView->setContentOffset(QPointF(0, 0));
         updateTableView();
         updateFeedIcon();
+        addsubScribeButton();
         setTitle(tag->title());
         updateMenuControls();
     } else {
@@ -337,6 +339,11 @@ void GRiPadItemListViewController::observeValueForKeyPath(const QString &keyPath
             setTitle(m_tag->title());
     } else if (keyPath == IconKey) {
         updateFeedIcon();
+    } else if (keyPath == OperationStatusKey) {
+        if (change.newValue.toInt() == GRTag::Subscribing && m_subscribeBar)
+            m_subscribeBar->showSubscribing();
+        else if (change.newValue.toInt() == GRTag::NoOperation && change.oldValue.toInt() == GRTag::Subscribing)
+            updateSubsribeState();
     }
 }
 
@@ -941,6 +948,36 @@ void GRiPadItemListViewController::dropHeldItems()
     const QSet<GRItem *> held = std::exchange(m_holdItems, {});
     if (m_tag && !held.isEmpty() && !m_tag->isDeleted())
         m_tag->deleteItems(held);
+}
+
+// The subscribe bar of a previewed feed
+
+void GRiPadItemListViewController::addsubScribeButton()
+{
+    if (!isPreview() || m_subscribeBar || !m_tableView)
+        return;
+    const qreal height = GRThemeManager::sharedInstance().searchSubscribeMenuBGImage().size().height();
+    m_subscribeBar = new GRItemListSubscribeBar(QRectF(0, 0, m_tableView->bounds().width(), height));
+    m_subscribeBar->subscribeButton()->addTarget(ui::ControlEvent::TouchUpInside, this,
+                                                 [this](ui::Control *) { subscribeAction(); });
+    updateSubsribeState();
+    if (m_tag->operationStatus() == GRTag::Subscribing)
+        m_subscribeBar->showSubscribing();
+    m_tableView->setTableHeaderView(m_subscribeBar);
+}
+
+void GRiPadItemListViewController::updateSubsribeState()
+{
+    if (!m_subscribeBar || !m_tag)
+        return;
+    GRAccount *current = account();
+    m_subscribeBar->updateSubsribeState(current && current->getTagById(m_tag->id()));
+}
+
+void GRiPadItemListViewController::subscribeAction()
+{
+    if (auto *feed = dynamic_cast<GRFeed *>(m_tag); feed && feed->type() == GRTag::SubscriptionType)
+        feed->subscribeRequest();
 }
 
 // The feed-info popover

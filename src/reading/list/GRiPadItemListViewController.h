@@ -12,6 +12,7 @@
 #include "reading/list/GRItemListDayHeaders.h"
 #include "reading/list/GRItemListMenuBar.h"
 #include "reading/list/GRItemListPrefetch.h"
+#include "reading/list/GRItemListSubscribeBar.h"
 #include "reading/list/GRItemListThumbnails.h"
 #include "reading/list/GRItemRowDelegate.h"
 #include "reading/list/GRiPadLoadMoreTableViewCell.h"
@@ -132,6 +133,12 @@ public:
     void addHoldItemObjects(const QList<GRItem *> &items);
     void removeHoldItemObject(GRItem *item);
 
+    // A previewed feed's subscribe bar, in place of the menu bar.
+    GRItemListSubscribeBar *subscribeBar() const { return m_subscribeBar; }
+    void addsubScribeButton();
+    void updateSubsribeState();
+    void subscribeAction();
+
     // The feed-info popover's answers.
     void dismissFeedInfoViewController();
     void controllerDidChangeSort();
@@ -217,6 +224,7 @@ private:
     QPointer<GRiPadLoadMoreTableViewCell> m_loadMoreCell;
     QPointer<GRiPadMarkTheseAsReadCell> m_markTheseItemsReadCell;
     QPointer<ui::ActionSheet> m_actionSheet;
+    QPointer<GRItemListSubscribeBar> m_subscribeBar;
     std::unique_ptr<GRItemListPullToRefresh> m_pull;
 
     bool m_isLoadMoreRefreshMode = false;

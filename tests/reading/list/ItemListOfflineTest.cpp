@@ -195,11 +195,13 @@ TEST_F(ItemListOfflineTest, ItemsWhoseThumbnailsWereWrittenBecomeFaultsInBatches
     ASSERT_TRUE(QTest::qWaitFor([&] { return GRItemListThumbnails::writtenCount() == before + 22; }));
     // 21 waiting items are a batch: saved, then unloaded; the 22nd waits for the next one, unless
     // a fiftieth thumbnail saved the store instead.
-    EXPECT_LE(list->thumbnails().faultItems().size(), 2);
+    const qsizetype waiting = list->thumbnails().faultItems().size();
+    EXPECT_LE(waiting, 2);
+    // The rows on screen read their items again to draw the thumbnails; the others stay unloaded.
     int faults = 0;
-    for (int i = 0; i < 22; ++i)
+    for (int i = 8; i < 22; ++i)
         faults += made[i]->isFault() ? 1 : 0;
-    EXPECT_GE(faults, 20);
+    EXPECT_GE(faults, 14 - waiting);
     for (int i = 0; i < 22; ++i)
         EXPECT_EQ(made[i]->thumbPictureName(), QStringLiteral("picture-%1.png").arg(i)) << "stored before unloading";
 }

@@ -1,0 +1,135 @@
+// The item list's bar by the kind of tag shown, its buttons while the tag fetches, and the
+// subscribe bar of a previewed feed.
+#include "reading/list/ItemListFixture.h"
+
+#include "platform/ui/animation/ManualAnimationDriver.h"
+#include "platform/ui/views/Window.h"
+#include "reader/GRAccount.h"
+#include "reader/model/GRCoreData.h"
+#include "reader/model/GRFeed.h"
+#include "reader/model/GRTag.h"
+#include "reading/list/GRiPadItemListViewController.h"
+#include "support/QtPrinters.h"
+
+namespace {
+
+class ItemListMenuTest : public ItemListFixture {
+protected:
+    void SetUp() override
+    {
+        ItemListFixture::SetUp();
+        window.resize(404, 748);
+        window.show();
+        list->view()->setParent(&window);
+        list->view()->setFrame(QRectF(0, 0, 404, 748));
+        list->viewWillAppear(false);
+    }
+    void TearDown() override
+    {
+        delete list;
+        GRCoreData::releaseMemoryInstance();
+        ItemListFixture::TearDown();
+    }
+    // Which of feed icon, info button and mark-all button show.
+    QString shown() const
+    {
+        GRItemListMenuBar *bar = list->menuBar();
+        QStringList parts;
+        if (!bar->feedIcon()->isViewHidden())
+            parts << "icon";
+        if (!bar->infoButton()->isViewHidden())
+            parts << "info";
+        if (!bar->markAsReadButton()->isViewHidden())
+            parts << "mark";
+        return parts.join(' ');
+    }
+
+    ui::ManualAnimationDriver driver;
+    ui::Window window;
+    GRiPadItemListViewController *list = new GRiPadItemListViewController;
+};
+
+} // namespace
+
+TEST_F(ItemListMenuTest, TheBarShowsWhatTheKindOfTagAllows)
+{
+    struct Case {
+        qint64 type;
+        const char *shown;
+    };
+    const QList<Case> cases = {
+        {GRTag::StateType, "mark"},
+        {GRTag::LabelType, "icon info mark"},
+        {GRTag::SubscriptionType, "icon info mark"},
+        {GRTag::FriendType, "mark"},
+        {GRTag::RecommendedSourceType, "icon info"},
+        {GRTag::RecommendedItemsType, "icon"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        list->setAnTag(makeTag(c.type, QStringLiteral("tag-%1").arg(c.type)));
+        EXPECT_EQ(shown(), QString::fromLatin1(c.shown));
+        EXPECT_TRUE(list->menuBar()->infoButton()->isEnabled());
+        EXPECT_TRUE(list->menuBar()->markAsReadButton()->isEnabled());
+    }
+
+    // Recommended items: the info button once a row is picked.
+    GRTag *recommended = list->anTag();
+    makeStampedItem(recommended, {"recommended-1", "1714550400000"});
+    list->updateTableView();
+    list->tableView()->selectRowAtIndexPath(ui::IndexPath(0, 0), false, ui::TableViewScrollPosition::None);
+    list->didSelectRowAtIndexPath(list->tableView(), ui::IndexPath(0, 0));
+    EXPECT_EQ(shown(), "icon info");
+    list->updateTableView();
+    EXPECT_EQ(shown(), "icon") << "the reload let the pick go";
+
+    // A folder with a recommended source among its children, wherever it stands among them.
+    GRTag *folder = makeTag(GRTag::LabelType, "user/-/label/Mixed", "Mixed");
+    for (int n = 0; n < 6; ++n)
+        folder->addChildrenObject(makeTag(GRTag::SubscriptionType, QStringLiteral("feed/http://child%1.example").arg(n)));
+    folder->addChildrenObject(makeTag(GRTag::RecommendedSourceType, "feed/http://recommended.example"));
+    list->setAnTag(folder);
+    EXPECT_EQ(shown(), "icon");
+
+    // While the tag fetches the mark-all button waits; without a tag neither button answers.
+    folder->setStatus(GRTag::RefreshNewest);
+    EXPECT_FALSE(list->menuBar()->markAsReadButton()->isEnabled());
+    folder->setStatus(GRTag::Idle);
+    EXPECT_TRUE(list->menuBar()->markAsReadButton()->isEnabled());
+    list->setAnTag(nullptr);
+    EXPECT_FALSE(list->menuBar()->infoButton()->isEnabled());
+    EXPECT_FALSE(list->menuBar()->markAsReadButton()->isEnabled());
+}
+
+TEST_F(ItemListMenuTest, APreviewedFeedHasASubscribeBarInsteadOfTheMenu)
+{
+    GRCoreData::newMemoryInstance();
+    store::Context *memory = GRCoreData::memoryInstance()->managedObjectContext();
+    GRFeed *found = GRFeed::createNewFeedInManagedObjectContext(memory);
+    found->setType(GRTag::SubscriptionType);
+    found->setUrl("http://found.example/rss");
+    found->setTitle("Found");
+    ASSERT_TRUE(found->isMemoryObject());
+
+    list->setAnTag(found);
+    list->viewWillAppear(false);
+    EXPECT_EQ(list->menuBar(), nullptr);
+    EXPECT_EQ(list->tableView()->frame(), QRectF(0, 0, 404, 748));
+    GRItemListSubscribeBar *bar = list->subscribeBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(list->tableView()->tableHeaderView(), bar);
+    EXPECT_TRUE(bar->subscribeButton()->isEnabled());
+    EXPECT_EQ(list->itemViewController(), nullptr) << "a preview keeps to itself";
+
+    // Subscribing: the spinner in the button's place until the call ends.
+    found->setOperationStatus(GRTag::Subscribing);
+    EXPECT_TRUE(bar->subscribeButton()->isViewHidden());
+    EXPECT_TRUE(bar->indicatorView()->isAnimating());
+    // The account holds the feed once subscribed: the button is back, disabled.
+    makeTag(GRTag::SubscriptionType, found->id(), "Found");
+    found->setOperationStatus(GRTag::NoOperation);
+    EXPECT_FALSE(bar->subscribeButton()->isViewHidden());
+    EXPECT_FALSE(bar->indicatorView()->isAnimating());
+    EXPECT_FALSE(bar->subscribeButton()->isEnabled());
+    list->setAnTag(nullptr);
+}
