@@ -1,14 +1,19 @@
 #include "reading/list/GRiPadItemListViewController.h"
 
+#include "appearance/bars/GRNavigationBarConfiguration.h"
 #include "appearance/theme/GRThemeManager.h"
 #include "appearance/views/GRiPadItemListTableBGShadowView.h"
 #include "core/GRConfiguration.h"
 #include "core/GRUtility.h"
+#include "mainscreen/info/GRiPadFeedInfoViewController.h"
 #include "mainscreen/split/GRSlideSplitViewController.h"
 #include "net/OWReachability.h"
 #include "platform/foundation/StringsTable.h"
 #include "platform/store/Context.h"
+#include "platform/foundation/Timer.h"
 #include "platform/ui/animation/ViewTransition.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/NavigationBar.h"
 #include "platform/ui/controllers/AlertView.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/views/ImageView.h"
@@ -96,6 +101,7 @@ GRiPadItemListViewController::~GRiPadItemListViewController()
 {
     foundation::NotificationCenter::defaultCenter().removeObserver(m_deletionToken);
     foundation::NotificationCenter::defaultCenter().removeObserver(m_thumbToken);
+    setStoredPopoverController(nullptr);
     setActionSheet(nullptr);
     GRTag *tag = m_tag;
     dropHeldItems();
@@ -321,7 +327,7 @@ void GRiPadItemListViewController::observeValueForKeyPath(const QString &keyPath
         const QVariantMap record = change.newValue.toMap();
         const int type = record.value(QStringLiteral("changedType")).toInt();
         if (record.value(QStringLiteral("changedKey")).toString() == QStringLiteral("children") && (type == 1 || type == 2))
-            dismissFeedInfoViewController();
+            dismissFeedInfoViewController(nullptr);
         return;
     }
     if (!m_tag || object != static_cast<foundation::Observable *>(m_tag))
@@ -982,11 +988,68 @@ void GRiPadItemListViewController::subscribeAction()
 
 // The feed-info popover
 
-void GRiPadItemListViewController::dismissFeedInfoViewController()
+void GRiPadItemListViewController::popOverFeedInfoView()
 {
+    if (m_storedPopoverController && m_storedPopoverController->isPopoverVisible()) {
+        m_storedPopoverController->dismissPopoverAnimated(false);
+        return;
+    }
+    setStoredPopoverController(nullptr);
+    if (!m_tag || !m_menuBar)
+        return;
+    GRNavigationBarConfiguration::sharedInstance().setNbBGImage({});
+    auto *info = new GRiPadFeedInfoViewController;
+    info->setSplitCoverViewController(splitCoverViewController());
+    info->setDelegate(this);
+    info->setFeed(m_tag);
+    info->setPopControllerType(GRiPadFeedInfoViewController::ItemList);
+    const qint64 type = m_tag->type();
+    if (type == GRTag::RecommendedItemsType) {
+        // The picked item's source is described.
+        GRItem *picked = currentSelectedItem();
+        info->setCurrentSelectedItem(picked);
+        info->setFeedID(picked ? picked->source_streamid() : QString());
+        info->setFeedTitle(picked ? picked->source_title() : QString());
+    } else {
+        info->setCurrentSelectedItem(nullptr);
+        info->setFeedID(m_tag->id());
+        info->setFeedTitle(m_tag->title());
+    }
+    const bool recommendation = type == GRTag::RecommendedSourceType || type == GRTag::RecommendedItemsType;
+    info->setContentSizeForViewInPopover(recommendation ? kRecommendationInfoSize : kInfoSize);
+    auto *navigation = new ui::NavigationController(info);
+    navigation->setContentSizeForViewInPopover(kInfoSize);
+    navigation->navigationBar()->setBackgroundColor(Qt::transparent);
+    setStoredPopoverController(new GRiPadPopoverController(navigation));
+    m_storedPopoverController->presentPopoverFromView(m_menuBar->infoButton(), view(), GRPopoverArrowDirection::Up, true);
 }
 
-void GRiPadItemListViewController::controllerDidChangeSort()
+void GRiPadItemListViewController::setStoredPopoverController(GRiPadPopoverController *popover)
+{
+    if (m_storedPopoverController == popover)
+        return;
+    if (GRiPadPopoverController *old = m_storedPopoverController) {
+        if (old->isPopoverVisible())
+            old->dismissPopoverAnimated(false);
+        // It may be answering from inside its own content.
+        old->deleteLater();
+    }
+    m_storedPopoverController = popover;
+}
+
+void GRiPadItemListViewController::dismissFeedInfoViewController(GRiPadFeedInfoViewController *)
+{
+    GRiPadPopoverController *popover = m_storedPopoverController;
+    if (!popover)
+        return;
+    m_storedPopoverController = nullptr;
+    popover->dismissPopoverAnimated(true);
+    // Released once its fade is over, never inside the call of the screen it holds.
+    const auto fade = std::chrono::milliseconds(int(GRiPadPopoverController::kFadeDuration * 1000) + 50);
+    foundation::Timer::afterDelay(fade, popover, [popover] { popover->deleteLater(); });
+}
+
+void GRiPadItemListViewController::controllerDidChangeSort(GRiPadFeedInfoViewController *, int)
 {
     if (!m_tag)
         return;
@@ -1112,6 +1175,8 @@ void GRiPadItemListViewController::viewDidLoad()
     m_menuBar = new GRItemListMenuBar;
     m_menuBar->markAsReadButton()->addTarget(ui::ControlEvent::TouchUpInside, this,
                                              [this](ui::Control *sender) { clickedMarkAsReadButton(sender); });
+    m_menuBar->infoButton()->addTarget(ui::ControlEvent::TouchUpInside, this,
+                                       [this](ui::Control *) { popOverFeedInfoView(); });
     view()->addSubview(m_menuBar);
     m_tableViewShadowView = new ui::ImageView(GRThemeManager::sharedInstance().itemlistTableViewShadowImage());
     m_tableViewShadowView->setAlpha(0);
@@ -1179,6 +1244,7 @@ bool GRiPadItemListViewController::shouldAutorotateToInterfaceOrientation(sys::I
 void GRiPadItemListViewController::willAnimateRotationToInterfaceOrientation(sys::InterfaceOrientation orientation,
                                                                             double duration)
 {
+    setStoredPopoverController(nullptr);
     dismissActionSheet();
     m_interfaceOrientation = orientation;
     m_dayHeaders.setInterfaceOrientation(orientation);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "appearance/popover/GRiPadPopoverController.h"
+#include "mainscreen/info/GRFeedInfoViewControllerDelegate.h"
 #include "mainscreen/split/GRSplitPanes.h"
 #include "platform/foundation/KeyValueObservation.h"
 #include "platform/foundation/KeyValueObserver.h"
@@ -46,12 +48,15 @@ class GRiPadItemListViewController : public GRSplitItemListPane,
                                      public ui::AlertViewDelegate,
                                      public foundation::KeyValueObserver,
                                      public foundation::Observable,
+                                     public GRFeedInfoViewControllerDelegate,
                                      public GRItemRowDelegate {
     Q_OBJECT
 public:
     static constexpr qreal kRowHeight = 132;
     static constexpr qreal kHeaderHeight = 33;
     static constexpr int kMarkAllSheetTag = 1001;
+    static constexpr QSizeF kInfoSize{305, 400};
+    static constexpr QSizeF kRecommendationInfoSize{305, 185};
     static inline const QString ItemsKey = QStringLiteral("items");
 
     explicit GRiPadItemListViewController(QObject *parent = nullptr);
@@ -139,9 +144,13 @@ public:
     void updateSubsribeState();
     void subscribeAction();
 
-    // The feed-info popover's answers.
-    void dismissFeedInfoViewController();
-    void controllerDidChangeSort();
+    // The feed-info popover of the info button: a tap while it is open only closes it.
+    void popOverFeedInfoView();
+    GRiPadPopoverController *storedPopoverController() const { return m_storedPopoverController; }
+    void setStoredPopoverController(GRiPadPopoverController *popover);
+    void dismissFeedInfoViewController(GRiPadFeedInfoViewController *info = nullptr) override;
+    // The tag is fetched again in its new order.
+    void controllerDidChangeSort(GRiPadFeedInfoViewController *info, int sort) override;
 
     // The position record: {"id": the tag's id, "offsetX", "offsetY"}. Restoring takes the records
     // after the list's own, the reader's first: it reopens the reader's item.
@@ -225,6 +234,7 @@ private:
     QPointer<GRiPadMarkTheseAsReadCell> m_markTheseItemsReadCell;
     QPointer<ui::ActionSheet> m_actionSheet;
     QPointer<GRItemListSubscribeBar> m_subscribeBar;
+    QPointer<GRiPadPopoverController> m_storedPopoverController;
     std::unique_ptr<GRItemListPullToRefresh> m_pull;
 
     bool m_isLoadMoreRefreshMode = false;
