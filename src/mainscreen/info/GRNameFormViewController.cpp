@@ -2,15 +2,13 @@
 
 #include "appearance/theme/GRThemeManager.h"
 #include "appearance/views/GRiPadFeedInfoDivideLineView.h"
+#include "mainscreen/info/GRThemedBarItems.h"
 #include "platform/foundation/StringsTable.h"
 #include "platform/ui/controllers/AlertView.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/drawing/Font.h"
-#include "platform/ui/drawing/TextDrawing.h"
-#include "platform/ui/views/Label.h"
 
 namespace {
 
@@ -85,67 +83,27 @@ void GRNameFormViewController::viewWillDisappear(bool animated)
     delete m_lineImageView.data();
 }
 
-ui::View *GRNameFormViewController::makeTitleLabel(bool inSearch) const
-{
-    const GRThemeManager &theme = GRThemeManager::sharedInstance();
-    const bool black = theme.themeStyle() == GRThemeManager::BlackStyle;
-    auto *label = new ui::Label(QRectF(0, 0, inSearch ? 400 : 150, 44));
-    label->setText(m_formTitle);
-    label->setTextAlignment(Qt::AlignCenter);
-    label->setFont(ui::Font::boldSystemFont(22));
-    label->setBackgroundColor(Qt::transparent);
-    label->setTextColor(inSearch ? theme.searchTitleTextColor() : theme.feedInfoTitleColor());
-    label->setShadowColor(inSearch ? theme.searchTitleTextShadowColor() : theme.feedInfoTitleShadowColor());
-    // The search's bar is lit from the other side in the black theme.
-    label->setShadowOffset(black == inSearch ? QSizeF(0, 1) : QSizeF(0, -1));
-    return label;
-}
-
-ui::Button *GRNameFormViewController::makeBarButton(const QString &title, bool inSearch)
-{
-    const GRThemeManager &theme = GRThemeManager::sharedInstance();
-    const bool black = theme.themeStyle() == GRThemeManager::BlackStyle;
-    const ui::Image normal = inSearch ? theme.searchButtonNormalImage() : theme.feedButtonNormalImage();
-    const ui::Image pressed = inSearch ? theme.searchButonClickImage() : theme.feedButtonClickImage();
-    const QFont font = ui::Font::boldSystemFont(12);
-    const qreal width = inSearch ? normal.size().width()
-                                 : ui::TextDrawing::sizeWithFont(foundation::localizedString(QStringLiteral("Cancel")),
-                                                                 font).width() + 10;
-    auto *button = new ui::Button(QRectF(0, 0, width, normal.size().height()));
-    button->setBackgroundImage(normal);
-    button->setBackgroundImage(pressed, ui::ControlStateFlag::Highlighted);
-    button->setBackgroundImage(pressed, ui::ControlStateFlag::Selected);
-    button->setTitle(title);
-    button->setFont(font);
-    button->setTitleColor(inSearch ? theme.searchDoneButtonTextColor() : theme.feedInfoButtonTextColor());
-    button->setTitleColor(inSearch ? theme.searchDoneButtonTextClickColor() : theme.feedInfoButtonTextClickColor(),
-                          ui::ControlStateFlag::Highlighted);
-    button->setTitleShadowColor(inSearch ? theme.searchDoneButtonTextShadowColor() : theme.feedInfoButtonTextShadowColor());
-    button->setTitleShadowColor(Qt::transparent, ui::ControlStateFlag::Highlighted);
-    button->setTitleShadowOffset(black == inSearch ? QSizeF(0, 1) : QSizeF(0, -1));
-    return button;
-}
-
 void GRNameFormViewController::initNavigationBar()
 {
-    m_cancelButton = makeBarButton(foundation::localizedString(QStringLiteral("Cancel")), false);
+    m_cancelButton = GRThemedBarItems::button(foundation::localizedString(QStringLiteral("Cancel")),
+                                              GRThemedBarItems::Look::Popover);
     m_cancelButton->addTarget(ui::ControlEvent::TouchUpInside, this, [this](ui::Control *) { cancel(); });
-    m_actionButton = makeBarButton(m_actionTitle, false);
+    m_actionButton = GRThemedBarItems::button(m_actionTitle, GRThemedBarItems::Look::Popover);
     m_actionButton->addTarget(ui::ControlEvent::TouchUpInside, this, [this](ui::Control *) { saveInfo(); });
     ui::NavigationItem *item = navigationItem();
     item->setHidesBackButton(true);
     item->setLeftBarButtonItem(new ui::BarButtonItem(m_cancelButton));
     item->setRightBarButtonItem(new ui::BarButtonItem(m_actionButton));
-    item->setTitleView(makeTitleLabel(false));
+    item->setTitleView(GRThemedBarItems::titleLabel(m_formTitle, GRThemedBarItems::Look::Popover));
 }
 
 void GRNameFormViewController::initSearchNavigationBar()
 {
-    m_actionButton = makeBarButton(m_actionTitle, true);
+    m_actionButton = GRThemedBarItems::button(m_actionTitle, GRThemedBarItems::Look::Search);
     m_actionButton->addTarget(ui::ControlEvent::TouchUpInside, this, [this](ui::Control *) { saveInfo(); });
     ui::NavigationItem *item = navigationItem();
     item->setRightBarButtonItem(new ui::BarButtonItem(m_actionButton));
-    item->setTitleView(makeTitleLabel(true));
+    item->setTitleView(GRThemedBarItems::titleLabel(m_formTitle, GRThemedBarItems::Look::Search));
 }
 
 void GRNameFormViewController::cancel()

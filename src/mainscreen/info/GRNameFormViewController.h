@@ -65,8 +65,6 @@ private:
     bool cellShouldReturn(GREditableTableViewCell *) override;
     void initNavigationBar();
     void initSearchNavigationBar();
-    ui::Button *makeBarButton(const QString &title, bool inSearch);
-    ui::View *makeTitleLabel(bool inSearch) const;
 
     QString m_formTitle;
     QString m_actionTitle;

@@ -1,9 +1,11 @@
 #include "mainscreen/taglist/GRiPadTaglistController.h"
 
 #include "appearance/GRActionTracker.h"
+#include "appearance/bars/GRNavigationBarConfiguration.h"
 #include "appearance/cells/GRBackgroundTableView.h"
 #include "appearance/theme/GRThemeManager.h"
 #include "core/GRConfiguration.h"
+#include "mainscreen/search/GRIpadSearchFeedsViewController.h"
 #include "mainscreen/split/GRSlideSplitViewController.h"
 #include "mainscreen/taglist/GRTaglistArrangement.h"
 #include "mainscreen/taglist/GRTaglistHeader.h"
@@ -12,6 +14,7 @@
 #include "platform/foundation/StringsTable.h"
 #include "platform/system/Application.h"
 #include "platform/ui/animation/ViewTransition.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/views/ImageView.h"
 #include "reader/GRAccount.h"
 #include "reader/model/GRTag.h"
@@ -440,6 +443,16 @@ int GRiPadTaglistController::accountStatus() const
 
 void GRiPadTaglistController::addSubscription()
 {
+    GRSlideSplitViewController *split = splitCoverViewController();
+    if (!split)
+        return;
+    auto *search = new GRIpadSearchFeedsViewController(m_host);
+    search->setModalPresentationStyle(ui::ModalPresentationStyle::PageSheet);
+    search->setSplitCoverViewController(split);
+    GRNavigationBarConfiguration::sharedInstance().setNbBGImage(GRThemeManager::sharedInstance().searchNavigationBarImage());
+    auto *navigation = new ui::NavigationController(search);
+    navigation->setModalPresentationStyle(ui::ModalPresentationStyle::PageSheet);
+    split->presentModalViewController(navigation, true);
 }
 
 void GRiPadTaglistController::clickedRefreshButton()

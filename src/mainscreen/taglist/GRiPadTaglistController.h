@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appearance/cells/GRBackgroundTableView.h"
+#include "mainscreen/search/GRFeedSearchHost.h"
 #include "mainscreen/split/GRSplitPanes.h"
 #include "mainscreen/taglist/GRGroup.h"
 #include "mainscreen/taglist/GRTaglistEditing.h"
@@ -24,11 +25,9 @@ class GRTag;
 
 
 // What the subscription list asks of the application around it: a new item list for a chosen tag,
-// and the sheets it opens. The application delegate answers.
-class GRTaglistHost {
+// the sheets it opens, and what the feed search it opens needs. The application delegate answers.
+class GRTaglistHost : public GRFeedSearchHost {
 public:
-    virtual ~GRTaglistHost() = default;
-    virtual GRSplitItemListPane *makeItemList() = 0;
     virtual void presentSettingsViewController() {}
     // The service refused the stored password: ask for a new one.
     virtual void presentChangePasswordForm(GRAccount *account) { Q_UNUSED(account) }

@@ -36,8 +36,10 @@ public:
 class TaglistTestHost : public GRTaglistHost {
 public:
     GRSplitItemListPane *makeItemList() override { return new RecordingItemList; }
+    GRSearchPictureLoader *searchPictureLoader() override { return pictureLoader; }
     void presentChangePasswordForm(GRAccount *account) override;
 
+    GRSearchPictureLoader *pictureLoader = nullptr;
     GRSlideSplitViewController *split = nullptr;
     int changePasswordForms = 0;
 };

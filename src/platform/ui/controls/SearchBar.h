@@ -1,16 +1,15 @@
 #pragma once
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/SearchBarDelegate.h"
+#include "platform/ui/controls/TextField.h"
 #include "platform/ui/controls/TextFieldDelegate.h"
 #include "platform/ui/views/View.h"
 
 #include <QPointer>
 
 namespace ui {
-
-class Button;
-class TextField;
 
 enum class SearchBarStyle { Default, Black, BlackTranslucent };
 
