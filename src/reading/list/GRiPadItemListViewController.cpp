@@ -1,38 +1,25 @@
 #include "reading/list/GRiPadItemListViewController.h"
 
-#include "appearance/bars/GRNavigationBarConfiguration.h"
 #include "appearance/theme/GRThemeManager.h"
-#include "appearance/views/GRiPadItemListTableBGShadowView.h"
 #include "core/GRConfiguration.h"
 #include "core/GRUtility.h"
-#include "mainscreen/info/GRiPadFeedInfoViewController.h"
 #include "mainscreen/split/GRSlideSplitViewController.h"
 #include "net/OWReachability.h"
-#include "platform/foundation/StringsTable.h"
 #include "platform/store/Context.h"
-#include "platform/foundation/Timer.h"
 #include "platform/ui/animation/ViewTransition.h"
-#include "platform/ui/controllers/NavigationController.h"
-#include "platform/ui/views/NavigationBar.h"
-#include "platform/ui/controllers/AlertView.h"
-#include "platform/ui/controls/Button.h"
-#include "platform/ui/views/ImageView.h"
 #include "reader/GRAccount.h"
 #include "reader/model/GRCoreData.h"
 #include "reader/model/GRFeed.h"
 #include "reader/model/GRItem.h"
 #include "reader/model/GRTag.h"
 #include "reading/list/GRItemListEntryRefresh.h"
-#include "reading/list/GRItemListMenuBar.h"
 #include "reading/list/GRItemListPullToRefresh.h"
 #include "reading/list/GRItemListReader.h"
 #include "reading/list/GRItemListTexts.h"
 #include "reading/list/GRItemListUnreadCounts.h"
 #include "reading/list/GRiPadItemListHeaderSection.h"
 #include "reading/list/GRiPadItemTableViewCell.h"
-#include "reading/list/GRiPadLoadMoreTableViewCell.h"
 #include "reading/list/GRiPadMarkTheseAsReadCell.h"
-#include "reading/list/GRiPadPullDownView.h"
 
 #include <QThread>
 #include <algorithm>
@@ -49,11 +36,8 @@ const QString TagChangeInfoKey = QStringLiteral("tagChangeInfo");
 const QString ThemeStyleKey = QStringLiteral("themeStyle");
 const QString AutoLoadMoreKey = QStringLiteral("GRConfigurationAutoLoadMore");
 
-constexpr qreal kTableTop = 8;
-constexpr qreal kShadowOverlap = 4;
 constexpr qreal kPaneWidth = 404;
 constexpr qreal kPaneHeight = 748;
-const QRectF kFakeEdgeFrame(364, 41, 40, 0);
 
 bool isNull(const QVariant &value)
 {
@@ -77,7 +61,9 @@ QList<GRItem *> listOf(const QSet<GRItem *> &items)
 } // namespace
 
 GRiPadItemListViewController::GRiPadItemListViewController(QObject *parent)
-    : GRSplitItemListPane(parent), m_prefetch([this] { return listing(); })
+    : GRSplitItemListPane(parent), m_rows(*this, ItemsKey),
+      m_marking([this] { return m_tag; }, [this] { m_rows.deleteMarkTheseSection(); }),
+      m_infoPopover([this] { return m_tag; }), m_prefetch([this] { return listing(); })
 {
     m_thumbToken = foundation::NotificationCenter::defaultCenter().addObserver(
         GRiPadItemTableViewCell::FetchThumbImageNotification, nullptr, [this](const foundation::Notification &notification) {
@@ -90,10 +76,10 @@ GRiPadItemListViewController::GRiPadItemListViewController(QObject *parent)
             if (QThread::currentThread() != thread())
                 return;
             auto *item = notification.userInfo.value(QStringLiteral("item")).value<GRItem *>();
-            m_holdItems.remove(item);
+            m_marking.removeHoldItemObject(item);
             m_thumbnails.forget(item);
-            if (item && m_sections.contains(item))
-                removeItems({item});
+            if (item && sections().contains(item))
+                m_rows.remove({item});
         });
 }
 
@@ -101,23 +87,20 @@ GRiPadItemListViewController::~GRiPadItemListViewController()
 {
     foundation::NotificationCenter::defaultCenter().removeObserver(m_deletionToken);
     foundation::NotificationCenter::defaultCenter().removeObserver(m_thumbToken);
-    setStoredPopoverController(nullptr);
-    setActionSheet(nullptr);
+    m_infoPopover.setStoredPopoverController(nullptr);
+    m_marking.setActionSheet(nullptr);
     GRTag *tag = m_tag;
-    dropHeldItems();
+    m_marking.dropHeldItems(tag);
     setAnTag(nullptr);
     if (tag && !tag->isDeleted() && !tag->isMemoryObject() && GRCoreData::trySave(tag->context()))
         tag->turnIntoFault();
     m_prefetch.resign();
     m_thumbnails.cancelAll();
-    if (m_tableView) {
-        m_tableView->setDelegate(nullptr);
-        m_tableView->setDataSource(nullptr);
+    if (m_views.table()) {
+        m_views.table()->setDelegate(nullptr);
+        m_views.table()->setDataSource(nullptr);
     }
     m_themeObservation.reset();
-    // The edge strip is the list's own while it is off screen.
-    if (m_fakeEdge && !m_fakeEdge->superview())
-        delete m_fakeEdge.data();
 }
 
 // Values
@@ -154,10 +137,10 @@ GRItemListReader *GRiPadItemListViewController::reader() const
 
 int GRiPadItemListViewController::currentSelectedIndex() const
 {
-    if (!m_tableView)
+    if (!m_views.table())
         return -1;
-    const ui::IndexPath selected = m_tableView->indexPathForSelectedRow();
-    return m_sections.indexOfItem(m_sections.itemAtIndexPath(selected));
+    const ui::IndexPath selected = m_views.table()->indexPathForSelectedRow();
+    return sections().indexOfItem(sections().itemAtIndexPath(selected));
 }
 
 GRItem *GRiPadItemListViewController::currentSelectedItem() const
@@ -174,17 +157,17 @@ bool GRiPadItemListViewController::isShowMarkTheseView() const
 
 ui::IndexPath GRiPadItemListViewController::indexPathForItem(GRItem *item) const
 {
-    return item ? m_sections.indexPathForItem(item) : ui::IndexPath();
+    return item ? sections().indexPathForItem(item) : ui::IndexPath();
 }
 
 GRItem *GRiPadItemListViewController::itemAtIndexPathInCache(const ui::IndexPath &path) const
 {
-    return m_sections.itemAtIndexPath(path);
+    return sections().itemAtIndexPath(path);
 }
 
 GRItem *GRiPadItemListViewController::itemAtIndexPath(const ui::IndexPath &path) const
 {
-    GRItem *item = m_sections.itemAtIndexPath(path);
+    GRItem *item = sections().itemAtIndexPath(path);
     if (!item || isPreview())
         return item;
     // Only an item the store still holds is acted on; the row keeps drawing from the cached one.
@@ -217,7 +200,7 @@ void GRiPadItemListViewController::setAnTag(GRTag *tag)
         if (GRAccount *current = account())
             m_accountObservation = foundation::KeyValueObservation(current, this, TagChangeInfoKey,
                                                                    foundation::KeyValueObservingOption::New);
-        m_tableView->setScrollsToTop(true);
+        m_views.table()->setScrollsToTop(true);
         m_prefetch.setTag(tag);
         m_thumbnails.setTag(tag);
         if (!isPreview()) {
@@ -228,7 +211,7 @@ void GRiPadItemListViewController::setAnTag(GRTag *tag)
             m_prefetch.becomePictureSource();
             m_prefetch.becomeFulltextSource(true);
         }
-        m_tableView->setContentOffset(QPointF(0, 0));
+        m_views.table()->setContentOffset(QPointF(0, 0));
         updateTableView();
         updateFeedIcon();
         addsubScribeButton();
@@ -239,12 +222,12 @@ void GRiPadItemListViewController::setAnTag(GRTag *tag)
         m_thumbnails.setTag(nullptr);
         updateTableView();
         updateFeedIcon();
-        if (m_menuBar) {
-            m_menuBar->infoButton()->setEnabled(false);
-            m_menuBar->markAsReadButton()->setEnabled(false);
+        if (GRItemListMenuBar *menu = m_views.menuBar()) {
+            menu->infoButton()->setEnabled(false);
+            menu->markAsReadButton()->setEnabled(false);
         }
     }
-    if (!refreshItemsIfNeeded() && m_sections.isEmpty() && tagStatus() != GRTag::Idle)
+    if (!refreshItemsIfNeeded() && sections().isEmpty() && tagStatus() != GRTag::Idle)
         setRefreshingNewItems(true, true);
 }
 
@@ -259,7 +242,7 @@ void GRiPadItemListViewController::leaveTag(GRTag *next)
     }
     if (!old)
         return;
-    dropHeldItems();
+    m_marking.dropHeldItems(old);
     old->cancelAllRequests();
     if (next && !old->isDeleted() && !old->isMemoryObject() && GRCoreData::trySave(next->context()))
         old->turnIntoFault();
@@ -277,41 +260,18 @@ void GRiPadItemListViewController::observeTag(GRTag *tag)
 
 void GRiPadItemListViewController::updateMenuControls()
 {
-    if (!m_menuBar || !m_tag)
-        return;
-    const qint64 type = m_tag->type();
-    bool iconShown = !isPreview()
-                     && (type == GRTag::LabelType || type == GRTag::SubscriptionType
-                         || type == GRTag::RecommendedSourceType || type == GRTag::RecommendedItemsType);
-    bool infoShown = iconShown && !(type == GRTag::RecommendedItemsType && currentSelectedIndex() < 0);
-    bool markShown = !isPreview() && type != GRTag::RecommendedSourceType && type != GRTag::RecommendedItemsType;
-    const QSet<GRTag *> children = m_tag->children();
-    if (std::any_of(children.begin(), children.end(),
-                    [](const GRTag *child) { return child->type() == GRTag::RecommendedSourceType; })) {
-        infoShown = false;
-        markShown = false;
-    }
-    m_menuBar->setViewHidden(isPreview());
-    m_menuBar->feedIcon()->setViewHidden(!iconShown);
-    m_menuBar->infoButton()->setViewHidden(!infoShown);
-    m_menuBar->markAsReadButton()->setViewHidden(!markShown);
-    m_menuBar->infoButton()->setEnabled(true);
-    m_menuBar->markAsReadButton()->setEnabled(tagStatus() == GRTag::Idle);
+    m_views.showMenuControls(m_tag, currentSelectedIndex() >= 0, tagStatus() == GRTag::Idle);
 }
 
 void GRiPadItemListViewController::updateInfoButtonForSelection()
 {
-    if (m_menuBar && m_tag && m_tag->type() == GRTag::RecommendedItemsType)
+    if (m_tag && m_tag->type() == GRTag::RecommendedItemsType)
         updateMenuControls();
 }
 
 void GRiPadItemListViewController::updateFeedIcon()
 {
-    if (!m_menuBar)
-        return;
-    const QImage icon = m_tag ? m_tag->icon() : QImage();
-    m_menuBar->feedIcon()->setImage(icon.isNull() ? GRThemeManager::sharedInstance().ipadFeedDefaultIcon()
-                                                  : ui::Image::fromPixmap(QPixmap::fromImage(icon)));
+    m_views.showFeedIcon(m_tag);
 }
 
 // Observation
@@ -327,7 +287,7 @@ void GRiPadItemListViewController::observeValueForKeyPath(const QString &keyPath
         const QVariantMap record = change.newValue.toMap();
         const int type = record.value(QStringLiteral("changedType")).toInt();
         if (record.value(QStringLiteral("changedKey")).toString() == QStringLiteral("children") && (type == 1 || type == 2))
-            dismissFeedInfoViewController(nullptr);
+            m_infoPopover.dismissFeedInfoViewController(nullptr);
         return;
     }
     if (!m_tag || object != static_cast<foundation::Observable *>(m_tag))
@@ -346,8 +306,8 @@ void GRiPadItemListViewController::observeValueForKeyPath(const QString &keyPath
     } else if (keyPath == IconKey) {
         updateFeedIcon();
     } else if (keyPath == OperationStatusKey) {
-        if (change.newValue.toInt() == GRTag::Subscribing && m_subscribeBar)
-            m_subscribeBar->showSubscribing();
+        if (change.newValue.toInt() == GRTag::Subscribing && m_views.subscribeBar())
+            m_views.subscribeBar()->showSubscribing();
         else if (change.newValue.toInt() == GRTag::NoOperation && change.oldValue.toInt() == GRTag::Subscribing)
             updateSubsribeState();
     }
@@ -391,8 +351,8 @@ void GRiPadItemListViewController::statusChanged(int status)
     } else if (status == GRTag::RefreshNewer) {
         setRefreshingNewItems(true, true);
     }
-    if (m_menuBar)
-        m_menuBar->markAsReadButton()->setEnabled(status == GRTag::Idle);
+    if (GRItemListMenuBar *menu = m_views.menuBar())
+        menu->markAsReadButton()->setEnabled(status == GRTag::Idle);
     // The pictures wait while the tag fetches.
     m_prefetch.setPicturesPaused(status != GRTag::Idle);
 }
@@ -401,32 +361,31 @@ void GRiPadItemListViewController::statusChanged(int status)
 
 void GRiPadItemListViewController::configItems()
 {
+    m_rows.setTag(m_tag);
     if (!m_tag) {
-        changeValueForKey(ItemsKey, [&] { m_sections.clear(); });
-        m_dayHeaders.dropAll();
+        m_rows.reset({});
         return;
     }
     QSet<GRItem *> source = isPreview() ? m_tag->items() : m_tag->filteredItems();
     if (GRItem *using_ = m_tag->usingItem())
         source.insert(using_);
     // Items the user unmarked in this list stay listed until it leaves the tag.
-    source.unite(m_holdItems);
-    if (m_isLoadMoreRefreshMode) {
-        // The listed items keep their places; only those the tag no longer holds leave.
-        QList<GRItem *> gone;
-        for (GRItem *item : items())
-            if (!source.contains(item))
-                gone.append(item);
-        removeItems(gone);
-        QList<GRItem *> fresh;
-        for (GRItem *item : std::as_const(source))
-            if (!m_sections.contains(item))
-                fresh.append(item);
-        insertItems(fresh);
+    source.unite(holdItems());
+    if (!m_isLoadMoreRefreshMode) {
+        m_rows.reset(source);
         return;
     }
-    changeValueForKey(ItemsKey, [&] { m_sections.reset(listOf(source), m_tag); });
-    m_dayHeaders.dropAll();
+    // The listed items keep their places; only those the tag no longer holds leave.
+    QList<GRItem *> gone;
+    for (GRItem *item : items())
+        if (!source.contains(item))
+            gone.append(item);
+    m_rows.remove(gone);
+    QList<GRItem *> fresh;
+    for (GRItem *item : std::as_const(source))
+        if (!sections().contains(item))
+            fresh.append(item);
+    m_rows.insert(fresh);
 }
 
 void GRiPadItemListViewController::updateTableView()
@@ -445,10 +404,10 @@ void GRiPadItemListViewController::updateTableView()
 GRItemListPrefetch::Listing GRiPadItemListViewController::listing()
 {
     GRItemListPrefetch::Listing listed{items(), 0};
-    if (m_tableView) {
-        const QList<ui::IndexPath> visible = m_tableView->indexPathsForVisibleRows();
+    if (m_views.table()) {
+        const QList<ui::IndexPath> visible = m_views.table()->indexPathsForVisibleRows();
         if (!visible.isEmpty())
-            listed.firstOnScreen = std::max(0, m_sections.indexOfItem(itemAtIndexPath(visible.first())));
+            listed.firstOnScreen = std::max(0, sections().indexOfItem(itemAtIndexPath(visible.first())));
     }
     return listed;
 }
@@ -463,111 +422,34 @@ void GRiPadItemListViewController::reselectReaderItem()
 {
     GRItem *shown = m_itemViewController ? m_itemViewController->item() : nullptr;
     const ui::IndexPath path = indexPathForItem(shown);
-    if (!m_tableView || !path.isValid())
+    if (!m_views.table() || !path.isValid())
         return;
     const bool idle = tagStatus() == GRTag::Idle;
-    m_tableView->selectRowAtIndexPath(path, false,
+    m_views.table()->selectRowAtIndexPath(path, false,
                                       idle ? ui::TableViewScrollPosition::Middle : ui::TableViewScrollPosition::None);
     updateInfoButtonForSelection();
 }
 
 void GRiPadItemListViewController::reloadTable()
 {
-    m_showsMarkThese = isShowMarkTheseView();
-    if (m_tableView)
-        m_tableView->reloadData();
+    m_rows.reload();
     updateInfoButtonForSelection();
-}
-
-void GRiPadItemListViewController::insertItems(const QList<GRItem *> &added)
-{
-    const int daysBefore = daySectionCount();
-    // The new places are known once the items are in: the insertion is announced after them.
-    const GRItemDaySections::Changes changes = m_sections.insert(added);
-    QList<int> indexes;
-    for (GRItem *item : added)
-        if (const int index = m_sections.indexOfItem(item); index >= 0 && !indexes.contains(index))
-            indexes.append(index);
-    std::sort(indexes.begin(), indexes.end());
-    if (indexes.isEmpty())
-        return;
-    willChange(foundation::KeyValueChange::Insertion, indexes, ItemsKey);
-    didChange(foundation::KeyValueChange::Insertion, indexes, ItemsKey);
-    applyToTable(changes, true, daysBefore);
-}
-
-void GRiPadItemListViewController::removeItems(const QList<GRItem *> &removed)
-{
-    const int daysBefore = daySectionCount();
-    QList<int> indexes;
-    for (GRItem *item : removed)
-        if (const int index = m_sections.indexOfItem(item); index >= 0 && !indexes.contains(index))
-            indexes.append(index);
-    if (indexes.isEmpty())
-        return;
-    std::sort(indexes.begin(), indexes.end());
-    const auto kind = foundation::KeyValueChange::Removal;
-    willChange(kind, indexes, ItemsKey);
-    const GRItemDaySections::Changes changes = m_sections.remove(removed);
-    didChange(kind, indexes, ItemsKey);
-    m_dayHeaders.dropUnlisted();
-    applyToTable(changes, false, daysBefore);
-}
-
-void GRiPadItemListViewController::applyToTable(const GRItemDaySections::Changes &changes, bool inserted, int daysBefore)
-{
-    if (!m_tableView)
-        return;
-    const bool showMarkThese = isShowMarkTheseView();
-    const auto fade = ui::TableViewRowAnimation::Fade;
-    m_tableView->beginUpdates();
-    if (inserted) {
-        m_tableView->insertSections(changes.sections, fade);
-        m_tableView->insertRowsAtIndexPaths(changes.rows, fade);
-    } else {
-        m_tableView->deleteSections(changes.sections, fade);
-        m_tableView->deleteRowsAtIndexPaths(changes.rows, fade);
-    }
-    // The mark-these section follows the tag's unread items; it is the last section before and after.
-    if (m_showsMarkThese && !showMarkThese)
-        m_tableView->deleteSections({daysBefore + 1}, ui::TableViewRowAnimation::Bottom);
-    else if (!m_showsMarkThese && showMarkThese)
-        m_tableView->insertSections({markTheseSection()}, ui::TableViewRowAnimation::Bottom);
-    m_showsMarkThese = showMarkThese;
-    m_tableView->endUpdates();
-    updateLoadMoreCell();
 }
 
 void GRiPadItemListViewController::addObjectsInTableView(const QSet<GRItem *> &added)
 {
-    insertItems(listOf(added - m_holdItems));
+    m_rows.insert(listOf(added - holdItems()));
 }
 
 void GRiPadItemListViewController::removeObjectsInTableView(const QSet<GRItem *> &removed)
 {
     // Held items keep their rows until the list leaves the tag.
-    removeItems(listOf(removed - m_holdItems));
-}
-
-void GRiPadItemListViewController::deleteMarkTheseSection()
-{
-    if (!m_showsMarkThese)
-        return;
-    m_showsMarkThese = false;
-    if (m_tableView)
-        m_tableView->deleteSections({markTheseSection()}, ui::TableViewRowAnimation::Bottom);
+    m_rows.remove(listOf(removed - holdItems()));
 }
 
 void GRiPadItemListViewController::updateLoadMoreCell()
 {
-    if (!m_loadMoreCell)
-        return;
-    const std::optional<GRItemListTexts::StatusRow> row = GRItemListTexts::statusRow(m_tag, m_sections.count());
-    if (!row)
-        return;
-    m_loadMoreCell->setStyle(row->style, row->title, row->detail, row->loading);
-    if (row->style == GRiPadLoadMoreTableViewCell::EmptyList)
-        m_dayHeaders.animationShadowImage(true);
+    m_rows.updateLoadMoreCell();
 }
 
 // Selection
@@ -580,20 +462,20 @@ void GRiPadItemListViewController::selecteItem(GRItem *item, bool animated)
 void GRiPadItemListViewController::selecteItem(GRItem *item, bool animated, ui::TableViewScrollPosition position)
 {
     const ui::IndexPath path = indexPathForItem(item);
-    if (!path.isValid() || !m_tableView)
+    if (!path.isValid() || !m_views.table())
         return;
-    m_tableView->selectRowAtIndexPath(path, animated, position);
+    m_views.table()->selectRowAtIndexPath(path, animated, position);
     updateInfoButtonForSelection();
 }
 
 void GRiPadItemListViewController::didSelectRowAtIndexPath(ui::TableView *table, const ui::IndexPath &path)
 {
-    if (path.section == statusSection()) {
+    if (path.section == m_rows.statusSection()) {
         table->deselectRowAtIndexPath(path, false);
         tryLoadMoreItemsAutomatically(false);
         return;
     }
-    if (path.section == markTheseSection()) {
+    if (path.section == m_rows.markTheseSection()) {
         table->deselectRowAtIndexPath(path, false);
         markTheseItemsAsRead();
         return;
@@ -620,39 +502,30 @@ void GRiPadItemListViewController::didSelectRowAtIndexPath(ui::TableView *table,
 
 int GRiPadItemListViewController::numberOfSectionsInTableView(ui::TableView *)
 {
-    return daySectionCount() + (m_showsMarkThese ? 2 : 1);
+    return m_rows.numberOfSections();
 }
 
 int GRiPadItemListViewController::numberOfRowsInSection(ui::TableView *, int section)
 {
-    if (section < daySectionCount())
-        return int(m_sections.days()[section].items.size());
-    if (section == statusSection())
-        return hideLoadMoreCell() ? 0 : 1;
-    if (section == markTheseSection() && m_showsMarkThese) {
-        const qint64 type = m_tag ? m_tag->type() : 0;
-        return type == GRTag::RecommendedSourceType || type == GRTag::RecommendedItemsType ? 0 : 1;
-    }
-    return 0;
+    return m_rows.numberOfRowsInSection(section);
 }
 
 ui::TableViewCell *GRiPadItemListViewController::cellForRowAtIndexPath(ui::TableView *table, const ui::IndexPath &path)
 {
-    if (path.section == statusSection()) {
+    if (path.section == m_rows.statusSection()) {
         auto *cell = static_cast<GRiPadLoadMoreTableViewCell *>(
             table->dequeueReusableCellWithIdentifier(GRiPadLoadMoreTableViewCell::ReuseIdentifier));
         if (!cell)
             cell = new GRiPadLoadMoreTableViewCell;
-        m_loadMoreCell = cell;
+        m_rows.setLoadMoreCell(cell);
         return cell;
     }
-    if (path.section == markTheseSection()) {
+    if (path.section == m_rows.markTheseSection()) {
         auto *cell = static_cast<GRiPadMarkTheseAsReadCell *>(
             table->dequeueReusableCellWithIdentifier(GRiPadMarkTheseAsReadCell::ReuseIdentifier));
         if (!cell)
             cell = new GRiPadMarkTheseAsReadCell;
         cell->setViewHidden(!isShowMarkTheseView());
-        m_markTheseItemsReadCell = cell;
         return cell;
     }
     auto *cell = static_cast<GRiPadItemTableViewCell *>(
@@ -677,18 +550,18 @@ qreal GRiPadItemListViewController::heightForHeaderInSection(ui::TableView *, in
 
 ui::View *GRiPadItemListViewController::viewForHeaderInSection(ui::TableView *, int section)
 {
-    return section < daySectionCount() ? m_dayHeaders.headerForSection(section) : nullptr;
+    return section < m_rows.dayCount() ? m_rows.dayHeaders().headerForSection(section) : nullptr;
 }
 
 void GRiPadItemListViewController::willDisplayCell(ui::TableView *, ui::TableViewCell *, const ui::IndexPath &path)
 {
-    if (path.section < daySectionCount()) {
+    if (path.section < m_rows.dayCount()) {
         GRItem *item = itemAtIndexPath(path);
         if (item && item->pictureStatus() == GRItem::PicturesSaved)
             fetchThumbImageByItem(item);
         return;
     }
-    if (path.section != statusSection())
+    if (path.section != m_rows.statusSection())
         return;
     const QVariant autoLoadMore = GRConfiguration::sharedInstance()->valueForKey(AutoLoadMoreKey);
     if (!autoLoadMore.isValid() || autoLoadMore.toBool())
@@ -702,16 +575,16 @@ void GRiPadItemListViewController::scrollViewWillBeginDragging(ui::ScrollView *)
 {
     GRAccount *current = account();
     const bool available = m_tag && !isPreview() && current && current->isLogin();
-    m_pull->willBeginDragging(m_tag, available, m_sections.isEmpty());
+    m_pull->willBeginDragging(m_tag, available, sections().isEmpty());
     if (m_tag && m_tag->updatedDate().isValid())
-        m_pullDownView->setLastUpdate(GRUtility::stringWithDate(m_tag->updatedDate(), QStringLiteral("MMMM dd, HH:mm")));
+        m_views.pullDownView()->setLastUpdate(GRUtility::stringWithDate(m_tag->updatedDate(), QStringLiteral("MMMM dd, HH:mm")));
 }
 
 void GRiPadItemListViewController::scrollViewDidScroll(ui::ScrollView *scrollView)
 {
     const qreal y = scrollView->contentOffset().y();
     m_pull->didScroll(m_tag, y);
-    m_dayHeaders.dealShadowDisplayAtScrollOffset(m_tableView, y, m_pull->isBackAnimation());
+    m_rows.dayHeaders().dealShadowDisplayAtScrollOffset(m_views.table(), y, m_pull->isBackAnimation());
 }
 
 void GRiPadItemListViewController::scrollViewDidEndDragging(ui::ScrollView *, bool)
@@ -739,7 +612,7 @@ bool GRiPadItemListViewController::refreshItemsIfNeeded()
     if (!m_tag)
         return false;
     if (isPreview()) {
-        if (!m_sections.isEmpty())
+        if (!sections().isEmpty())
             return false;
         m_tag->refreshItemsType(GRTag::RefreshNewest, 0);
         return true;
@@ -763,14 +636,14 @@ void GRiPadItemListViewController::setRefreshingNewItems(bool refreshing, bool a
     m_pull->setRefreshingNewItems(
         refreshing, animated, m_tag,
         [this] {
-            if (m_tag && m_tableView)
-                m_tableView->selectRowAtIndexPath(indexPathForItem(m_tag->usingItem()), false,
+            if (m_tag && m_views.table())
+                m_views.table()->selectRowAtIndexPath(indexPathForItem(m_tag->usingItem()), false,
                                                   ui::TableViewScrollPosition::None);
         },
         [this] {
             reloadTable();
             reselectReaderItem();
-            m_dayHeaders.animationShadowImage(false);
+            m_rows.dayHeaders().animationShadowImage(false);
         });
 }
 
@@ -804,180 +677,60 @@ void GRiPadItemListViewController::clickedShowNewButton(bool showNew)
         else
             m_tag->refreshItemsType(GRTag::RefreshNewest, 1);
     };
-    if (!m_tableView) {
+    if (!m_views.table()) {
         refill();
         return;
     }
-    ui::ViewTransition::run(m_tableView, ui::ViewTransition::Kind::Push,
+    ui::ViewTransition::run(m_views.table(), ui::ViewTransition::Kind::Push,
                             showNew ? ui::ViewTransition::Subtype::FromTop : ui::ViewTransition::Subtype::FromBottom,
                             refill);
 }
 
-// Marking read
+// Marking read and held items
 
 void GRiPadItemListViewController::touchesUnreadIcon(GRItem *item)
 {
-    GRAccount *current = account();
-    if (!item || !m_tag || !current)
-        return;
-    if (item->keptUnread()) {
-        GRTag *keptUnread = current->stateKeptUnread();
-        current->markItemAsUnkeepUnread(item, keptUnread);
-        // Only the kept-unread list keeps the item it no longer holds.
-        if (m_tag == keptUnread)
-            addHoldItemObject(item);
-    } else if (!item->read()) {
-        current->markItemAsRead(item, m_tag);
-    } else {
-        return;
-    }
-    if (m_tag->status() == GRTag::RefreshNewest)
-        GRItem::addReadItemWhileSyncing(item->objectId());
-    if (!m_tag->hasUnreadItems())
-        deleteMarkTheseSection();
+    m_marking.touchesUnreadIcon(item);
 }
 
 void GRiPadItemListViewController::markTheseItemsAsRead()
 {
-    GRAccount *current = account();
-    if (!m_tag || !current)
-        return;
-    const bool syncing = m_tag->status() == GRTag::RefreshNewest;
-    for (GRItem *item : m_tag->unreadItems()) {
-        m_tag->setOperationCount(m_tag->operationCount() + 1);
-        current->markItemAsRead(item, m_tag);
-        if (syncing)
-            GRItem::addReadItemWhileSyncing(item->objectId());
-    }
-    const QSet<GRItem *> keptUnread = m_tag->keepUnreadItems();
-    if (m_tag == current->stateKeptUnread())
-        addHoldItemObjects(listOf(keptUnread));
-    for (GRItem *item : keptUnread) {
-        m_tag->setOperationCount(m_tag->operationCount() + 1);
-        current->markItemAsUnkeepUnread(item, m_tag);
-        if (syncing)
-            GRItem::addReadItemWhileSyncing(item->objectId());
-    }
-    deleteMarkTheseSection();
+    m_marking.markTheseItemsAsRead();
 }
 
 void GRiPadItemListViewController::clickedMarkAsReadButton(ui::View *sender)
 {
-    if (!GRConfiguration::sharedInstance()->showMarkAllAsReadAlert()) {
-        markAllAsRead();
-        return;
-    }
-    auto *sheet = new ui::ActionSheet(
-        foundation::localizedString(QStringLiteral("Mark_All_Read_Alert"), QStringLiteral("Mark all items as read?")),
-        this, foundation::localizedString(QStringLiteral("Cancel")),
-        foundation::localizedString(QStringLiteral("Mark All as Read")),
-        {foundation::localizedString(QStringLiteral("Mark_All_Read_Do_Not_Ask_Again"),
-                                     QStringLiteral("Mark All as Read, Don't Ask Again"))});
-    sheet->setTag(kMarkAllSheetTag);
-    setActionSheet(sheet);
-    sheet->showInView(sender ? sender->superview() : view());
-}
-
-void GRiPadItemListViewController::alertViewClickedButtonAtIndex(ui::AlertView *alert, int index)
-{
-    if (alert->tag() != kMarkAllSheetTag)
-        return;
-    if (index == 1)
-        GRConfiguration::sharedInstance()->setShowMarkAllAsReadAlert(false);
-    // Not asking again marks all the same way.
-    if (index == 0 || index == 1)
-        markAllAsRead();
-}
-
-void GRiPadItemListViewController::alertViewDidDismissWithButtonIndex(ui::AlertView *alert, int)
-{
-    if (alert != m_actionSheet)
-        return;
-    m_actionSheet->deleteLater();
-    m_actionSheet = nullptr;
-}
-
-void GRiPadItemListViewController::markAllAsRead()
-{
-    GRAccount *current = account();
-    if (!m_tag || !current)
-        return;
-    if (m_tag == current->stateKeptUnread()) {
-        markTheseItemsAsRead();
-        return;
-    }
-    current->markAllAsRead(m_tag);
-    deleteMarkTheseSection();
-}
-
-void GRiPadItemListViewController::setActionSheet(ui::ActionSheet *sheet)
-{
-    if (m_actionSheet == sheet)
-        return;
-    if (ui::ActionSheet *old = m_actionSheet) {
-        m_actionSheet = nullptr;
-        if (old->isVisible())
-            old->dismissWithClickedButtonIndex(old->cancelButtonIndex(), false);
-        old->deleteLater();
-    }
-    m_actionSheet = sheet;
-}
-
-void GRiPadItemListViewController::dismissActionSheet()
-{
-    if (m_actionSheet && m_actionSheet->isVisible())
-        m_actionSheet->dismissWithClickedButtonIndex(m_actionSheet->cancelButtonIndex(), true);
-}
-
-// Held items
-
-void GRiPadItemListViewController::addHoldItemObject(GRItem *item)
-{
-    if (item)
-        m_holdItems.insert(item);
+    m_marking.clickedMarkAsReadButton(sender);
 }
 
 void GRiPadItemListViewController::addHoldItemObjects(const QList<GRItem *> &held)
 {
     for (GRItem *item : held)
-        addHoldItemObject(item);
-}
-
-void GRiPadItemListViewController::removeHoldItemObject(GRItem *item)
-{
-    m_holdItems.remove(item);
-}
-
-void GRiPadItemListViewController::dropHeldItems()
-{
-    // Taken first: deleting them announces each deletion back to the list.
-    const QSet<GRItem *> held = std::exchange(m_holdItems, {});
-    if (m_tag && !held.isEmpty() && !m_tag->isDeleted())
-        m_tag->deleteItems(held);
+        m_marking.addHoldItemObject(item);
 }
 
 // The subscribe bar of a previewed feed
 
 void GRiPadItemListViewController::addsubScribeButton()
 {
-    if (!isPreview() || m_subscribeBar || !m_tableView)
+    if (!isPreview() || m_views.subscribeBar())
         return;
-    const qreal height = GRThemeManager::sharedInstance().searchSubscribeMenuBGImage().size().height();
-    m_subscribeBar = new GRItemListSubscribeBar(QRectF(0, 0, m_tableView->bounds().width(), height));
-    m_subscribeBar->subscribeButton()->addTarget(ui::ControlEvent::TouchUpInside, this,
-                                                 [this](ui::Control *) { subscribeAction(); });
+    GRItemListSubscribeBar *bar = m_views.subscribeBarForTable();
+    if (!bar)
+        return;
+    bar->subscribeButton()->addTarget(ui::ControlEvent::TouchUpInside, this, [this](ui::Control *) { subscribeAction(); });
     updateSubsribeState();
     if (m_tag->operationStatus() == GRTag::Subscribing)
-        m_subscribeBar->showSubscribing();
-    m_tableView->setTableHeaderView(m_subscribeBar);
+        bar->showSubscribing();
 }
 
 void GRiPadItemListViewController::updateSubsribeState()
 {
-    if (!m_subscribeBar || !m_tag)
+    GRItemListSubscribeBar *bar = m_views.subscribeBar();
+    if (!bar || !m_tag)
         return;
     GRAccount *current = account();
-    m_subscribeBar->updateSubsribeState(current && current->getTagById(m_tag->id()));
+    bar->updateSubsribeState(current && current->getTagById(m_tag->id()));
 }
 
 void GRiPadItemListViewController::subscribeAction()
@@ -990,79 +743,16 @@ void GRiPadItemListViewController::subscribeAction()
 
 void GRiPadItemListViewController::popOverFeedInfoView()
 {
-    if (m_storedPopoverController && m_storedPopoverController->isPopoverVisible()) {
-        m_storedPopoverController->dismissPopoverAnimated(false);
-        return;
-    }
-    setStoredPopoverController(nullptr);
-    if (!m_tag || !m_menuBar)
-        return;
-    GRNavigationBarConfiguration::sharedInstance().setNbBGImage({});
-    auto *info = new GRiPadFeedInfoViewController;
-    info->setSplitCoverViewController(splitCoverViewController());
-    info->setDelegate(this);
-    info->setFeed(m_tag);
-    info->setPopControllerType(GRiPadFeedInfoViewController::ItemList);
-    const qint64 type = m_tag->type();
-    if (type == GRTag::RecommendedItemsType) {
-        // The picked item's source is described.
-        GRItem *picked = currentSelectedItem();
-        info->setCurrentSelectedItem(picked);
-        info->setFeedID(picked ? picked->source_streamid() : QString());
-        info->setFeedTitle(picked ? picked->source_title() : QString());
-    } else {
-        info->setCurrentSelectedItem(nullptr);
-        info->setFeedID(m_tag->id());
-        info->setFeedTitle(m_tag->title());
-    }
-    const bool recommendation = type == GRTag::RecommendedSourceType || type == GRTag::RecommendedItemsType;
-    info->setContentSizeForViewInPopover(recommendation ? kRecommendationInfoSize : kInfoSize);
-    auto *navigation = new ui::NavigationController(info);
-    navigation->setContentSizeForViewInPopover(kInfoSize);
-    navigation->navigationBar()->setBackgroundColor(Qt::transparent);
-    setStoredPopoverController(new GRiPadPopoverController(navigation));
-    m_storedPopoverController->presentPopoverFromView(m_menuBar->infoButton(), view(), GRPopoverArrowDirection::Up, true);
-}
-
-void GRiPadItemListViewController::setStoredPopoverController(GRiPadPopoverController *popover)
-{
-    if (m_storedPopoverController == popover)
-        return;
-    if (GRiPadPopoverController *old = m_storedPopoverController) {
-        if (old->isPopoverVisible())
-            old->dismissPopoverAnimated(false);
-        // It may be answering from inside its own content.
-        old->deleteLater();
-    }
-    m_storedPopoverController = popover;
-}
-
-void GRiPadItemListViewController::dismissFeedInfoViewController(GRiPadFeedInfoViewController *)
-{
-    GRiPadPopoverController *popover = m_storedPopoverController;
-    if (!popover)
-        return;
-    m_storedPopoverController = nullptr;
-    popover->dismissPopoverAnimated(true);
-    // Released once its fade is over, never inside the call of the screen it holds.
-    const auto fade = std::chrono::milliseconds(int(GRiPadPopoverController::kFadeDuration * 1000) + 50);
-    foundation::Timer::afterDelay(fade, popover, [popover] { popover->deleteLater(); });
-}
-
-void GRiPadItemListViewController::controllerDidChangeSort(GRiPadFeedInfoViewController *, int)
-{
-    if (!m_tag)
-        return;
-    m_tag->cancelAllRequests();
-    m_tag->clearItems();
-    m_tag->refreshItemsType(GRTag::RefreshNewest, 0);
+    GRItemListMenuBar *menu = m_views.menuBar();
+    m_infoPopover.popOverFeedInfoView(menu ? menu->infoButton() : nullptr, view(), splitCoverViewController(),
+                                      currentSelectedItem());
 }
 
 // Position record
 
 QVariantMap GRiPadItemListViewController::positionID() const
 {
-    const QPointF offset = m_tableView ? m_tableView->contentOffset() : QPointF();
+    const QPointF offset = m_views.table() ? m_views.table()->contentOffset() : QPointF();
     return {{QStringLiteral("id"), m_tag ? m_tag->id() : QString()},
             {QStringLiteral("offsetX"), double(offset.x())},
             {QStringLiteral("offsetY"), double(offset.y())}};
@@ -1075,7 +765,7 @@ void GRiPadItemListViewController::restorePostionWithIndexPathes(const QVariantL
     GRItem *item = m_tag->getItemById(positions.first().toMap().value(QStringLiteral("id")).toString());
     if (!item)
         return;
-    if (!m_sections.contains(item))
+    if (!sections().contains(item))
         addObjectsInTableView({item});
     m_tag->setUsingItem(item);
     selecteItem(item, false);
@@ -1110,42 +800,15 @@ void GRiPadItemListViewController::updateTheme()
 {
     if (!isViewLoaded())
         return;
-    const GRThemeManager &theme = GRThemeManager::sharedInstance();
-    view()->setBackgroundColor(theme.itemlistTableBgColor());
-    if (m_tableView) {
-        auto *background = new GRiPadItemListTableBGShadowView(m_tableView->bounds());
-        background->setAutoresizingMask(ui::AutoresizingFlag::FlexibleWidth | ui::AutoresizingFlag::FlexibleHeight);
-        background->setBackgroundColor(theme.itemlistTableBgColor());
-        m_tableView->setBackgroundView(background);
-    }
-    if (m_pullDownView) {
-        m_pullDownView->setBackgroundColor(theme.itemlistTableBgColor());
-        m_pullDownView->updateTheme();
-    }
-    if (m_menuBar)
-        m_menuBar->updateTheme();
-    if (m_tableViewShadowView)
-        m_tableViewShadowView->setImage(theme.itemlistTableViewShadowImage());
-    if (m_fakeEdge)
-        m_fakeEdge->setImage(theme.itemlistFakeEdgeImage());
+    m_views.applyTheme();
     reloadTable();
     reselectReaderItem();
 }
 
 void GRiPadItemListViewController::showFakeEdge(bool show)
 {
-    if (!show) {
-        if (m_fakeEdge)
-            m_fakeEdge->removeFromSuperview();
-        return;
-    }
-    if (!m_fakeEdge) {
-        m_fakeEdge = new ui::ImageView(QRectF(kFakeEdgeFrame.topLeft(),
-                                              QSizeF(kFakeEdgeFrame.width(), view()->bounds().height() - kFakeEdgeFrame.y())));
-        m_fakeEdge->setImage(GRThemeManager::sharedInstance().itemlistFakeEdgeImage());
-    }
-    if (m_fakeEdge->superview() != view())
-        view()->addSubview(m_fakeEdge);
+    if (isViewLoaded())
+        m_views.showFakeEdge(show);
 }
 
 void GRiPadItemListViewController::loadView()
@@ -1159,57 +822,21 @@ void GRiPadItemListViewController::loadView()
 void GRiPadItemListViewController::viewDidLoad()
 {
     GRSplitItemListPane::viewDidLoad();
-    const QSizeF size = view()->bounds().size();
-    m_tableView = new ui::TableView(QRectF(0, 0, size.width(), size.height()), ui::TableViewStyle::Plain);
-    m_tableView->setAutoresizingMask(ui::AutoresizingFlag::FlexibleWidth | ui::AutoresizingFlag::FlexibleHeight);
-    m_tableView->setDirectionalLockEnabled(true);
-    m_tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    m_tableView->setDataSource(this);
-    m_tableView->setDelegate(this);
-    view()->addSubview(m_tableView);
-    m_pullDownView = new GRiPadPullDownView(QRectF(0, -GRiPadPullDownView::kHeight, size.width(), GRiPadPullDownView::kHeight));
-    m_pullDownView->setAutoresizingMask(ui::AutoresizingFlag::FlexibleWidth);
-    m_tableView->addSubview(m_pullDownView);
-    m_pull = std::make_unique<GRItemListPullToRefresh>(m_tableView, m_pullDownView);
-
-    m_menuBar = new GRItemListMenuBar;
-    m_menuBar->markAsReadButton()->addTarget(ui::ControlEvent::TouchUpInside, this,
-                                             [this](ui::Control *sender) { clickedMarkAsReadButton(sender); });
-    m_menuBar->infoButton()->addTarget(ui::ControlEvent::TouchUpInside, this,
-                                       [this](ui::Control *) { popOverFeedInfoView(); });
-    view()->addSubview(m_menuBar);
-    m_tableViewShadowView = new ui::ImageView(GRThemeManager::sharedInstance().itemlistTableViewShadowImage());
-    m_tableViewShadowView->setAlpha(0);
-    view()->addSubview(m_tableViewShadowView);
-    m_dayHeaders.setShadowView(m_tableViewShadowView);
-}
-
-void GRiPadItemListViewController::placeViews()
-{
-    const QSizeF size = view()->bounds().size();
-    if (isPreview()) {
-        m_tableView->setFrame(QRectF(0, 0, size.width(), size.height()));
-        delete m_menuBar.data();
-        delete m_tableViewShadowView.data();
-        return;
-    }
-    m_tableView->setFrame(QRectF(0, kTableTop, size.width(), size.height() - kTableTop));
-    if (m_menuBar) {
-        m_menuBar->placeControls();
-        view()->bringSubviewToFront(m_menuBar);
-    }
-    if (m_tableViewShadowView && m_menuBar) {
-        const qreal height = m_tableViewShadowView->image().size().height();
-        m_tableViewShadowView->setFrame(QRectF(0, m_menuBar->frame().bottom() - kShadowOverlap, size.width(), height));
-        view()->bringSubviewToFront(m_tableViewShadowView);
-    }
+    m_views.build(view(), this, this);
+    m_rows.setTable(m_views.table());
+    m_rows.dayHeaders().setShadowView(m_views.shadowStrip());
+    m_pull = std::make_unique<GRItemListPullToRefresh>(m_views.table(), m_views.pullDownView());
+    GRItemListMenuBar *menu = m_views.menuBar();
+    menu->markAsReadButton()->addTarget(ui::ControlEvent::TouchUpInside, this,
+                                        [this](ui::Control *sender) { clickedMarkAsReadButton(sender); });
+    menu->infoButton()->addTarget(ui::ControlEvent::TouchUpInside, this, [this](ui::Control *) { popOverFeedInfoView(); });
 }
 
 void GRiPadItemListViewController::viewWillAppear(bool animated)
 {
     GRSplitItemListPane::viewWillAppear(animated);
     updateTheme();
-    placeViews();
+    m_views.place(isPreview());
     if (GRItemListReader *shared = reader())
         shared->setPromptHidden(true, false);
 }
@@ -1223,13 +850,13 @@ void GRiPadItemListViewController::viewDidAppear(bool animated)
 void GRiPadItemListViewController::viewWillDisappear(bool animated)
 {
     GRSplitItemListPane::viewWillDisappear(animated);
-    setActionSheet(nullptr);
+    m_marking.setActionSheet(nullptr);
 }
 
 void GRiPadItemListViewController::viewDidDisappear(bool animated)
 {
     GRSplitItemListPane::viewDidDisappear(animated);
-    if (m_pullDownView && m_pullDownView->refreshing())
+    if (m_views.pullDownView() && m_views.pullDownView()->refreshing())
         setRefreshingNewItems(false, false);
     if (GRItemListReader *shared = reader())
         shared->setPromptHidden(false, false);
@@ -1244,12 +871,12 @@ bool GRiPadItemListViewController::shouldAutorotateToInterfaceOrientation(sys::I
 void GRiPadItemListViewController::willAnimateRotationToInterfaceOrientation(sys::InterfaceOrientation orientation,
                                                                             double duration)
 {
-    setStoredPopoverController(nullptr);
-    dismissActionSheet();
+    m_infoPopover.setStoredPopoverController(nullptr);
+    m_marking.dismissActionSheet();
     m_interfaceOrientation = orientation;
-    m_dayHeaders.setInterfaceOrientation(orientation);
-    if (m_tableView)
-        for (ui::TableViewCell *cell : m_tableView->visibleCells())
+    m_rows.dayHeaders().setInterfaceOrientation(orientation);
+    if (m_views.table())
+        for (ui::TableViewCell *cell : m_views.table()->visibleCells())
             cell->setNeedsDisplay();
     GRSplitItemListPane::willAnimateRotationToInterfaceOrientation(orientation, duration);
 }

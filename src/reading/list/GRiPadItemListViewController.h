@@ -1,25 +1,18 @@
 #pragma once
 
-#include "appearance/popover/GRiPadPopoverController.h"
-#include "mainscreen/info/GRFeedInfoViewControllerDelegate.h"
 #include "mainscreen/split/GRSplitPanes.h"
 #include "platform/foundation/KeyValueObservation.h"
 #include "platform/foundation/KeyValueObserver.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Observable.h"
-#include "platform/ui/controllers/AlertView.h"
-#include "platform/ui/controllers/AlertViewDelegate.h"
 #include "platform/ui/tables/TableView.h"
-#include "reading/list/GRItemDaySections.h"
-#include "reading/list/GRItemListDayHeaders.h"
-#include "reading/list/GRItemListMenuBar.h"
+#include "reading/list/GRItemListInfoPopover.h"
+#include "reading/list/GRItemListMarking.h"
+#include "reading/list/GRItemListPaneViews.h"
 #include "reading/list/GRItemListPrefetch.h"
-#include "reading/list/GRItemListSubscribeBar.h"
+#include "reading/list/GRItemListRows.h"
 #include "reading/list/GRItemListThumbnails.h"
 #include "reading/list/GRItemRowDelegate.h"
-#include "reading/list/GRiPadLoadMoreTableViewCell.h"
-#include "reading/list/GRiPadMarkTheseAsReadCell.h"
-#include "reading/list/GRiPadPullDownView.h"
 
 #include <QPointer>
 #include <QSet>
@@ -29,10 +22,6 @@
 class GRAccount;
 class GRItemListPullToRefresh;
 class GRItemListReader;
-
-namespace ui {
-class ActionSheet;
-} // namespace ui
 
 // The item list: the second pane of the main screen, listing the items of one tag in day sections
 // newest first (or oldest first), with a status row and a mark-these-as-read row below the days.
@@ -45,18 +34,13 @@ class ActionSheet;
 class GRiPadItemListViewController : public GRSplitItemListPane,
                                      public ui::TableViewDataSource,
                                      public ui::TableViewDelegate,
-                                     public ui::AlertViewDelegate,
                                      public foundation::KeyValueObserver,
                                      public foundation::Observable,
-                                     public GRFeedInfoViewControllerDelegate,
                                      public GRItemRowDelegate {
     Q_OBJECT
 public:
     static constexpr qreal kRowHeight = 132;
     static constexpr qreal kHeaderHeight = 33;
-    static constexpr int kMarkAllSheetTag = 1001;
-    static constexpr QSizeF kInfoSize{305, 400};
-    static constexpr QSizeF kRecommendationInfoSize{305, 185};
     static inline const QString ItemsKey = QStringLiteral("items");
 
     explicit GRiPadItemListViewController(QObject *parent = nullptr);
@@ -68,19 +52,19 @@ public:
     void setAnTag(GRTag *tag) override;
     int tagStatus() const override;
 
-    ui::TableView *tableView() const { return m_tableView; }
-    GRiPadPullDownView *pullDownView() const { return m_pullDownView; }
-    GRItemListMenuBar *menuBar() const { return m_menuBar; }
-    ui::ImageView *tableViewShadowView() const { return m_tableViewShadowView; }
-    ui::ImageView *fakeEdge() const { return m_fakeEdge; }
-    GRiPadLoadMoreTableViewCell *loadMoreCell() const { return m_loadMoreCell; }
-    ui::ActionSheet *actionSheet() const { return m_actionSheet; }
+    ui::TableView *tableView() const { return m_views.table(); }
+    GRiPadPullDownView *pullDownView() const { return m_views.pullDownView(); }
+    GRItemListMenuBar *menuBar() const { return m_views.menuBar(); }
+    ui::ImageView *tableViewShadowView() const { return m_views.shadowStrip(); }
+    ui::ImageView *fakeEdge() const { return m_views.fakeEdge(); }
+    GRiPadLoadMoreTableViewCell *loadMoreCell() const { return m_rows.loadMoreCell(); }
+    ui::ActionSheet *actionSheet() const { return m_marking.actionSheet(); }
     // The shared reader while the list shows a tag of the account, else null.
     GRSplitReaderPane *itemViewController() const { return m_itemViewController; }
 
     // The items in list order and their days.
-    const QList<GRItem *> &items() const { return m_sections.items(); }
-    const GRItemDaySections &sections() const { return m_sections; }
+    const QList<GRItem *> &items() const { return sections().items(); }
+    const GRItemDaySections &sections() const { return m_rows.sections(); }
     QVariant valueForKey(const QString &key) const override;
     // The place in items() of the selected row's item, or -1.
     int currentSelectedIndex() const;
@@ -88,7 +72,7 @@ public:
     bool isShowMarkTheseView() const;
     bool hideLoadMoreCell() const { return false; }
     bool isLoadMoreRefreshMode() const { return m_isLoadMoreRefreshMode; }
-    int topDateSection() const { return m_dayHeaders.topSection(); }
+    int topDateSection() const { return m_rows.topDateSection(); }
 
     // Lookups: nil outside the days; itemAtIndexPath also for an item gone from the store.
     ui::IndexPath indexPathForItem(GRItem *item) const;
@@ -123,8 +107,6 @@ public:
     void touchesUnreadIcon(GRItem *item) override;
     void markTheseItemsAsRead();
     void clickedMarkAsReadButton(ui::View *sender);
-    void setActionSheet(ui::ActionSheet *sheet);
-    void dismissActionSheet();
 
     // Thumbnails of the items: asked for when a row with stored pictures shows, and when a row
     // hears that its item's pictures were stored.
@@ -133,24 +115,21 @@ public:
     GRItemListPrefetch &prefetch() { return m_prefetch; }
 
     // Items that stay listed after leaving the shown state tag, until the list leaves the tag.
-    const QSet<GRItem *> &holdItems() const { return m_holdItems; }
-    void addHoldItemObject(GRItem *item);
+    const QSet<GRItem *> &holdItems() const { return m_marking.holdItems(); }
+    void addHoldItemObject(GRItem *item) { m_marking.addHoldItemObject(item); }
     void addHoldItemObjects(const QList<GRItem *> &items);
-    void removeHoldItemObject(GRItem *item);
+    void removeHoldItemObject(GRItem *item) { m_marking.removeHoldItemObject(item); }
 
     // A previewed feed's subscribe bar, in place of the menu bar.
-    GRItemListSubscribeBar *subscribeBar() const { return m_subscribeBar; }
+    GRItemListSubscribeBar *subscribeBar() const { return m_views.subscribeBar(); }
     void addsubScribeButton();
     void updateSubsribeState();
     void subscribeAction();
 
     // The feed-info popover of the info button: a tap while it is open only closes it.
     void popOverFeedInfoView();
-    GRiPadPopoverController *storedPopoverController() const { return m_storedPopoverController; }
-    void setStoredPopoverController(GRiPadPopoverController *popover);
-    void dismissFeedInfoViewController(GRiPadFeedInfoViewController *info = nullptr) override;
-    // The tag is fetched again in its new order.
-    void controllerDidChangeSort(GRiPadFeedInfoViewController *info, int sort) override;
+    GRiPadPopoverController *storedPopoverController() const { return m_infoPopover.storedPopoverController(); }
+    GRItemListInfoPopover &infoPopover() { return m_infoPopover; }
 
     // The position record: {"id": the tag's id, "offsetX", "offsetY"}. Restoring takes the records
     // after the list's own, the reader's first: it reopens the reader's item.
@@ -172,9 +151,6 @@ public:
     void scrollViewWillBeginDecelerating(ui::ScrollView *scrollView) override;
     void scrollViewDidEndDecelerating(ui::ScrollView *scrollView) override;
 
-    void alertViewClickedButtonAtIndex(ui::AlertView *alert, int index) override;
-    void alertViewDidDismissWithButtonIndex(ui::AlertView *alert, int index) override;
-
     void observeValueForKeyPath(const QString &keyPath, foundation::Observable *object,
                                 const foundation::KeyValueChange &change, void *context) override;
 
@@ -194,54 +170,32 @@ private:
     bool isPreview() const;
     GRItemListReader *reader() const;
     GRAccount *account() const;
-    int daySectionCount() const { return int(m_sections.days().size()); }
     // The listed items and where the first one on screen stands among them.
     GRItemListPrefetch::Listing listing();
-    int statusSection() const { return daySectionCount(); }
-    int markTheseSection() const { return daySectionCount() + 1; }
 
     void leaveTag(GRTag *next);
     void observeTag(GRTag *tag);
     void updateMenuControls();
     void updateInfoButtonForSelection();
-    void placeViews();
     void reselectReaderItem();
 
-    // Announcing "items" and keeping the table's last section in step with the tag's unread items.
-    void insertItems(const QList<GRItem *> &items);
-    void removeItems(const QList<GRItem *> &items);
+    // The table again from the listed items, the selection lost.
     void reloadTable();
-    void applyToTable(const GRItemDaySections::Changes &changes, bool inserted, int daysBefore);
-
     void itemsChanged(const foundation::KeyValueChange &change);
     void statusChanged(int status);
-    void dropHeldItems();
-    void markAllAsRead();
-    void deleteMarkTheseSection();
 
     GRTag *m_tag = nullptr;
-    GRItemDaySections m_sections;
-    GRItemListDayHeaders m_dayHeaders{m_sections};
-    QSet<GRItem *> m_holdItems;
+    GRItemListRows m_rows;
     QPointer<GRSplitReaderPane> m_itemViewController;
 
-    QPointer<ui::TableView> m_tableView;
-    QPointer<GRItemListMenuBar> m_menuBar;
-    QPointer<ui::ImageView> m_tableViewShadowView;
-    QPointer<GRiPadPullDownView> m_pullDownView;
-    QPointer<ui::ImageView> m_fakeEdge;
-    QPointer<GRiPadLoadMoreTableViewCell> m_loadMoreCell;
-    QPointer<GRiPadMarkTheseAsReadCell> m_markTheseItemsReadCell;
-    QPointer<ui::ActionSheet> m_actionSheet;
-    QPointer<GRItemListSubscribeBar> m_subscribeBar;
-    QPointer<GRiPadPopoverController> m_storedPopoverController;
+    GRItemListPaneViews m_views;
     std::unique_ptr<GRItemListPullToRefresh> m_pull;
 
     bool m_isLoadMoreRefreshMode = false;
-    // Whether the table shows the mark-these section, as it was last told.
-    bool m_showsMarkThese = false;
     sys::InterfaceOrientation m_interfaceOrientation = sys::InterfaceOrientation::LandscapeLeft;
 
+    GRItemListMarking m_marking;
+    GRItemListInfoPopover m_infoPopover;
     GRItemListPrefetch m_prefetch;
     GRItemListThumbnails m_thumbnails;
     foundation::NotificationCenter::ObserverToken m_deletionToken = 0;

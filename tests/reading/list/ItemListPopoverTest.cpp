@@ -44,7 +44,7 @@ TEST_F(ItemListPopoverTest, TheInfoButtonOpensTheTagsInfoAndATapAgainClosesIt)
     EXPECT_EQ(info()->feed(), feed(7));
     EXPECT_EQ(info()->feedID(), feed(7)->id());
     EXPECT_EQ(info()->popControllerType(), GRiPadFeedInfoViewController::ItemList);
-    EXPECT_EQ(info()->contentSizeForViewInPopover(), GRiPadItemListViewController::kInfoSize);
+    EXPECT_EQ(info()->contentSizeForViewInPopover(), GRItemListInfoPopover::kInfoSize);
 
     tapInfoButton();
     EXPECT_FALSE(popoverShown());
@@ -82,7 +82,7 @@ TEST_F(ItemListPopoverTest, ANewSortOrderFetchesTheTagAgain)
     ASSERT_TRUE(open(feed(7)));
     const QStringList before = listedIds();
     feed(7)->setSortType(1);
-    itemList()->controllerDidChangeSort(nullptr, 1);
+    itemList()->infoPopover().controllerDidChangeSort(nullptr, 1);
     EXPECT_EQ(feed(7)->status(), GRTag::RefreshNewest);
     ASSERT_TRUE(waitForIdle(feed(7)));
     EXPECT_FALSE(listedIds().isEmpty());
