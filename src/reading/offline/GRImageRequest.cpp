@@ -62,6 +62,10 @@ void GRImageRequest::requestFailed(OWHttpRequest *, const foundation::Error &err
 void GRImageRequest::prepare(QByteArray data)
 {
     m_preparing = true;
+    // The transfer is over: its place in the queue goes to the next download while the body is
+    // checked and stored.
+    const std::shared_ptr<OWRequest> keep = shared_from_this();
+    setFinished(true);
     std::weak_ptr<OWRequest> weak = weak_from_this();
     const QString path = m_storagePath;
     QThreadPool::globalInstance()->start([weak, data = std::move(data), path]() mutable {
@@ -76,7 +80,7 @@ void GRImageRequest::prepare(QByteArray data)
             request->m_error = prepared.error;
             if (prepared.stored)
                 request->m_storedFileName = QFileInfo(request->m_storagePath).fileName();
-            request->finish();
+            request->report();
         });
     });
 }
@@ -86,7 +90,11 @@ void GRImageRequest::finish()
     // The queue lets go of the request when it finishes; it lives on until its delegate is told.
     const std::shared_ptr<OWRequest> keep = shared_from_this();
     setFinished(true);
+    report();
+}
+
+void GRImageRequest::report()
+{
     if (m_delegate)
         m_delegate->imageRequestDidFinishedLoad(this);
 }
-

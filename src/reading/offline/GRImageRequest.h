@@ -15,11 +15,12 @@ class GRImageRequestDelegate;
 class OWHttpRequest;
 
 // One download of the picture loader: a picture of an item, the icon of a feed or the photo of
-// a followed person. The body of a successful (2xx) reply is then prepared off the main thread
-// (GRImagesHandler::prepareData): an item picture is checked and written to its file, an icon or
-// photo decoded. Only then does the request finish and tell its delegate. Any other reply, a
-// transport failure or a body that is no picture ends it with an error. A cancelled request tells
-// nobody. Main thread only.
+// a followed person. The request finishes (and leaves its queue) when the transfer ends. The body
+// of a successful (2xx) reply is then prepared off the main thread (GRImagesHandler::prepareData):
+// an item picture is checked and written to its file, an icon or photo decoded; only then is the
+// delegate told. Any other reply, a transport failure or a body that is no picture ends it with
+// an error. A cancelled request, even one finished and still being prepared, tells nobody. Main
+// thread only.
 class GRImageRequest : public OWRequest, private OWHttpRequestDelegate {
 public:
     static inline const QString ErrorDomain = QStringLiteral("GRImageRequest");
@@ -42,6 +43,8 @@ public:
     // Results, once finished.
     const QByteArray &imageData() const { return m_imageData; }
     const QImage &image() const { return m_image; }
+    // Finished downloading; the body is still being checked and stored.
+    bool isPreparing() const { return m_preparing; }
     // The name of the file written to the storage path; empty when nothing was stored.
     const QString &storedFileName() const { return m_storedFileName; }
     const foundation::Error &error() const { return m_error; }
@@ -54,6 +57,7 @@ private:
     void requestFailed(OWHttpRequest *request, const foundation::Error &error) override;
     void prepare(QByteArray data);
     void finish();
+    void report();
 
     GRImageRequestDelegate *m_delegate;
     QString m_imageURL;

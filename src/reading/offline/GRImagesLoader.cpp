@@ -80,9 +80,26 @@ void GRImagesLoader::setPaused(bool paused)
         beginLoad();
 }
 
+bool GRImagesLoader::hasRoom() const
+{
+    return m_requestQueue.requests().size() < concurrentCount() && preparingCount() < PreparingLimit;
+}
+
+int GRImagesLoader::preparingCount() const
+{
+    int preparing = 0;
+    for (const QList<std::shared_ptr<GRImageRequest>> &requests : m_pictureIdentities) {
+        for (const std::shared_ptr<GRImageRequest> &request : requests)
+            preparing += request->isPreparing() ? 1 : 0;
+    }
+    for (const std::shared_ptr<GRImageRequest> &request : m_imageIdentities)
+        preparing += request->isPreparing() ? 1 : 0;
+    return preparing;
+}
+
 void GRImagesLoader::beginLoad()
 {
-    if (m_requestQueue.requests().size() >= concurrentCount())
+    if (!hasRoom())
         return;
     store::ObjectId identity;
     QList<GRPictureRef> pictures;
@@ -157,23 +174,27 @@ void GRImagesLoader::imageRequestDidFinishedLoad(GRImageRequest *request)
     if (m_dataSource)
         m_dataSource->imagesLoaderLoadedAnImage(this, request);
     const store::ObjectId identity = request->identity();
-    if (m_imageIdentities.remove(identity) > 0)
-        return;
-    const auto found = m_pictureIdentities.find(identity);
-    if (found != m_pictureIdentities.end()) {
-        found->removeIf([request](const auto &loading) { return loading.get() == request; });
-        if (!found->isEmpty())
-            return;
-        m_pictureIdentities.erase(found);
+    if (m_imageIdentities.remove(identity) == 0) {
+        const auto found = m_pictureIdentities.find(identity);
+        bool ended = true;
+        if (found != m_pictureIdentities.end()) {
+            found->removeIf([request](const auto &loading) { return loading.get() == request; });
+            ended = found->isEmpty();
+            if (ended)
+                m_pictureIdentities.erase(found);
+        }
+        if (ended && m_dataSource)
+            m_dataSource->imagesLoaderFinishedIdentity(this, identity);
     }
-    if (m_dataSource)
-        m_dataSource->imagesLoaderFinishedIdentity(this, identity);
+    // A prepared body may have been what held the next owner back.
+    if (!m_paused && hasRoom())
+        beginLoad();
 }
 
 void GRImagesLoader::observeValueForKeyPath(const QString &, foundation::Observable *, const foundation::KeyValueChange &,
                                             void *)
 {
     // A request left the queue.
-    if (!m_paused && m_requestQueue.requests().size() < concurrentCount())
+    if (!m_paused && hasRoom())
         beginLoad();
 }

@@ -29,6 +29,10 @@ extern bool gIsDeletingImages;
 class GRImagesLoader : public QObject, public GRImageRequestDelegate, private foundation::KeyValueObserver {
     Q_OBJECT
 public:
+    // Downloads whose pictures are still being checked and stored off the main thread hold back
+    // new owners beyond this many, so that a fast network cannot pile bodies up in memory.
+    static constexpr int PreparingLimit = 8;
+
     static GRImagesLoader *sharedInstance();
     // The download setting, the network and the picture deletion allow downloads now.
     static bool isAvailable();
@@ -49,7 +53,8 @@ public:
     void setPaused(bool paused);
     bool isStopped() const { return m_requestQueue.requests().isEmpty(); }
 
-    // Takes the next owner from the sources when there is room.
+    // Takes the next owner from the sources when there is room: fewer requests queued than the
+    // concurrent count, and fewer than PreparingLimit being prepared.
     void beginLoad();
     // Cancels every request; nothing is reported for them and nothing refills until beginLoad.
     void stopLoad();
@@ -68,6 +73,8 @@ private:
     void observeValueForKeyPath(const QString &keyPath, foundation::Observable *object,
                                 const foundation::KeyValueChange &change, void *context) override;
     void loadPictures(const QList<GRPictureRef> &pictures, const store::ObjectId &identity);
+    bool hasRoom() const;
+    int preparingCount() const;
     void applyConcurrentCount();
 
     GRImagesLoaderDataSource *m_dataSource = nullptr;

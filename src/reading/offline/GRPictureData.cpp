@@ -55,8 +55,11 @@ QImage GRPictureData::decodeFileForSide(const QString &path, int shortSide)
     const std::optional<QSize> size = declaredSize(reader);
     if (!size || !withinCaps(*size))
         return {};
-    // Large pictures decode straight to the size wanted, where the format allows it.
-    if (shortSide > 0 && std::min(size->width(), size->height()) > shortSide)
+    // Large pictures decode straight to the size wanted, where the format allows it, and roughly:
+    // the thumbnail is drawn with low interpolation quality anyway.
+    if (shortSide > 0 && std::min(size->width(), size->height()) > shortSide) {
         reader.setScaledSize(size->scaled(QSize(shortSide, shortSide), Qt::KeepAspectRatioByExpanding));
+        reader.setQuality(0);
+    }
     return reader.read();
 }
