@@ -4,6 +4,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "reading/offline/GRDownloadContentHandler.h"
 #include "reading/offline/GRPageCharset.h"
+#include "reading/offline/GRPageCleaner.h"
 #include "reading/offline/TransferRelease.h"
 
 #include <QThreadPool>
@@ -68,7 +69,7 @@ void GRContentDownloader::requestSucceeded(OWHttpRequest *request)
     m_decoding = true;
     std::weak_ptr<GRContentDownloader> weak = weak_from_this();
     QThreadPool::globalInstance()->start([weak, body, contentType, address] {
-        const QString page = GRPageCharset::decodePage(body, contentType);
+        const QString page = GRPageCleaner::withoutInertElements(GRPageCharset::decodePage(body, contentType));
         foundation::runOnMainThread([weak, page, address] {
             if (const std::shared_ptr<GRContentDownloader> downloader = weak.lock(); downloader && downloader->m_decoding)
                 downloader->decoded(page, address);

@@ -12,7 +12,8 @@ class GRDownloadContentHandler;
 class OWHttpRequest;
 
 // The full text of one item: the GET of its page (with the idle watchdog), the page decoded off
-// the main thread in the character set it declares, then the extraction. It ends once, observably:
+// the main thread in the character set it declares and rid of what the extraction never uses,
+// then the extraction. It ends once, observably:
 // "isFinished" (a success with the article in resultString, or a failure) or "isCancelled".
 // A failure is transient (time-out, network, server busy: worth another try later) or not.
 // Main thread only.

@@ -32,8 +32,8 @@ GRDownloadContentHandler::GRDownloadContentHandler(QString origString, QUrl base
 
 GRDownloadContentHandler::~GRDownloadContentHandler()
 {
+    cancelParse();
     GRDownloadHandlerQueue::sharedQueue().remove(this);
-    destroyWebview();
 }
 
 void GRDownloadContentHandler::setScriptBundle(const foundation::Bundle *bundle)
@@ -67,8 +67,8 @@ void GRDownloadContentHandler::start()
 {
     if (isFinished())
         return;
-    m_myWebView = std::make_unique<ui::WebDocumentPage>(ui::WebContentPolicy::DocumentOnly);
-    connect(m_myWebView.get(), &ui::WebDocumentPage::documentLoaded, this, &GRDownloadContentHandler::onDocumentLoaded);
+    m_myWebView = GRDownloadHandlerQueue::sharedQueue().page();
+    connect(m_myWebView, &ui::WebDocumentPage::documentLoaded, this, &GRDownloadContentHandler::onDocumentLoaded);
     m_timeout = foundation::Timer::singleShot(Timeout, [this] { finish(Outcome::TimedOut); });
     m_myWebView->loadDocument(m_origString);
 }
@@ -100,17 +100,13 @@ void GRDownloadContentHandler::finish(Outcome outcome, const QString &content)
     m_outcome = outcome;
     m_content = content;
     m_timeout.cancel();
-    destroyWebview();
+    if (m_myWebView) {
+        m_myWebView->disconnect(this);
+        // A page cut off may still be busy with this document: the next one gets a new page.
+        if (outcome == Outcome::TimedOut || outcome == Outcome::Cancelled)
+            GRDownloadHandlerQueue::sharedQueue().abandonPage();
+        m_myWebView = nullptr;
+    }
     GRDownloadHandlerQueue::sharedQueue().remove(this);
     emit finished();
-}
-
-void GRDownloadContentHandler::destroyWebview()
-{
-    if (!m_myWebView)
-        return;
-    m_myWebView->disconnect(this);
-    m_myWebView->triggerAction(QWebEnginePage::Stop);
-    // Not inside one of its own calls: the page goes on a later turn.
-    m_myWebView.release()->deleteLater();
 }

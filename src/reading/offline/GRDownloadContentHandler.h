@@ -3,10 +3,10 @@
 #include "platform/foundation/Timer.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <chrono>
-#include <memory>
 
 namespace foundation {
 class Bundle;
@@ -15,7 +15,7 @@ namespace ui {
 class WebDocumentPage;
 }
 
-// One article extraction: the decoded page is loaded into an off-screen web document page (its
+// One article extraction: the decoded page is loaded into the off-screen extraction page (its
 // own JavaScript off, every sub-resource blocked, nothing followed), with the page's own address
 // as base for its links, and the bundle's extraction script runs over it in the application
 // world. A page that has not answered within the time-out is abandoned. Extractions run one at a
@@ -51,12 +51,12 @@ private:
     void start();
     void onDocumentLoaded(bool ok);
     void finish(Outcome outcome, const QString &content = {});
-    void destroyWebview();
     static QString extractionScript();
 
     QString m_origString;
     QUrl m_baseUrl;
-    std::unique_ptr<ui::WebDocumentPage> m_myWebView;
+    // The queue's page while this extraction runs.
+    QPointer<ui::WebDocumentPage> m_myWebView;
     foundation::Timer m_timeout;
     Outcome m_outcome = Outcome::Pending;
     QString m_content;

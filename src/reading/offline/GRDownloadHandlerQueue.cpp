@@ -1,7 +1,10 @@
 #include "reading/offline/GRDownloadHandlerQueue.h"
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/ui/web/WebDocumentPage.h"
 #include "reading/offline/GRDownloadContentHandler.h"
+
+#include <QCoreApplication>
 
 GRDownloadHandlerQueue &GRDownloadHandlerQueue::sharedQueue()
 {
@@ -23,6 +26,36 @@ void GRDownloadHandlerQueue::remove(GRDownloadContentHandler *handler)
         // On a later turn: the ended handler's owner finishes its own work first.
         foundation::runOnMainThread([this] { startNext(); });
     }
+}
+
+ui::WebDocumentPage *GRDownloadHandlerQueue::page()
+{
+    if (!m_page) {
+        static const bool cleanupInstalled = [] {
+            // Before the web engine itself shuts down at exit.
+            qAddPostRoutine(destroyPageAtExit);
+            return true;
+        }();
+        Q_UNUSED(cleanupInstalled)
+        m_page = new ui::WebDocumentPage(ui::WebContentPolicy::DocumentOnly);
+    }
+    return m_page;
+}
+
+void GRDownloadHandlerQueue::abandonPage()
+{
+    if (!m_page)
+        return;
+    ui::WebDocumentPage *page = m_page;
+    m_page = nullptr;
+    page->disconnect();
+    page->triggerAction(QWebEnginePage::Stop);
+    page->deleteLater();
+}
+
+void GRDownloadHandlerQueue::destroyPageAtExit()
+{
+    delete sharedQueue().m_page.data();
 }
 
 void GRDownloadHandlerQueue::startNext()
