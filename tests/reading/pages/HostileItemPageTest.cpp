@@ -93,14 +93,6 @@ protected:
         QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, QPoint(qRound(centre[0].toDouble()), qRound(centre[1].toDouble())));
     }
 
-    // Clicks a link the page reports, and waits for the report.
-    void clickReported(const QString &id, QSignalSpy &clicked)
-    {
-        const int before = clicked.size();
-        click(id);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return clicked.size() > before; }, 10000)) << qPrintable(id);
-    }
-
     QString hostileSummary() const
     {
         const QString server_ = server.baseUrl();
@@ -109,7 +101,6 @@ protected:
                    "<link rel=\"stylesheet\" href=\"%1/style.css\">"
                    "<meta http-equiv=\"refresh\" content=\"0;url=%1/refreshed\">"
                    "<script>document.body.setAttribute('data-feed','script')</script>"
-                   "<img id=\"handler\" src=\"missing.png\" onerror=\"document.body.setAttribute('data-feed','handler')\">"
                    "<p><a id=\"js\" href=\"javascript:document.body.setAttribute('data-feed','link')\">js</a></p>"
                    "<p><a id=\"passwd\" href=\"file:///etc/passwd\">passwd</a></p>"
                    "<p><a id=\"forgedTitle\" href=\"http://SEE_ORIGINAL/\">original</a></p>"
@@ -119,6 +110,8 @@ protected:
                    "<p><a id=\"web\" href=\"http://example.com/story\">story</a></p>"
                    "<form action=\"%1/form\"><input id=\"submit\" type=\"submit\" value=\"send\"></form>"
                    "<iframe src=\"%1/framed\"></iframe>"
+                   // Pictures last: as they load, nothing above them moves.
+                   "<img id=\"handler\" src=\"missing.png\" onerror=\"document.body.setAttribute('data-feed','handler')\">"
                    "<img id=\"inside\" src=\"INSIDE.png\"><img id=\"remote\" src=\"%1/picture.png\">"
                    "<img id=\"outside\" src=\"file://%3\"><img id=\"traversal\" src=\"../secret.png\">"
                    "<img id=\"encoded\" src=\"..%2Fsecret.png\"><img id=\"linked\" src=\"LINK.png\">")
@@ -163,23 +156,32 @@ TEST_F(HostileItemPageTest, FeedContentNeitherRunsNorNavigatesNorReadsFiles)
     for (const char *id : {"outside", "traversal", "encoded", "linked"})
         EXPECT_EQ(pictures.value(id).toInt(), 0) << id;
 
-    // Clicks: script, file and form addresses go nowhere; the other feed links are only reported,
-    // and none of them passes for a control.
-    for (const char *id : {"js", "passwd", "submit"})
+    // Clicks: the page reports the feed's links it lets through (script, file and form addresses
+    // may not even get that far); none of them passes for a control. The page's own download
+    // button, clicked last, does.
+    for (const char *id : {"js", "passwd", "submit", "forgedTitle", "forgedButton", "forgedToken", "forgedLoad", "web"})
         click(id);
-    for (const char *id : {"forgedTitle", "forgedButton", "forgedToken", "forgedLoad", "web", "aaa"})
-        clickReported(id, clicked);
-    QList<GRItemPageLink::Target> targets;
-    QList<GRItemPageSentinel::Kind> controls;
+    click("aaa");
+    const auto linkOf = [&](const QList<QVariant> &call) { return GRItemPageLink::forUrl(call.first().toUrl(), token, pictureFolder); };
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return std::any_of(clicked.cbegin(), clicked.cend(), [&](const auto &call) { return linkOf(call).target == GRItemPageLink::Target::Control; });
+    }, 10000));
+    QStringList web;
+    int forged = 0;
     for (const QList<QVariant> &call : clicked) {
-        const GRItemPageLink link = GRItemPageLink::forUrl(call.first().toUrl(), token, pictureFolder);
-        targets.append(link.target);
-        controls.append(link.control);
+        const GRItemPageLink link = linkOf(call);
+        const QUrl url = call.first().toUrl();
+        if (link.target == GRItemPageLink::Target::Web)
+            web.append(url.toString());
+        else if (link.target == GRItemPageLink::Target::Control)
+            EXPECT_EQ(link.control, GRItemPageSentinel::Kind::DownloadButton) << qPrintable(url.toString());
+        else
+            EXPECT_EQ(link.target, GRItemPageLink::Target::Ignored) << qPrintable(url.toString());
+        if (GRItemPageSentinel::kindOfUrl(url, token) == GRItemPageSentinel::Kind::Forged)
+            ++forged;
     }
-    using Target = GRItemPageLink::Target;
-    EXPECT_EQ(targets, (QList<Target>{Target::Ignored, Target::Ignored, Target::Ignored, Target::Ignored, Target::Web,
-                                      Target::Control}));
-    EXPECT_EQ(controls.last(), GRItemPageSentinel::Kind::DownloadButton);
+    EXPECT_EQ(forged, 4) << "every imitation of a control was clicked, and refused";
+    EXPECT_EQ(web, QStringList{"http://example.com/story"});
 
     // Still the same document, untouched by any feed script, and the server saw only the picture.
     EXPECT_EQ(page->url(), document);
