@@ -1,0 +1,71 @@
+// Full text: how long the extraction of a downloaded page takes, from being queued to the article
+// (median and worst over the runs), and the longest the main thread was busy meanwhile (the
+// page renders in the engine's own process: the goal is no stall over 16 ms). The decoding and
+// cleaning of the page, which run on a worker, are timed apart.
+#include "ArticlePages.h"
+#include "BusyApplication.h"
+
+#include "reading/offline/GRDownloadContentHandler.h"
+#include "reading/offline/GRPageCharset.h"
+#include "reading/offline/GRPageCleaner.h"
+
+#include <QUrl>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+double maximum(const std::vector<double> &values)
+{
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+void BM_Extraction(benchmark::State &state, const ArticlePage &page)
+{
+    double longestMs = 0;
+    for (auto _ : state) {
+        GRDownloadContentHandler handler(GRPageCleaner::withoutInertElements(page.html), QUrl("http://news.example.com/story"));
+        BusyApplication::instance()->takeBusy();
+        handler.enqueue();
+        if (!BusyApplication::runUntil([&] { return handler.isFinished(); }))
+            state.SkipWithError("the extraction did not end");
+        else if (handler.outcome() != GRDownloadContentHandler::Outcome::Extracted)
+            state.SkipWithError("no article was found");
+        longestMs = std::max(longestMs, BusyApplication::instance()->takeBusy().longestMs);
+    }
+    state.counters["page_kB"] = double(page.html.toUtf8().size()) / 1024;
+    state.counters["longest_main_ms"] = longestMs;
+}
+
+void BM_DecodePage(benchmark::State &state, const ArticlePage &page)
+{
+    const QByteArray bytes = page.html.toUtf8();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GRPageCleaner::withoutInertElements(GRPageCharset::decodePage(bytes, "text/html")));
+    state.SetBytesProcessed(qint64(state.iterations()) * bytes.size());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    prepareBenchEnvironment(QUILLFEED_SOURCE_DIR);
+    BusyApplication app(argc, argv);
+
+    const QList<ArticlePage> pages = articlePages();
+    for (const ArticlePage &page : pages) {
+        benchmark::RegisterBenchmark(("BM_Extraction/" + page.name).toStdString().c_str(), BM_Extraction, page)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1)
+            ->Repetitions(9)
+            ->ComputeStatistics("max", maximum)
+            ->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark(("BM_DecodePage/" + page.name).toStdString().c_str(), BM_DecodePage, page)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
