@@ -222,6 +222,11 @@ SPECIAL_COLOURS = {
     'subscribeButtonTextOffsetColor': 'text_shadow',
     'taglist_cell_bubble_shadow_color': 'on_accent_shadow',
     'subscribeButtonTextOnOffsetColor': 'on_accent_shadow',
+    # the info popover's footer buttons are filled with the warning or the accent colour
+    'feedButtonUnscribleTextColor': 'on_accent',
+    'feedButtonSubscribleTextColor': 'on_accent',
+    'feedButtonUnscribleTextShadowColor': 'on_accent_shadow',
+    'feedButtonSubscribleTextShadowColor': 'on_accent_shadow',
 }
 
 
@@ -651,12 +656,32 @@ def itemlist_artwork(key, ws, p):
     return None
 
 
+def info_artwork(key, ws, p):
+    """The feed and folder info popover: the rows' chevron and the footer's buttons (Unsubscribe
+    and Delete Folder in the warning colour, Subscribe in the accent). None for any other key."""
+    if key in ('feedInfoCellAccessorImage', 'feedInfoCellAccessorSelectImage'):
+        svg = Svg(10, 14)
+        colour = p['on_accent'] if has(ws, 'select') else p['ink3']
+        svg.path('M2 1.5L8 7 2 12.5', '', colour, 2.5)
+        return svg
+    if key in ('feedButtonUnscribleImage', 'feedButtonSubscribeImage'):
+        top = p['warn'] if key == 'feedButtonUnscribleImage' else p['accent']
+        bottom = mix(top, '#000000', 0.25)
+        svg = Svg(60, 40)
+        svg.rect(0.5, 0.5, 59, 39, svg.gradient([(0, top), (1, bottom)]), 8,
+                 f'{svg_stroke(mix(top, "#000000", 0.45))} stroke-width="1"')
+        svg.rect(8, 1.5, 44, 1, svg_fill(('#ffffff', 0.35)))
+        return svg
+    return None
+
+
 def artwork_for(key, p):
     """The picture of an image key, by what its name says it is."""
     ws = words(key)
     state = state_of(ws)
     ink = {'selected': p['accent'], 'disabled': p['ink_disabled'], 'normal': p['ink2']}[state]
-    own = taglist_artwork(key, ws, p) or login_artwork(key, ws, p) or itemlist_artwork(key, ws, p)
+    own = (taglist_artwork(key, ws, p) or login_artwork(key, ws, p) or itemlist_artwork(key, ws, p)
+           or info_artwork(key, ws, p))
     if own:
         return own
     # the main screen's 44-point vertical rail and what sits on it
@@ -844,32 +869,31 @@ def string_artwork(p, theme):
     art['itemview_top_bg_image'] = panel(p, 16, 44, p['bar_top'], p['bar_bottom'], p['bar_edge'], p['bar_light'])
     art['itemview_top_button_image'] = icon(p, 'up', 24, p['ink2'])
     art['pulldownview_bg_image'] = panel(p, 16, 60, p['surface_alt'], p['surface'], p['line'], None)
-    # popover frame: 20-point corners and edges around a card, arrows 30 by 15 (15 by 30 sideways)
-    edge, fill = p['bar_edge'], p['card']
-    frame = p['bar_bottom']
+    # popover frame: 11-point corners and edges (the geometry counts on a top-right corner 11 wide),
+    # the body's card inside; arrows 30 by 21 (21 by 30 sideways) reach 4 points into the frame's
+    # edge, which starts 17 points into their 20-point band, so arrow and frame are one shape
+    edge, frame = p['bar_edge'], p['bar_bottom']
     for corner in ('topleft', 'topright', 'bottomleft', 'bottomright'):
-        svg = Svg(20, 20)
-        cx = 20 if 'left' in corner else 0
-        cy = 20 if 'top' in corner else 0
-        svg.add(f'<circle cx="{cx}" cy="{cy}" r="19.5" {svg_fill(frame)} {svg_stroke(edge)} stroke-width="1"/>')
+        svg = Svg(11, 11)
+        cx = 11 if 'left' in corner else 0
+        cy = 11 if 'top' in corner else 0
+        svg.add(f'<circle cx="{cx}" cy="{cy}" r="10.5" {svg_fill(frame)} {svg_stroke(edge)} stroke-width="1"/>')
         art[f'popover_{corner}'] = svg
     for side in ('top', 'bottom', 'left', 'right'):
-        svg = Svg(20, 20)
-        svg.rect(0, 0, 20, 20, svg_fill(frame))
-        if side == 'top':
-            svg.rect(0, 0, 20, 1, svg_fill(edge))
-        elif side == 'bottom':
-            svg.rect(0, 19, 20, 1, svg_fill(edge))
-        elif side == 'left':
-            svg.rect(0, 0, 1, 20, svg_fill(edge))
-        else:
-            svg.rect(19, 0, 1, 20, svg_fill(edge))
+        svg = Svg(11, 11)
+        svg.rect(0, 0, 11, 11, svg_fill(frame))
+        outer = {'top': (0, 0, 11, 1), 'bottom': (0, 10, 11, 1), 'left': (0, 0, 1, 11), 'right': (10, 0, 1, 11)}[side]
+        svg.rect(*outer, svg_fill(edge))
         art[f'popover_{side}_line'] = svg
-    arrows = {'up': (30, 15, 'M0 15L15 0.5 30 15z'), 'down': (30, 15, 'M0 0L15 14.5 30 0z'),
-              'left': (15, 30, 'M15 0L0.5 15 15 30z'), 'right': (15, 30, 'M0 0L14.5 15 0 30z')}
-    for side, (w, h, d) in arrows.items():
+    arrows = {'up': (30, 21, 'M0 21L15 0.5 30 21z', 'M0 21L15 0.5 30 21'),
+              'down': (30, 21, 'M0 0L15 20.5 30 0z', 'M0 0L15 20.5 30 0'),
+              'left': (21, 30, 'M21 0L0.5 15 21 30z', 'M21 0L0.5 15 21 30'),
+              'right': (21, 30, 'M0 0L20.5 15 0 30z', 'M0 0L20.5 15 0 30')}
+    for side, (w, h, body, sides) in arrows.items():
         svg = Svg(w, h)
-        svg.path(d, svg_fill(frame), edge, 1)
+        svg.path(body, svg_fill(frame))
+        # the slanted sides only: the base joins the frame
+        svg.path(sides, '', edge, 1)
         art[f'popover_{side}_arrow'] = svg
     art['itemlist_head_bg_image'] = panel(p, 16, 44, p['bar_top'], p['bar_bottom'], p['bar_edge'], p['bar_light'])
     return art
