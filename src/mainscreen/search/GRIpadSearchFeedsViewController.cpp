@@ -97,6 +97,7 @@ void GRIpadSearchFeedsViewController::loadView()
     m_loadingView->addSubview(spinner);
     auto *searching = new ui::Label(QRectF(QPointF(), kBusySize));
     searching->setText(foundation::localizedString(QStringLiteral("Searching")));
+    searching->setTextColor(theme.searchCellContentColor());
     searching->setShadowColor(Qt::lightGray);
     searching->setShadowOffset(QSizeF(0, 1));
     searching->setBackgroundColor(Qt::transparent);
@@ -106,6 +107,8 @@ void GRIpadSearchFeedsViewController::loadView()
 
     m_errorNoticeView = new ui::Label(QRectF(QPointF(), kNoticeSize));
     m_errorNoticeView->setText(foundation::localizedString(QStringLiteral("No Matches")));
+    // Readable on the sheet's colour in either theme.
+    m_errorNoticeView->setTextColor(theme.searchCellContentColor());
     m_errorNoticeView->setBackgroundColor(Qt::transparent);
     m_errorNoticeView->setTextAlignment(Qt::AlignCenter);
 

@@ -11,6 +11,7 @@
 #include "platform/foundation/StringsTable.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/NavigationBar.h"
 #include "reader/GRAccount.h"
 #include "reader/model/GRFeed.h"
 
@@ -158,7 +159,12 @@ void GRTaglistEditing::openInfoPopover(const ui::IndexPath &indexPath)
     }
     GRNavigationBarConfiguration::sharedInstance().setNbBGImage({});
     auto *navigation = new ui::NavigationController(info);
-    navigation->setContentSizeForViewInPopover(kInfoSize);
+    // Clear, so the popover's own body shows behind the bar and the screen.
+    navigation->view()->setBackgroundColor(Qt::transparent);
+    // The popover fits the screen it holds: a recommendation's is smaller, under its bar.
+    const QSizeF infoSize = info->contentSizeForViewInPopover();
+    navigation->setContentSizeForViewInPopover(
+        infoSize == kInfoSize ? kInfoSize : QSizeF(infoSize.width(), infoSize.height() + ui::NavigationBar::kHeight));
     setCustomerPopoverController(new GRiPadPopoverController(navigation));
     m_popover->presentPopoverFromRect(anchorForRow(indexPath), root, GRPopoverArrowDirection::Left, true);
 }

@@ -18,6 +18,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "reader/GRAccount.h"
 #include "reader/model/GRTag.h"
+#include "reader/model/GRTagChangeInfo.h"
 #include "reader/model/GRTagOrdering.h"
 
 namespace {
@@ -669,13 +670,19 @@ void GRiPadTaglistController::dismissPopoverForChange(const QString &keyPath, co
     if (!shown)
         return;
     bool affected = false;
+    const auto holds = [shown](const QVariant &members) {
+        for (const QVariant &member : members.toList())
+            if (dynamic_cast<GRTag *>(member.value<store::ManagedObject *>()) == shown || member.value<GRTag *>() == shown)
+                return true;
+        return false;
+    };
     if (keyPath == TagChangeInfoKey) {
+        // A folder's children changed; the popover's own node moving is the popover's own doing.
         const QVariantMap info = change.newValue.toMap();
-        affected = info.value(QStringLiteral("changedKey")).toString() == QLatin1String("children");
+        affected = info.value(GRTagChangeInfo::ChangedKey).toString() == QLatin1String("children")
+                   && !holds(info.value(GRTagChangeInfo::ChangedNewValue));
     } else if (keyPath == TagsKey) {
-        for (const QVariant &gone : change.oldValue.toList())
-            affected = affected || dynamic_cast<GRTag *>(gone.value<store::ManagedObject *>()) == shown
-                       || gone.value<GRTag *>() == shown;
+        affected = holds(change.oldValue);
     }
     if (affected)
         m_editing.dismissFeedInfoViewController(nullptr);

@@ -4,6 +4,7 @@
 
 #include "appearance/popover/GRiPadPopoverController.h"
 #include "mainscreen/info/GRiPadFeedInfoViewController.h"
+#include "mainscreen/info/GRiPadNewFolderViewController.h"
 #include "mainscreen/split/GRSlideSplitViewController.h"
 #include "mainscreen/taglist/GRGroup.h"
 #include "platform/ui/controllers/AlertView.h"
@@ -198,8 +199,31 @@ TEST_F(FeedInfoTest, ARecommendedFeedIsSubscribedFromItsPopover)
     EXPECT_EQ(edits(1), QStringList{"subscribe " + R1 + " t=R1"});
     EXPECT_FALSE(titled("Recommended sources")->children().contains(titled("R1")));
     EXPECT_EQ(titled("All items")->unreadCount(), 1000) << "capped";
-    EXPECT_TRUE(!screen || !screen->loadingView());
-    // The recommended sources lost a feed: the list closes the popover that showed it.
+    EXPECT_EQ(screen->loadingView(), nullptr);
+    ASSERT_TRUE(popover());
+    EXPECT_TRUE(popover()->isPopoverVisible()) << "the popover stays for the new feed";
+}
+
+TEST_F(FeedInfoTest, ThePopoverStaysForItsOwnNodesFoldersAndGoesWhenOthersChange)
+{
+    openFolders({"Alpha"});
+    GRiPadFeedInfoViewController *screen = openInfo("A1");
+    // The new-folder form files the feed: the popover stays and shows the folder on return.
+    auto *form = new GRiPadNewFolderViewController;
+    form->setFeed(titled("A1"));
+    form->setFeedInfoViewController(screen);
+    screen->navigationController()->pushViewController(form, false);
+    form->titleCell()->textField()->setText("Reading");
+    form->saveInfo();
+    settle();
+    ASSERT_TRUE(popover());
+    EXPECT_TRUE(popover()->isPopoverVisible());
+    EXPECT_EQ(screen->navigationController()->topViewController(), screen);
+    EXPECT_TRUE(infoRows(5).contains("✓ Reading"));
+
+    // Another feed changes folders elsewhere (a sync): what the popover shows may be stale.
+    account->addFeed(titled("T1"), titled("Gamma"));
+    release();
     EXPECT_EQ(popover(), nullptr);
 }
 
