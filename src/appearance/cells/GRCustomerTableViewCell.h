@@ -1,10 +1,9 @@
 #pragma once
 
+#include "appearance/cells/OWTableViewCellView.h"
 #include "platform/ui/tables/TableViewCell.h"
 
 #include <QPointer>
-
-class OWTableViewCellView;
 
 // The base of the fast list cells: a subclass draws everything the row shows in one pass,
 // drawContentView(), on a single view that covers the cell above its standard content.
