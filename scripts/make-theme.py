@@ -675,13 +675,39 @@ def info_artwork(key, ws, p):
     return None
 
 
+def picker_artwork(key, ws, p):
+    """The font and theme choosers: a family's sample, set in the family itself and starting past
+    the row's dot (drawn at x 15), and the two theme rows, each a small picture of its own theme
+    whatever the theme in force. None for any other key."""
+    families = {'fontsize_baskerville': 'Baskerville', 'fontsize_cochin': 'Cochin', 'fontsize_georgia': 'Georgia',
+                'fontsize_helvetica': 'Helvetica', 'fontsize_palatino': 'Palatino',
+                'fontsize_times_new_roman': 'Times New Roman', 'fontsize_verdana': 'Verdana'}
+    if key in families:
+        svg = Svg(196, 30)
+        svg.add(f'<text x="36" y="20" font-family="{families[key]}, serif" font-size="16"'
+                f' {svg_fill(p["ink"])}>{escape(families[key])}</text>')
+        return svg
+    if key in ('set_theme_cell_default_bg', 'set_theme_cell_stealth_bg'):
+        own = PALETTES['default' if key == 'set_theme_cell_default_bg' else 'black']
+        svg = Svg(440, 80)
+        svg.rect(0.5, 0.5, 439, 79, svg.gradient([(0, own['surface']), (1, own['surface_alt'])]), 10,
+                 f'{svg_stroke(own["bar_edge"])} stroke-width="1"')
+        svg.rect(16, 14, 64, 52, svg_fill(own['window']), 4, f'{svg_stroke(own["line"])} stroke-width="1"')
+        for row in range(3):
+            svg.rect(22, 21 + row * 15, 40, 4, svg_fill(own['ink2']), 2)
+            svg.rect(66, 20 + row * 15, 8, 6, svg_fill(own['unread']), 3)
+        svg.text(100, 47, 'Light' if key == 'set_theme_cell_default_bg' else 'Dark', 20, own['ink'], anchor='start')
+        return svg
+    return None
+
+
 def artwork_for(key, p):
     """The picture of an image key, by what its name says it is."""
     ws = words(key)
     state = state_of(ws)
     ink = {'selected': p['accent'], 'disabled': p['ink_disabled'], 'normal': p['ink2']}[state]
     own = (taglist_artwork(key, ws, p) or login_artwork(key, ws, p) or itemlist_artwork(key, ws, p)
-           or info_artwork(key, ws, p))
+           or info_artwork(key, ws, p) or picker_artwork(key, ws, p))
     if own:
         return own
     # the main screen's 44-point vertical rail and what sits on it

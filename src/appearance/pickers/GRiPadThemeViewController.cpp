@@ -13,7 +13,8 @@ void GRiPadThemeViewController::viewDidLoad()
     const QRectF bounds = root->bounds();
     auto *background = new ui::ImageView(GRThemeManager::sharedInstance().setThemeBGImage());
     background->setFrame(QRectF(QPointF(), bounds.size()));
-    background->setAutoresizingMask(ui::AutoresizingFlag::FlexibleHeight);
+    // It covers the view as the sheet sizes it.
+    background->setAutoresizingMask(ui::AutoresizingFlag::FlexibleWidth | ui::AutoresizingFlag::FlexibleHeight);
     root->addSubview(background);
 
     m_tableView = new ui::TableView(QRectF(0, kTableTop, bounds.width(), bounds.height() - kTableTop));
