@@ -393,16 +393,23 @@ void GRIpadSearchFeedsViewController::hideErrorView()
 
 void GRIpadSearchFeedsViewController::done()
 {
-    for (GRFeed *feed : std::as_const(m_feeds))
-        if (ownsStore())
-            feed->cancelAllRequests();
+    clearResults();
     m_searchBar->resignFirstResponder();
     // The downloader stopped for the sheet starts again without it.
     if (GRSearchPictureLoader *loader = m_host ? m_host->searchPictureLoader() : nullptr)
         loader->beginLoad();
     ui::ViewController *sheet = this;
-    if (ui::NavigationController *navigation = navigationController())
+    if (ui::NavigationController *navigation = navigationController()) {
+        // Nothing pushed keeps a result while the store goes.
+        while (navigation->viewControllers().size() > 1)
+            navigation->popViewControllerAnimated(false);
         sheet = navigation;
+    }
+    // The store goes now, not when the sliding sheet is gone: a sheet opened meanwhile makes its own.
+    m_tableView->reloadData();
+    if (ownsStore())
+        GRCoreData::releaseMemoryInstance();
+    m_store = nullptr;
     sheet->dismissModalViewControllerAnimated(true);
 }
 

@@ -7,10 +7,12 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/drawing/Font.h"
 #include "platform/ui/drawing/TextDrawing.h"
+#include "platform/ui/tables/TableCellAccessoryView.h"
 #include "platform/ui/views/ImageView.h"
 #include "reader/GRAccount.h"
 #include "reader/model/GRFeed.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 namespace {
@@ -46,7 +48,7 @@ GRIpadSearchedFeedsTableViewCell::~GRIpadSearchedFeedsTableViewCell()
 qreal GRIpadSearchedFeedsTableViewCell::heightForTitle(const QString &title)
 {
     const QSizeF size = ui::TextDrawing::sizeWithFont(titleForDisplay(title), titleFont(), kTextWidth);
-    return std::min(size.height(), kMaximumTitleHeight);
+    return std::min(size.height(), kMaximumTitleLines * QFontMetricsF(titleFont()).height());
 }
 
 qreal GRIpadSearchedFeedsTableViewCell::cellHeightWithTitle(const QString &title)
@@ -133,6 +135,10 @@ void GRIpadSearchedFeedsTableViewCell::showFrontView()
         m_button->addTarget(ui::ControlEvent::TouchUpInside, this, [this](ui::Control *) { subscribe(); });
         addSubview(m_button);
     }
+    // The drawn face covers the cell: the accessory goes above it.
+    for (ui::View *child : subviews())
+        if (qobject_cast<ui::TableCellAccessoryView *>(child))
+            bringSubviewToFront(child);
     setNeedsDisplay();
 }
 
@@ -234,6 +240,9 @@ void GRIpadSearchedFeedsTableViewCell::drawContentView(QPainter &painter, const 
     style.font = linkFont();
     style.color = urlColor();
     style.wraps = false;
+    // The address line as high as its font needs: the row keeps room for it below.
     ui::TextDrawing::drawText(painter, m_feed->url(),
-                              QRectF(kStateColumn, titleHeight + 5 + snippetHeight, kTextWidth, heightForLink()), style);
+                              QRectF(kStateColumn, titleHeight + 5 + snippetHeight, kTextWidth,
+                                     std::max(heightForLink(), QFontMetricsF(linkFont()).height())),
+                              style);
 }

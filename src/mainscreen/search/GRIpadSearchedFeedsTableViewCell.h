@@ -22,7 +22,8 @@ public:
     static inline const QString CellIdentifier = QStringLiteral("dataCell");
     static constexpr qreal kTextLeft = 50;
     static constexpr qreal kTextWidth = 455;
-    static constexpr qreal kMaximumTitleHeight = 40;
+    // A title takes two lines at most.
+    static constexpr int kMaximumTitleLines = 2;
 
     GRIpadSearchedFeedsTableViewCell(ui::TableViewCellStyle style, const QString &reuseIdentifier);
     ~GRIpadSearchedFeedsTableViewCell() override;

@@ -21,6 +21,8 @@
 #include "support/FakeHttpServer.h"
 #include "support/QtPrinters.h"
 
+#include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QTest>
 #include <mutex>
 
@@ -311,12 +313,17 @@ TEST_F(FeedSearchTest, AResultIsPreviewedSubscribedAndThenOpenedInItsInfoScreen)
 
 TEST_F(FeedSearchTest, RowsMakeRoomForLongTitles)
 {
-    const qreal shortRow = GRIpadSearchedFeedsTableViewCell::cellHeightWithTitle("Short");
-    const qreal longRow = GRIpadSearchedFeedsTableViewCell::cellHeightWithTitle(
-        "A title long enough to need a second line in the width of the sheet's rows, and more words still");
-    EXPECT_LE(GRIpadSearchedFeedsTableViewCell::heightForTitle("Short"), 30);
-    EXPECT_EQ(shortRow, GRIpadSearchedFeedsTableViewCell::heightForTitle("Short") + 3 * 15 + 10 + 20);
-    EXPECT_EQ(longRow, 40 + 2 * 15 + 10 + 20) << "two snippet lines under a title of two";
+    using Cell = GRIpadSearchedFeedsTableViewCell;
+    const QString shortTitle = "Short";
+    const QString longTitle = "A title long enough to need a second line in the width of the sheet's rows, and more";
+    const QString endless = QString("endless words ").repeated(40);
+    const qreal twoLines = 2 * QFontMetricsF(Cell::titleFont()).height();
+    EXPECT_LE(Cell::heightForTitle(shortTitle), 30);
+    EXPECT_EQ(Cell::cellHeightWithTitle(shortTitle), Cell::heightForTitle(shortTitle) + 3 * 15 + 10 + 20);
+    EXPECT_GT(Cell::heightForTitle(longTitle), 30);
+    EXPECT_EQ(Cell::cellHeightWithTitle(longTitle), Cell::heightForTitle(longTitle) + 2 * 15 + 10 + 20)
+        << "two snippet lines under a title of two";
+    EXPECT_LE(Cell::heightForTitle(endless), twoLines) << "a title takes two lines at most";
 }
 
 TEST_F(FeedSearchTest, AnswersThatOutliveTheSearchStoreAreDropped)
@@ -331,4 +338,21 @@ TEST_F(FeedSearchTest, AnswersThatOutliveTheSearchStoreAreDropped)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->isLoadingViewShown(); }, ReplyTimeoutMs));
     EXPECT_TRUE(sheet->feeds().isEmpty());
     EXPECT_TRUE(sheet->isNoticeShown());
+}
+
+TEST_F(FeedSearchTest, ASheetOpenedWhileTheLastOneSlidesAwayKeepsItsResults)
+{
+    answerQuickAdd(FakeReply::text(R"({"numResults": 10, "moreResults": true})"));
+    answerFind(FakeReply::text(findReply(TwoEntries), "application/json"));
+    ASSERT_TRUE(search("found"));
+    sheet->done();
+    // At once, before the closing sheet has gone.
+    list->addSubscription();
+    sheet = currentSheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(search("found"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window.presentedControllers().size(), 1);
+    EXPECT_EQ(resultTitles(), (QStringList{"Found one & more", "Found two"}));
+    EXPECT_TRUE(GRCoreData::memoryInstance()) << "the closed sheet took only its own store";
 }
