@@ -82,7 +82,7 @@ TEST_F(GRImagesLoaderTest, TheHighPrioritySourceComesFirstWithTwiceTheCount)
     // When its download ends, the source has nothing more: it is dropped in that refill and the
     // background source is asked at once.
     gate.open();
-    ASSERT_TRUE(waitFor([&] { return background.asked > 0; }));
+    ASSERT_TRUE(waitFor([&] { return background.asked > 0 && !background.finished.isEmpty(); }));
     EXPECT_EQ(loader.highPriorityDataSource(), nullptr);
     EXPECT_EQ(loader.concurrentCount(), 2);
     EXPECT_EQ(background.finished, QList<store::ObjectId>{onScreen->objectId()}) << "results go to the background source";

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineView>
@@ -101,20 +102,25 @@ protected:
                    "<link rel=\"stylesheet\" href=\"%1/style.css\">"
                    "<meta http-equiv=\"refresh\" content=\"0;url=%1/refreshed\">"
                    "<script>document.body.setAttribute('data-feed','script')</script>"
-                   "<p><a id=\"js\" href=\"javascript:document.body.setAttribute('data-feed','link')\">js</a></p>"
-                   "<p><a id=\"passwd\" href=\"file:///etc/passwd\">passwd</a></p>"
-                   "<p><a id=\"forgedTitle\" href=\"http://SEE_ORIGINAL/\">original</a></p>"
-                   "<p><a id=\"forgedButton\" href=\"HTTP://grwebviewtouchend/downloadButton\">download</a></p>"
-                   "<p><a id=\"forgedToken\" href=\"http://GRWebviewTouchEnd/%2/downloadButton\">download</a></p>"
-                   "<p><a id=\"forgedLoad\" href=\"http://WebViewDidLoad/\">loaded</a></p>"
-                   "<p><a id=\"web\" href=\"http://example.com/story\">story</a></p>"
-                   "<form action=\"%1/form\"><input id=\"submit\" type=\"submit\" value=\"send\"></form>"
+                   // Each link stands apart from the last, so that no two clicks make a double click.
+                   "<p style=\"margin-left:60px\"><a id=\"js\" href=\"javascript:document.body.setAttribute('data-feed','link')\">js</a></p>"
+                   "<p style=\"margin-left:120px\"><a id=\"passwd\" href=\"file:///etc/passwd\">passwd</a></p>"
+                   "<p style=\"margin-left:180px\"><a id=\"forgedTitle\" href=\"http://SEE_ORIGINAL/\">original</a></p>"
+                   "<p style=\"margin-left:240px\"><a id=\"forgedButton\" href=\"HTTP://grwebviewtouchend/downloadButton\">download</a></p>"
+                   "<p style=\"margin-left:300px\"><a id=\"forgedToken\" href=\"http://GRWebviewTouchEnd/%2/downloadButton\">download</a></p>"
+                   "<p style=\"margin-left:360px\"><a id=\"forgedLoad\" href=\"http://WebViewDidLoad/\">loaded</a></p>"
+                   "<p style=\"margin-left:420px\"><a id=\"web\" href=\"http://example.com/story\">story</a></p>"
+                   "<form action=\"%1/form\" style=\"margin-left:480px\"><input id=\"submit\" type=\"submit\" value=\"send\"></form>"
                    "<iframe src=\"%1/framed\"></iframe>"
-                   // Pictures last: as they load, nothing above them moves.
-                   "<img id=\"handler\" src=\"missing.png\" onerror=\"document.body.setAttribute('data-feed','handler')\">"
-                   "<img id=\"inside\" src=\"INSIDE.png\"><img id=\"remote\" src=\"%1/picture.png\">"
-                   "<img id=\"outside\" src=\"file://%3\"><img id=\"traversal\" src=\"../secret.png\">"
-                   "<img id=\"encoded\" src=\"..%2Fsecret.png\"><img id=\"linked\" src=\"LINK.png\">")
+                   // Pictures last and of a fixed size: as they load or fail, nothing moves.
+                   "<img id=\"handler\" style=\"width:20px;height:20px\" src=\"missing.png\" "
+                   "onerror=\"document.body.setAttribute('data-feed','handler')\">"
+                   "<img id=\"inside\" style=\"width:20px;height:20px\" src=\"INSIDE.png\">"
+                   "<img id=\"remote\" style=\"width:20px;height:20px\" src=\"%1/picture.png\">"
+                   "<img id=\"outside\" style=\"width:20px;height:20px\" src=\"file://%3\">"
+                   "<img id=\"traversal\" style=\"width:20px;height:20px\" src=\"../secret.png\">"
+                   "<img id=\"encoded\" style=\"width:20px;height:20px\" src=\"..%2Fsecret.png\">"
+                   "<img id=\"linked\" style=\"width:20px;height:20px\" src=\"LINK.png\">")
             .arg(server_, QString(32, QLatin1Char('0')), QFileInfo(secret).canonicalFilePath());
     }
 
@@ -156,32 +162,36 @@ TEST_F(HostileItemPageTest, FeedContentNeitherRunsNorNavigatesNorReadsFiles)
     for (const char *id : {"outside", "traversal", "encoded", "linked"})
         EXPECT_EQ(pictures.value(id).toInt(), 0) << id;
 
-    // Clicks: the page reports the feed's links it lets through (script, file and form addresses
-    // may not even get that far); none of them passes for a control. The page's own download
-    // button, clicked last, does.
-    for (const char *id : {"js", "passwd", "submit", "forgedTitle", "forgedButton", "forgedToken", "forgedLoad", "web"})
+    // Clicks: script, file and form addresses go nowhere; the feed's other links are only
+    // reported, and none of them passes for a control. The page's own download button does. A
+    // click is waited for before the next, which would otherwise replace its navigation.
+    for (const char *id : {"js", "passwd", "submit"})
         click(id);
-    click("aaa");
     const auto linkOf = [&](const QList<QVariant> &call) { return GRItemPageLink::forUrl(call.first().toUrl(), token, pictureFolder); };
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return std::any_of(clicked.cbegin(), clicked.cend(), [&](const auto &call) { return linkOf(call).target == GRItemPageLink::Target::Control; });
-    }, 10000));
+    for (const char *id : {"forgedTitle", "forgedButton", "forgedToken", "forgedLoad", "web", "aaa"}) {
+        const int before = clicked.size();
+        click(id);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return clicked.size() > before; }, 10000)) << id;
+    }
     QStringList web;
-    int forged = 0;
+    int controls = 0;
+    QSet<QString> forged;
     for (const QList<QVariant> &call : clicked) {
         const GRItemPageLink link = linkOf(call);
         const QUrl url = call.first().toUrl();
         if (link.target == GRItemPageLink::Target::Web)
             web.append(url.toString());
-        else if (link.target == GRItemPageLink::Target::Control)
+        else if (link.target == GRItemPageLink::Target::Control && ++controls)
             EXPECT_EQ(link.control, GRItemPageSentinel::Kind::DownloadButton) << qPrintable(url.toString());
         else
             EXPECT_EQ(link.target, GRItemPageLink::Target::Ignored) << qPrintable(url.toString());
         if (GRItemPageSentinel::kindOfUrl(url, token) == GRItemPageSentinel::Kind::Forged)
-            ++forged;
+            forged.insert(url.toString());
     }
-    EXPECT_EQ(forged, 4) << "every imitation of a control was clicked, and refused";
+    EXPECT_EQ(forged.size(), 4) << "every imitation of a control was clicked, and refused: "
+                                << qPrintable(QStringList(forged.cbegin(), forged.cend()).join(' '));
     EXPECT_EQ(web, QStringList{"http://example.com/story"});
+    EXPECT_EQ(controls, 1);
 
     // Still the same document, untouched by any feed script, and the server saw only the picture.
     EXPECT_EQ(page->url(), document);
