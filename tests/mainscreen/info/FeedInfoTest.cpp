@@ -304,3 +304,42 @@ TEST_F(FeedInfoTest, TheSortInForceClosesWithoutAChangeAndSignedOutSortRowsDoNot
     EXPECT_EQ(titled("A1")->sortType(), 1);
     delete navigation;
 }
+
+TEST_F(FeedInfoTest, ThePopoverFollowsItsRowWhenScrollingEndsAndGoesWhenTheRowLeaves)
+{
+    for (int n = 0; n < 20; ++n)
+        reader->addSubscription(QStringLiteral("feed/http://more%1.example/rss").arg(n), QStringLiteral("More %1").arg(n, 2, 10, QLatin1Char('0')));
+    ASSERT_TRUE(refresh());
+    ui::TableView *table = list->tableView();
+    const auto scrollTo = [&](qreal y) {
+        table->setContentOffset(QPointF(0, y), false);
+        list->scrollViewDidEndDecelerating(table);
+        settle();
+    };
+
+    // A row in the middle: the popover moves with it.
+    scrollTo(0);
+    openInfo("More 05");
+    ASSERT_TRUE(popover());
+    const auto arrowY = [&] {
+        return popover()->view()->arrowRect().translated(popover()->view()->frame().topLeft()).center().y();
+    };
+    const qreal before = arrowY();
+    const qreal offset = table->contentOffset().y();
+    const qreal target = offset >= 60 ? offset - 60 : offset + 60;
+    scrollTo(target);
+    ASSERT_TRUE(popover()->isPopoverVisible());
+    EXPECT_NEAR(arrowY() - before, offset - target, 1) << "the arrow still points at the row";
+
+    // Scrolled out of view: closed.
+    scrollTo(table->rectForRowAtIndexPath({2, rowOf("More 05")}).bottom() + 10);
+    EXPECT_FALSE(popover()->isPopoverVisible());
+
+    // A row in the top 80 points of the content: closed when scrolling ends.
+    scrollTo(0);
+    setEditing(false);
+    openInfo("Alpha");
+    ASSERT_TRUE(popover()->isPopoverVisible());
+    scrollTo(0);
+    EXPECT_FALSE(popover()->isPopoverVisible());
+}
