@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/ui/views/View.h"
+#include "platform/ui/web/WebContentPolicy.h"
+#include "platform/ui/web/WebDocumentPage.h"
+#include "platform/ui/web/WebScrollView.h"
+#include "platform/ui/web/WebViewDelegate.h"
+
+#include <QPointer>
+#include <QWebEngineView>
+#include <functional>
+
+namespace ui {
+
+// A view that shows one untrusted document at a time in a web document page (its own scripts
+// off, every navigation but its load refused, its pictures read from one folder), inside a scroll
+// view whose offset is the page's scroll position and which can be pulled past either end. A web
+// view is meant to be kept and given document after document: each one costs the engine a page.
+class WebView : public View
+{
+    Q_OBJECT
+public:
+    explicit WebView(const QRectF &frame = QRectF(), WebContentPolicy policy = WebContentPolicy::RemotePictures);
+    ~WebView() override;
+
+    WebViewDelegate *delegate() const;
+    void setDelegate(WebViewDelegate *delegate);
+
+    WebScrollView *scrollView() const { return m_scrollView; }
+    WebDocumentPage *page() const { return m_page; }
+    QWebEngineView *engineView() const { return m_engine; }
+
+    // Shows the document from its top; relative names read files of `folder`.
+    void loadDocument(const QString &html, const QString &folder = {});
+    // Shows nothing until the next document.
+    void clear();
+    void stopLoading();
+    // Loads the last document again.
+    void reload();
+    bool isLoading() const { return m_loading; }
+    // Runs a script in the application world; the callback gets the value of its last expression.
+    void runScript(const QString &script, std::function<void(const QVariant &)> callback = {});
+
+private:
+    void documentLoaded(bool ok);
+
+    QPointer<QWebEngineView> m_engine;
+    QPointer<WebDocumentPage> m_page;
+    QPointer<WebScrollView> m_scrollView;
+    WebViewDelegate *m_delegate = nullptr;
+    std::weak_ptr<bool> m_delegateAlive;
+    QString m_html;
+    QString m_folder;
+    bool m_loading = false;
+};
+
+} // namespace ui

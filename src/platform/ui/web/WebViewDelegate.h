@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QUrl>
+#include <QWebEnginePage>
+#include <memory>
+
+namespace ui {
+
+class WebView;
+
+// Hears a web view's loads and the navigations it refused. Held weakly; every method does nothing
+// by default.
+class WebViewDelegate
+{
+public:
+    WebViewDelegate() : m_alive(std::make_shared<bool>(true)) {}
+    WebViewDelegate(const WebViewDelegate &) : WebViewDelegate() {}
+    WebViewDelegate &operator=(const WebViewDelegate &) { return *this; }
+    virtual ~WebViewDelegate() = default;
+
+    virtual void webViewDidStartLoad(WebView *) {}
+    // The engine finished the document's load; a load that was stopped or replaced fails.
+    virtual void webViewDidFinishLoad(WebView *) {}
+    virtual void webViewDidFailLoad(WebView *) {}
+    // The user clicked a link of the document's main frame; nothing was followed.
+    virtual void webViewClickedLink(WebView *, const QUrl &) {}
+    // Any other navigation the document tried, of any frame, refused.
+    virtual void webViewRefusedNavigation(WebView *, const QUrl &, QWebEnginePage::NavigationType, bool /*mainFrame*/) {}
+
+    std::weak_ptr<bool> aliveToken() const { return m_alive; }
+
+private:
+    std::shared_ptr<bool> m_alive;
+};
+
+} // namespace ui

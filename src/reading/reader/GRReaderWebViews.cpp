@@ -1,0 +1,186 @@
+#include "reading/reader/GRReaderWebViews.h"
+
+#include "platform/ui/views/View.h"
+#include "platform/ui/web/WebScrollView.h"
+#include "reading/reader/GRItemPageDocument.h"
+#include "reading/reader/GRiPadWebView.h"
+
+GRReaderWebViews::GRReaderWebViews(GRiPadWebViewController *controller, Hooks hooks)
+    : m_controller(controller), m_hooks(std::move(hooks))
+{
+}
+
+GRReaderWebViews::~GRReaderWebViews()
+{
+    destroy();
+}
+
+void GRReaderWebViews::build(ui::View *parent, const QRectF &frame, const QBrush &background)
+{
+    m_contentView = new ui::View(frame);
+    m_contentView->setAutoresizingMask(ui::AutoresizingFlag::FlexibleWidth | ui::AutoresizingFlag::FlexibleHeight);
+    parent->addSubview(m_contentView);
+    setBackground(background);
+}
+
+void GRReaderWebViews::destroy()
+{
+    m_timeout.cancel();
+    m_isHalfAnimation = false;
+    m_isAnimationPlaying = false;
+    for (GRiPadWebView *webView : {m_webView.data(), m_temporaryWebView.data(), m_spareWebView.data()}) {
+        if (!webView)
+            continue;
+        webView->stopLoading();
+        webView->setDelegate(nullptr);
+        webView->setViewController(nullptr);
+        webView->deleteLater();
+    }
+    if (m_contentView)
+        m_contentView->deleteLater();
+    m_contentView = nullptr;
+    m_webView = m_temporaryWebView = m_spareWebView = nullptr;
+}
+
+void GRReaderWebViews::setBackground(const QBrush &background)
+{
+    if (!m_contentView)
+        return;
+    m_contentView->setBackgroundColor(background);
+    for (GRiPadWebView *webView : {m_webView.data(), m_temporaryWebView.data(), m_spareWebView.data()})
+        if (webView)
+            webView->setBackgroundColor(background);
+}
+
+GRiPadWebView *GRReaderWebViews::takeWebView()
+{
+    if (m_temporaryWebView)
+        return m_temporaryWebView;
+    GRiPadWebView *webView = m_spareWebView;
+    m_spareWebView = nullptr;
+    if (!webView) {
+        webView = new GRiPadWebView(m_contentView->bounds(), m_controller);
+        webView->setAutoresizingMask(ui::AutoresizingFlag::FlexibleWidth | ui::AutoresizingFlag::FlexibleHeight);
+        webView->setBackgroundColor(m_contentView->backgroundColor());
+    }
+    webView->setDelegate(this);
+    webView->setFrame(m_contentView->bounds());
+    // Beneath the page on show, but on screen, so the engine draws it while it loads.
+    if (webView->superview() != m_contentView)
+        m_contentView->addSubview(webView);
+    m_contentView->sendSubviewToBack(webView);
+    webView->setViewHidden(false);
+    return webView;
+}
+
+void GRReaderWebViews::startLoad(int tag, const GRItem *item, const GRTag *currentTag, const GRTag *sourceTag)
+{
+    if (!m_contentView)
+        return;
+    m_temporaryWebView = takeWebView();
+    m_temporaryWebView->setTag(tag);
+    const QString token = GRItemPageDocument::load(m_temporaryWebView, item, currentTag, sourceTag);
+    m_temporaryWebView->setPageToken(token);
+    if (token.isEmpty() && item)
+        return;
+    QPointer<GRiPadWebView> loading = m_temporaryWebView;
+    m_timeout = foundation::Timer::singleShot(kLoadTimeout, [this, loading] {
+        if (loading)
+            loaded(loading);
+    });
+}
+
+void GRReaderWebViews::load(const GRItem *item, const GRTag *currentTag, const GRTag *sourceTag)
+{
+    m_isHalfAnimation = false;
+    startLoad(FadeTag, item, currentTag, sourceTag);
+}
+
+void GRReaderWebViews::loadForPush(const GRItem *item, const GRTag *currentTag, const GRTag *sourceTag,
+                                   ui::ViewTransition::Subtype from)
+{
+    if (m_webView)
+        m_webView->stopLoading();
+    startLoad(PushTag, item, currentTag, sourceTag);
+    m_pushFrom = from;
+    m_isHalfAnimation = true;
+}
+
+void GRReaderWebViews::reloadOnShow(const GRItem *item, const GRTag *currentTag, const GRTag *sourceTag)
+{
+    if (!m_webView || m_temporaryWebView) {
+        // The page under way is composed from the item as it is now.
+        if (m_temporaryWebView)
+            startLoad(m_temporaryWebView->tag(), item, currentTag, sourceTag);
+        return;
+    }
+    m_webView->setPageToken(GRItemPageDocument::load(m_webView, item, currentTag, sourceTag));
+}
+
+void GRReaderWebViews::webViewDidFinishLoad(ui::WebView *webView)
+{
+    loaded(webView);
+}
+
+void GRReaderWebViews::webViewDidFailLoad(ui::WebView *webView)
+{
+    // What the engine shows of a failed page replaces the old one all the same.
+    loaded(webView);
+}
+
+void GRReaderWebViews::loaded(ui::WebView *webView)
+{
+    if (!webView || webView != m_temporaryWebView)
+        return;
+    m_timeout.cancel();
+    if (webView->tag() == PushTag)
+        fireAnotherHalfOfTransition();
+    else
+        fadeViewToNewView();
+}
+
+void GRReaderWebViews::swapInTemporaryWebView()
+{
+    GRiPadWebView *old = m_webView;
+    m_webView = m_temporaryWebView;
+    m_temporaryWebView = nullptr;
+    m_webView->setTag(OnShowTag);
+    m_webView->setFrame(m_contentView->bounds());
+    m_contentView->bringSubviewToFront(m_webView);
+    if (old) {
+        // Kept for the next page, emptied so it holds no document meanwhile.
+        old->setDelegate(nullptr);
+        old->setTag(0);
+        old->setViewHidden(true);
+        old->stopLoading();
+        old->clear();
+        m_spareWebView = old;
+    }
+    if (m_hooks.webViewChanged)
+        m_hooks.webViewChanged(m_webView);
+}
+
+void GRReaderWebViews::fadeViewToNewView()
+{
+    ui::ViewTransition::run(m_contentView, ui::ViewTransition::Kind::Fade, ui::ViewTransition::Subtype::FromBottom,
+                            [this] { swapInTemporaryWebView(); }, kFadeDuration);
+}
+
+void GRReaderWebViews::fireAnotherHalfOfTransition()
+{
+    if (!m_isHalfAnimation || !m_temporaryWebView)
+        return;
+    m_isHalfAnimation = false;
+    m_isAnimationPlaying = true;
+    if (m_hooks.transitionWillPlay)
+        m_hooks.transitionWillPlay();
+    std::weak_ptr<bool> alive = m_alive;
+    ui::ViewTransition::run(m_contentView, ui::ViewTransition::Kind::Push, m_pushFrom,
+                            [this] { swapInTemporaryWebView(); }, kPushDuration, [this, alive](bool) {
+                                if (alive.expired())
+                                    return;
+                                m_isAnimationPlaying = false;
+                                if (m_hooks.transitionDidStop)
+                                    m_hooks.transitionDidStop();
+                            });
+}
