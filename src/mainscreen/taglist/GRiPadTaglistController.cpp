@@ -20,6 +20,8 @@
 #include "reader/model/GRTag.h"
 #include "reader/model/GRTagChangeInfo.h"
 #include "reader/model/GRTagOrdering.h"
+#include "reading/offline/GRFulltextDownloader.h"
+#include "reading/offline/GRImagesLoader.h"
 
 namespace {
 
@@ -48,7 +50,8 @@ bool showsUpdatedOnly()
 } // namespace
 
 GRiPadTaglistController::GRiPadTaglistController(QObject *parent)
-    : GRSplitTagListPane(parent), m_sync(*this), m_rowUpdates(*this), m_editing(*this), m_moves(*this)
+    : GRSplitTagListPane(parent), m_sync(*this), m_rowUpdates(*this), m_editing(*this), m_moves(*this),
+      m_prefetch(*this)
 {
     // Whatever account is about to be deleted, the list lets go of its own.
     m_deletionToken = foundation::NotificationCenter::defaultCenter().addObserver(
@@ -92,6 +95,8 @@ void GRiPadTaglistController::setAccount(GRAccount *account)
         }
         split->updateShowNewAllButton(showsUpdatedOnly());
     }
+    m_prefetch.resetImageLoading();
+    m_prefetch.resetFulltextLoading();
     m_rowUpdates.clearShowNewDeleteTags();
 }
 
@@ -427,6 +432,8 @@ void GRiPadTaglistController::updateStatusView()
 
 void GRiPadTaglistController::switchOnPrefetching()
 {
+    m_prefetch.setAvailableLoadImages(GRImagesLoader::isAvailable());
+    m_prefetch.setAvailableLoadFulltext(GRFulltextDownloader::isAvailable());
 }
 
 void GRiPadTaglistController::presentChangePasswordForm(GRAccount *account)

@@ -6,6 +6,7 @@
 #include "mainscreen/taglist/GRGroup.h"
 #include "mainscreen/taglist/GRTaglistEditing.h"
 #include "mainscreen/taglist/GRTaglistHeader.h"
+#include "mainscreen/taglist/GRTaglistPrefetch.h"
 #include "mainscreen/taglist/GRTaglistMoves.h"
 #include "mainscreen/taglist/GRTaglistRowUpdates.h"
 #include "mainscreen/taglist/GRTaglistSync.h"
@@ -108,7 +109,10 @@ public:
 
     // Status strip and sync.
     void updateStatusView() override;
+    // Pictures and full texts of the list's items are fetched in the background as far as the
+    // settings and the network allow.
     void switchOnPrefetching();
+    GRTaglistPrefetch &prefetch() { return m_prefetch; }
     void presentChangePasswordForm(GRAccount *account);
 
 
@@ -186,6 +190,7 @@ private:
     GRTaglistRowUpdates m_rowUpdates;
     GRTaglistEditing m_editing;
     GRTaglistMoves m_moves;
+    GRTaglistPrefetch m_prefetch;
     std::vector<foundation::KeyValueObservation> m_accountObservations;
     std::vector<foundation::KeyValueObservation> m_settingsObservations;
     foundation::NotificationCenter::ObserverToken m_deletionToken = 0;

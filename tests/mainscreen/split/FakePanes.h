@@ -51,8 +51,9 @@ public:
     bool content = true;
     double angle = 0;
     QStringList calls;
+    GRItem *shown = nullptr;
     bool hasContent() const override { return content; }
-    GRItem *item() const override { return nullptr; }
+    GRItem *item() const override { return shown; }
     QVariantMap positionID() const override { return {}; }
     void restorePostionWithIndexPathes(const QVariantList &) override {}
     bool contentHighlighted() const override { return storedContentHighlighted(); }

@@ -1,0 +1,216 @@
+#include "mainscreen/taglist/GRTaglistPrefetch.h"
+
+#include "mainscreen/split/GRSlideSplitViewController.h"
+#include "mainscreen/taglist/GRiPadTaglistController.h"
+#include "platform/store/Context.h"
+#include "reader/model/GRCoreData.h"
+#include "reader/model/GRItem.h"
+#include "reader/model/GRTag.h"
+#include "reading/offline/GRFulltextDownloader.h"
+#include "reading/offline/GRImageRequest.h"
+#include "reading/offline/GRImagesHandler.h"
+#include "reading/offline/GRImagesLoader.h"
+
+namespace {
+
+constexpr qint64 PicturesNotExamined = 0;
+constexpr qint64 NoPictures = 1;
+constexpr qint64 PicturesLoaded = 3;
+constexpr qint64 SummaryOnly = 1;
+constexpr qint64 TextLoading = 2;
+
+// A walked tag is let go; what changed on it stays.
+void letGo(GRTag *tag)
+{
+    if (store::Context *context = tag->context())
+        context->refreshObject(tag, true);
+}
+
+} // namespace
+
+GRTaglistPrefetch::GRTaglistPrefetch(GRiPadTaglistController &list)
+    : m_list(list),
+      m_pictureWalk({[](GRItem *item) {
+                         return item->pictureStatus() == PicturesNotExamined
+                             && !GRImagesLoader::sharedInstance()->picturesInLoadingForIdentity(item->objectId());
+                     },
+                     [](GRTag *tag) {
+                         tag->setHasUnloadImagesItem(false);
+                         letGo(tag);
+                     },
+                     [](GRTag *tag) { return tag->hasUnloadImagesItem(); }}),
+      m_fulltextWalk({[](GRItem *item) {
+                          const qint64 status = item->textStatus();
+                          return (status == SummaryOnly || status == TextLoading)
+                              && !GRFulltextDownloader::sharedInstance()->fullTextIsLoadingForIdentify(item->objectId());
+                      },
+                      letGo, [](GRTag *tag) { return tag->autoDownloadContent(); }})
+{
+    GRImagesLoader *pictures = GRImagesLoader::sharedInstance();
+    pictures->setDataSource(this);
+    pictures->setConcurrentCount(2);
+    GRFulltextDownloader *fullText = GRFulltextDownloader::sharedInstance();
+    fullText->setDataSource(this);
+    fullText->setConcurrentCount(1);
+}
+
+GRTaglistPrefetch::~GRTaglistPrefetch()
+{
+    GRImagesLoader *pictures = GRImagesLoader::sharedInstance();
+    if (pictures->dataSource() == this) {
+        pictures->setDataSource(nullptr);
+        pictures->stopLoad();
+    }
+    GRFulltextDownloader *fullText = GRFulltextDownloader::sharedInstance();
+    if (fullText->dataSource() == this) {
+        fullText->setDataSource(nullptr);
+        fullText->stopLoad();
+    }
+}
+
+store::Context *GRTaglistPrefetch::context()
+{
+    GRCoreData *stack = GRCoreData::sharedInstance();
+    return stack ? stack->managedObjectContext() : nullptr;
+}
+
+QList<store::ObjectId> GRTaglistPrefetch::idsOf(const QList<GRTag *> &tags)
+{
+    QList<store::ObjectId> ids;
+    for (const GRTag *tag : tags)
+        ids.append(tag->objectId());
+    return ids;
+}
+
+GRItem *GRTaglistPrefetch::existingItem(const store::ObjectId &identity) const
+{
+    store::Context *main = context();
+    return main ? dynamic_cast<GRItem *>(main->existingObjectWithId(identity)) : nullptr;
+}
+
+// Switches
+
+// Switched off, a walk keeps its place: switched on again it goes on with the same tag.
+void GRTaglistPrefetch::setAvailableLoadImages(bool available)
+{
+    if (!available) {
+        m_availableLoadImages = false;
+        GRImagesLoader::sharedInstance()->stopLoad();
+        return;
+    }
+    m_availableLoadImages = true;
+    m_pictureWalk.setTags(idsOf(m_list.arrangedTags()));
+    if (store::Context *main = context(); main && m_pictureWalk.openCurrentTag(main))
+        GRImagesLoader::sharedInstance()->beginLoad();
+}
+
+void GRTaglistPrefetch::setAvailableLoadFulltext(bool available)
+{
+    if (!available) {
+        m_availableLoadFulltext = false;
+        GRFulltextDownloader::sharedInstance()->stopLoad();
+        return;
+    }
+    m_availableLoadFulltext = true;
+    QList<GRTag *> marked;
+    for (GRTag *tag : m_list.arrangedTags()) {
+        if (tag->autoDownloadContent())
+            marked.append(tag);
+    }
+    // Nothing marked any more: the walk stops rather than going on through an old list.
+    if (marked.isEmpty()) {
+        m_fulltextWalk.reset();
+        return;
+    }
+    m_fulltextWalk.setTags(idsOf(marked));
+    if (store::Context *main = context(); main && m_fulltextWalk.openCurrentTag(main))
+        GRFulltextDownloader::sharedInstance()->beginLoad();
+}
+
+void GRTaglistPrefetch::resetImageLoading()
+{
+    m_availableLoadImages = false;
+    m_pictureWalk.reset();
+    GRImagesLoader::sharedInstance()->stopLoad();
+}
+
+void GRTaglistPrefetch::resetFulltextLoading()
+{
+    m_availableLoadFulltext = false;
+    m_fulltextWalk.reset();
+    GRFulltextDownloader::sharedInstance()->stopLoad();
+}
+
+// Loader questions
+
+QList<GRPictureRef> GRTaglistPrefetch::picturesForLoader(GRImagesLoader *, store::ObjectId *identity)
+{
+    store::Context *main = context();
+    if (!m_availableLoadImages || !main)
+        return {};
+    GRItem *item = m_pictureWalk.nextItem(main);
+    if (!item)
+        return {};
+    *identity = item->objectId();
+    return item->picturesForEmpty();
+}
+
+QString GRTaglistPrefetch::urlForLoader(GRFulltextDownloader *, store::ObjectId *identity)
+{
+    store::Context *main = context();
+    if (!m_availableLoadFulltext || !main)
+        return {};
+    GRItem *item = m_fulltextWalk.nextItem(main);
+    if (!item)
+        return {};
+    *identity = item->objectId();
+    return item->link();
+}
+
+// Loader reports
+
+void GRTaglistPrefetch::imagesLoaderFinishedIdentity(GRImagesLoader *, const store::ObjectId &identity)
+{
+    GRItem *item = existingItem(identity);
+    if (!item)
+        return;
+    item->setPictureStatus(item->pictures().isEmpty() ? NoPictures : PicturesLoaded);
+    finished(item);
+}
+
+void GRTaglistPrefetch::fulltextLoaderFinishedIdentity(GRFulltextDownloader *, const store::ObjectId &identity)
+{
+    if (GRItem *item = existingItem(identity))
+        finished(item);
+}
+
+void GRTaglistPrefetch::imagesLoaderLoadedAnImage(GRImagesLoader *, GRImageRequest *request)
+{
+    GRImagesHandler::handleImageRequest(*request);
+    if (++m_storedPictures % PicturesPerSave == 0) {
+        if (store::Context *main = context())
+            GRCoreData::trySave(main);
+    }
+}
+
+void GRTaglistPrefetch::finished(GRItem *item)
+{
+    const GRSlideSplitViewController *split = m_list.splitCoverViewController();
+    const GRSplitReaderPane *reader = split ? split->itemVC() : nullptr;
+    if (m_faultItems.contains(item->objectId()) || (reader && reader->item() == item))
+        return;
+    m_faultItems.append(item->objectId());
+    faultItemsIfNeeded();
+}
+
+void GRTaglistPrefetch::faultItemsIfNeeded()
+{
+    store::Context *main = context();
+    if (m_faultItems.size() <= FaultBatch || !main || !GRCoreData::trySave(main))
+        return;
+    for (const store::ObjectId &id : std::as_const(m_faultItems)) {
+        if (GRItem *item = existingItem(id))
+            main->refreshObject(item, false);
+    }
+    m_faultItems.clear();
+}

@@ -1,0 +1,139 @@
+// The subscription list as the background source of the offline loaders: it walks its tags in list
+// order item by item, keeps its place when switched off and on, starts again for another account,
+// and lets finished items go in batches, never the one the reader shows.
+#include "TaglistScreenTest.h"
+
+#include "mainscreen/split/GRSlideSplitViewController.h"
+#include "platform/store/Context.h"
+#include "reader/GRAccount.h"
+#include "reader/model/GRItem.h"
+#include "reader/model/GRTag.h"
+#include "reading/offline/GRFulltextDownloader.h"
+#include "reading/offline/GRImagesLoader.h"
+#include "support/ReaderAccountSeed.h"
+
+namespace {
+
+class GRTaglistPrefetchTest : public TaglistScreenTest {
+protected:
+    void SetUp() override
+    {
+        TaglistScreenTest::SetUp();
+        seed = std::make_unique<ReaderAccountSeed>(*reader);
+        ASSERT_TRUE(refresh()) << "a forced sync downloads the items";
+        // The test asks the walks itself; the loaders stay out of it.
+        GRImagesLoader::sharedInstance()->setDataSource(nullptr);
+        GRFulltextDownloader::sharedInstance()->setDataSource(nullptr);
+    }
+
+    GRTaglistPrefetch &prefetch() { return list->prefetch(); }
+
+    // The item the picture walk offers next, or null.
+    GRItem *nextPictureOwner()
+    {
+        store::ObjectId id;
+        prefetch().picturesForLoader(GRImagesLoader::sharedInstance(), &id);
+        return id.isNull() ? nullptr : dynamic_cast<GRItem *>(account->context()->existingObjectWithId(id));
+    }
+    GRItem *nextFullTextItem()
+    {
+        store::ObjectId id;
+        const QString url = prefetch().urlForLoader(GRFulltextDownloader::sharedInstance(), &id);
+        GRItem *item = id.isNull() ? nullptr : dynamic_cast<GRItem *>(account->context()->existingObjectWithId(id));
+        if (item) {
+            EXPECT_EQ(url, item->link());
+        }
+        return item;
+    }
+
+    // The first tag of the list that has items, and its items as the walk takes them.
+    QList<GRItem *> firstTagItems() const
+    {
+        for (GRTag *tag : list->arrangedTags()) {
+            const QSet<GRItem *> items = tag->items();
+            if (!items.isEmpty())
+                return QList<GRItem *>(items.cbegin(), items.cend());
+        }
+        return {};
+    }
+
+    std::unique_ptr<ReaderAccountSeed> seed;
+};
+
+TEST_F(GRTaglistPrefetchTest, ThePictureWalkKeepsItsPlaceWhenSwitchedOffAndStartsAgainForAnotherAccount)
+{
+    const QList<GRItem *> expected = firstTagItems();
+    ASSERT_GE(expected.size(), 4);
+    // Tags without items come first in the list (the recommended sources): the walk passes them.
+    prefetch().setAvailableLoadImages(true);
+    QList<GRItem *> offered;
+    for (int i = 0; i < 2; ++i)
+        offered.append(nextPictureOwner());
+    EXPECT_EQ(offered, expected.mid(0, 2));
+
+    prefetch().setAvailableLoadImages(false);
+    EXPECT_EQ(nextPictureOwner(), nullptr) << "switched off, nothing is offered";
+    prefetch().setAvailableLoadImages(true);
+    EXPECT_EQ(nextPictureOwner(), expected[2]) << "switched on again, the walk goes on";
+
+    prefetch().resetImageLoading();
+    prefetch().setAvailableLoadImages(true);
+    EXPECT_EQ(nextPictureOwner(), expected[0]) << "another account starts at the first tag";
+}
+
+TEST_F(GRTaglistPrefetchTest, FinishedItemsAreMarkedAndLetGoInBatchesButNotTheOneTheReaderShows)
+{
+    prefetch().setAvailableLoadImages(true);
+    auto *reader = static_cast<FakeReader *>(split->itemVC());
+    GRItem *onScreen = nextPictureOwner();
+    ASSERT_NE(onScreen, nullptr);
+    reader->shown = onScreen;
+    prefetch().imagesLoaderFinishedIdentity(GRImagesLoader::sharedInstance(), onScreen->objectId());
+    EXPECT_EQ(onScreen->pictureStatus(), 1) << "an item without pictures";
+    EXPECT_EQ(prefetch().heldItemCount(), 0) << "the reader's item is never let go";
+
+    for (int i = 0; i < GRTaglistPrefetch::FaultBatch; ++i) {
+        GRItem *item = nextPictureOwner();
+        ASSERT_NE(item, nullptr);
+        prefetch().imagesLoaderFinishedIdentity(GRImagesLoader::sharedInstance(), item->objectId());
+    }
+    EXPECT_EQ(prefetch().heldItemCount(), GRTaglistPrefetch::FaultBatch) << "a batch is held";
+    GRItem *last = nextPictureOwner();
+    ASSERT_NE(last, nullptr);
+    prefetch().imagesLoaderFinishedIdentity(GRImagesLoader::sharedInstance(), last->objectId());
+    EXPECT_EQ(prefetch().heldItemCount(), 0) << "past a batch, the store is saved and the items let go";
+    EXPECT_EQ(last->pictureStatus(), 1) << "what was saved reads back";
+    EXPECT_FALSE(account->context()->hasChanges());
+}
+
+TEST_F(GRTaglistPrefetchTest, TheFullTextWalkTakesOnlyMarkedTagsAndStopsWhenNoneIsMarked)
+{
+    GRTag *marked = tag(ReaderAccountSeed::feedId(3));
+    ASSERT_NE(marked, nullptr);
+    ASSERT_GE(marked->items().size(), 3);
+    QList<GRItem *> summaryOnly;
+    for (GRItem *item : marked->items()) {
+        if (summaryOnly.size() < 2) {
+            item->setTextStatus(1);
+            summaryOnly.append(item);
+        } else {
+            item->setTextStatus(3);
+        }
+    }
+    marked->setAutoDownloadContent(true);
+    prefetch().setAvailableLoadFulltext(true);
+    QList<GRItem *> offered;
+    while (GRItem *item = nextFullTextItem())
+        offered.append(item);
+    std::sort(offered.begin(), offered.end());
+    std::sort(summaryOnly.begin(), summaryOnly.end());
+    EXPECT_EQ(offered, summaryOnly) << "only the marked feed's items still without their full text";
+
+    marked->setAutoDownloadContent(false);
+    summaryOnly.first()->setTextStatus(1);
+    prefetch().resetFulltextLoading();
+    prefetch().setAvailableLoadFulltext(true);
+    EXPECT_EQ(nextFullTextItem(), nullptr) << "no marked tag left: the walk stops";
+}
+
+} // namespace
