@@ -1,6 +1,7 @@
 #include "application/GRApplicationMain.h"
 #include "net/Endpoints.h"
 #include "platform/system/Application.h"
+#include "platform/ui/web/WebDocumentScheme.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -46,6 +47,8 @@ bool applyCommandLine(const QApplication &app)
 int main(int argc, char *argv[])
 {
     std::set_terminate(uncaughtExceptionHandler);
+    // The item pages' own scheme must be known to the web engine before anything of it exists.
+    ui::WebDocumentScheme::registerScheme();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillfeed"));
     QApplication::setOrganizationName(QStringLiteral("Quillfeed"));

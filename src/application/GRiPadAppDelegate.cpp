@@ -21,6 +21,8 @@
 #include "reader/model/GRImageTransformer.h"
 #include "reader/model/GRTag.h"
 #include "reading/list/GRiPadItemListViewController.h"
+#include "reading/offline/GRFulltextDownloader.h"
+#include "reading/offline/GRImagesLoader.h"
 #include "reading/reader/GRiPadItemViewController.h"
 
 #include <algorithm>
@@ -362,6 +364,12 @@ void GRiPadAppDelegate::closeAccount()
     if (GRAccount *account = GRAccount::currentAccount())
         account->cancelAllRequests();
     GRCoreData::closeDataBase();
+}
+
+void GRiPadAppDelegate::applicationDidReceiveMemoryWarning()
+{
+    GRImagesLoader::sharedInstance()->stopLoad();
+    GRFulltextDownloader::sharedInstance()->stopLoad();
 }
 
 void GRiPadAppDelegate::terminateWithException(std::exception_ptr)

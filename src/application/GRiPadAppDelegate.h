@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainscreen/login/GRiPadLoginViewController.h"
+#include "mainscreen/search/GRSearchImagesLoader.h"
 #include "mainscreen/split/GRSlideSplitViewController.h"
 #include "mainscreen/taglist/GRiPadTaglistController.h"
 #include "platform/foundation/Error.h"
@@ -62,6 +63,8 @@ public:
     void applicationDidBecomeActive() override;
     // Saves, then closes the account's store while the application still stands.
     void applicationWillTerminate() override;
+    // Downloads of pictures and full texts stop; they go on at the next prefetch.
+    void applicationDidReceiveMemoryWarning() override;
     void terminateWithException(std::exception_ptr exception) override;
 
     void runAccount();
@@ -94,6 +97,7 @@ public:
     void saveApplication();
 
     GRSplitItemListPane *makeItemList() override;
+    GRSearchPictureLoader *searchPictureLoader() override { return &m_searchPictureLoader; }
     // The service refused the stored password: the sign-in form asks for a new one.
     void presentChangePasswordForm(GRAccount *account) override;
 
@@ -118,4 +122,5 @@ private:
     QDateTime m_resignActiveDate;
     std::vector<foundation::KeyValueObservation> m_observations;
     GRNonBlockingSave m_leavingSave;
+    GRSearchImagesLoader m_searchPictureLoader;
 };
