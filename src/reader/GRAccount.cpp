@@ -16,6 +16,7 @@
 #include "reader/edits/GROperation.h"
 #include "reader/model/GRStreamId.h"
 #include "reader/model/GRTag.h"
+#include "reader/model/GRTagOrdering.h"
 
 #include <QDir>
 #include <algorithm>
@@ -668,7 +669,8 @@ QString GRAccount::insertString(const QString &string, const QString &beforeStri
 {
     if (beforeString.isNull())
         return inString;
-    const qsizetype at = beforeString.isEmpty() ? -1 : inString.indexOf(beforeString);
+    // Whole sort ids only: a match straddling two neighbours would cut both.
+    const qsizetype at = orderingPosition(inString, beforeString);
     if (at < 0)
         return inString + string;
     QString result = inString;
@@ -679,7 +681,7 @@ QString GRAccount::removeString(const QString &string, const QString &fromString
 {
     if (fromString.isNull())
         return string;
-    const qsizetype at = string.isEmpty() ? -1 : fromString.indexOf(string);
+    const qsizetype at = orderingPosition(fromString, string);
     if (at < 0)
         return fromString;
     QString result = fromString;

@@ -187,15 +187,18 @@ TEST_F(GRAccountTest, OrderingsMoveSortids)
         const char *string, *before, *in, *inserted, *removed;
     };
     const Case cases[] = {
-        {"22", "33", "113344", "11223344", "113344"},
-        {"22", "99", "1133", "113322", "1133"},
-        {"33", nullptr, "1133", "1133", "11"},
+        {"22222222", "33333333", "1111111133333333", "111111112222222233333333", "1111111133333333"},
+        {"22222222", "99999999", "1111111133333333", "111111113333333322222222", "1111111133333333"},
+        {"33333333", nullptr, "1111111133333333", "1111111133333333", "11111111"},
+        // "12345678" appears across the two neighbours "00001234" and "56780000": no match.
+        {"12345678", "12345678", "0000123456780000", "000012345678000012345678", "0000123456780000"},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.in);
         EXPECT_EQ(GRAccount::insertString(c.string, c.before ? QString(c.before) : QString(), c.in), c.inserted);
         EXPECT_EQ(GRAccount::removeString(c.string, c.in), c.removed);
     }
-    EXPECT_EQ(GRAccount::removeString("22", QString()), "22");
+    EXPECT_EQ(GRAccount::removeString("22222222", QString()), "22222222");
 
     GRTag *folder = makeTag(GRTag::LabelType, "user/1/label/A");
     GRTag *a = makeFeed("http://a.example/rss");
