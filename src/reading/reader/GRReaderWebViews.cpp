@@ -136,7 +136,7 @@ void GRReaderWebViews::loaded(ui::WebView *webView)
     if (webView->tag() == PushTag)
         fireAnotherHalfOfTransition();
     else
-        fadeViewToNewView();
+        swapInTemporaryWebView();
 }
 
 void GRReaderWebViews::swapInTemporaryWebView()
@@ -148,22 +148,17 @@ void GRReaderWebViews::swapInTemporaryWebView()
     m_webView->setFrame(m_contentView->bounds());
     m_contentView->bringSubviewToFront(m_webView);
     if (old) {
-        // Kept for the next page, emptied so it holds no document meanwhile.
+        // Kept beneath for the next page, emptied so it holds no document meanwhile. It stays on
+        // screen: the engine is slow to take up a page that was hidden.
         old->setDelegate(nullptr);
         old->setTag(0);
-        old->setViewHidden(true);
+        m_contentView->sendSubviewToBack(old);
         old->stopLoading();
         old->clear();
         m_spareWebView = old;
     }
     if (m_hooks.webViewChanged)
         m_hooks.webViewChanged(m_webView);
-}
-
-void GRReaderWebViews::fadeViewToNewView()
-{
-    ui::ViewTransition::run(m_contentView, ui::ViewTransition::Kind::Fade, ui::ViewTransition::Subtype::FromBottom,
-                            [this] { swapInTemporaryWebView(); }, kFadeDuration);
 }
 
 void GRReaderWebViews::fireAnotherHalfOfTransition()

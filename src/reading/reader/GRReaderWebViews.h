@@ -19,7 +19,7 @@ class View;
 
 // The single web view of the reader's second swipe mode: the page on show, and the page being
 // loaded beneath it, which takes its place when the engine has loaded it (or gives up, or the
-// time-out passes) — at once with a fade, or as the second half of a push when the reader paged.
+// time-out passes) — at once, or as the second half of a push when the reader paged.
 // The page that leaves is kept, emptied, for the next load, so two web views serve every item.
 class GRReaderWebViews : public ui::WebViewDelegate {
 public:
@@ -28,7 +28,6 @@ public:
     static constexpr int FadeTag = 1001;
     static constexpr std::chrono::milliseconds kLoadTimeout{8000};
     static constexpr double kPushDuration = 0.3;
-    static constexpr double kFadeDuration = 0.25;
 
     struct Hooks {
         // The web view on show changed (the pull indicators move to it).
@@ -52,8 +51,8 @@ public:
     void destroy();
     void setBackground(const QBrush &background);
 
-    // Loads the item's page beneath the one on show; a push (from where the new page comes in)
-    // waits for it, else it fades in.
+    // Loads the item's page beneath the one on show, which it replaces once loaded; a push (from
+    // where the new page comes in) waits for it.
     void load(const GRItem *item, const GRTag *currentTag, const GRTag *sourceTag);
     void loadForPush(const GRItem *item, const GRTag *currentTag, const GRTag *sourceTag, ui::ViewTransition::Subtype from);
     // Loads the item's page again into the web view on show (a full text arrived, the theme changed).
@@ -68,7 +67,6 @@ private:
     GRiPadWebView *takeWebView();
     void startLoad(int tag, const GRItem *item, const GRTag *currentTag, const GRTag *sourceTag);
     void loaded(ui::WebView *webView);
-    void fadeViewToNewView();
     void swapInTemporaryWebView();
 
     GRiPadWebViewController *m_controller;
