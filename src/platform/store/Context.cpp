@@ -456,7 +456,11 @@ ManagedObject *Context::existingObjectWithId(const ObjectId &id)
         return nullptr;
     if (object->m_inserted || !object->isFault())
         return object;
-    return fireFault(object) ? object : nullptr;
+    if (fireFault(object))
+        return object;
+    // The row is gone from the store: the object stays known as deleted, not as an empty live one.
+    object->m_deletionSaved = true;
+    return nullptr;
 }
 
 int Context::registeredObjectCount(const QString &entityName) const

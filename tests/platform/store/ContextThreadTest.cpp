@@ -200,7 +200,9 @@ TEST(ContextThreadTest, ObjectIdsCrossThreadsAndNewRowsNeverShareKeys)
     ManagedObject *entry = main.existingObjectWithId(ids[1].at(17));
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->value("id").toString(), "1-17");
-    EXPECT_EQ(main.existingObjectWithId(ObjectId(coordinator->identifier(), main.entity("Entry"), 99999)), nullptr);
+    const ObjectId missing(coordinator->identifier(), main.entity("Entry"), 99999);
+    EXPECT_EQ(main.existingObjectWithId(missing), nullptr);
+    EXPECT_EQ(main.existingObjectWithId(missing), nullptr) << "asking again finds no empty stand-in";
 }
 
 TEST(ContextThreadTest, TheInMemoryStoreRunsTheSameCodeAndIsSharedByItsContexts)
