@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <unistd.h>
 
 namespace {
 
@@ -47,6 +48,9 @@ bool applyCommandLine(const QApplication &app)
 int main(int argc, char *argv[])
 {
     std::set_terminate(uncaughtExceptionHandler);
+    // The web engine's sandbox refuses to start as root; there it runs without it.
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     // The item pages' own scheme must be known to the web engine before anything of it exists.
     ui::WebDocumentScheme::registerScheme();
     QApplication app(argc, argv);

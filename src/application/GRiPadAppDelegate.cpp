@@ -370,6 +370,8 @@ void GRiPadAppDelegate::applicationDidReceiveMemoryWarning()
 {
     GRImagesLoader::sharedInstance()->stopLoad();
     GRFulltextDownloader::sharedInstance()->stopLoad();
+    if (m_itemVC)
+        m_itemVC->didReceiveMemoryWarning();
 }
 
 void GRiPadAppDelegate::terminateWithException(std::exception_ptr)

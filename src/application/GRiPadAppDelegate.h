@@ -63,7 +63,8 @@ public:
     void applicationDidBecomeActive() override;
     // Saves, then closes the account's store while the application still stands.
     void applicationWillTerminate() override;
-    // Downloads of pictures and full texts stop; they go on at the next prefetch.
+    // Downloads of pictures and full texts stop (they go on at the next prefetch); the reader
+    // lets go of what it can.
     void applicationDidReceiveMemoryWarning() override;
     void terminateWithException(std::exception_ptr exception) override;
 
