@@ -11,10 +11,17 @@ WebContentFilter::WebContentFilter(WebContentPolicy policy, QObject *parent)
 
 bool WebContentFilter::allows(WebContentPolicy policy, const QUrl &url, QWebEngineUrlRequestInfo::ResourceType type)
 {
-    if (WebDocumentScheme::isDocumentScheme(url))
-        return true;
     const bool web = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
-    return policy == WebContentPolicy::RemotePictures && web && type == QWebEngineUrlRequestInfo::ResourceTypeImage;
+    switch (policy) {
+    case WebContentPolicy::WebPages:
+        // A page of the web never reaches our documents or the account's pictures.
+        return web;
+    case WebContentPolicy::RemotePictures:
+        return WebDocumentScheme::isDocumentScheme(url) || (web && type == QWebEngineUrlRequestInfo::ResourceTypeImage);
+    case WebContentPolicy::DocumentOnly:
+        return WebDocumentScheme::isDocumentScheme(url);
+    }
+    return false;
 }
 
 void WebContentFilter::interceptRequest(QWebEngineUrlRequestInfo &info)

@@ -6,8 +6,9 @@
 
 namespace ui {
 
-// The request interceptor of a document profile: lets through the document scheme and, under
-// the pictures policy, web pictures; blocks every other request a page makes.
+// The request interceptor of a web profile: document pages reach the document scheme and, under
+// the pictures policy, web pictures; web pages reach http(s) and nothing else. Every other request
+// a page makes is blocked.
 class WebContentFilter : public QWebEngineUrlRequestInterceptor {
     Q_OBJECT
 public:

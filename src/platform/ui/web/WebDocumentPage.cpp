@@ -25,15 +25,12 @@ QByteArray utf8Document(const QString &html)
 
 WebDocumentPage::WebDocumentPage(WebContentPolicy policy, QObject *parent)
     : QWebEnginePage(WebDocumentProfile::profile(policy), parent),
+      m_policy(policy),
       m_host(QUuid::createUuid().toString(QUuid::Id128))
 {
     applySettings();
     connect(this, &QWebEnginePage::loadingChanged, this, &WebDocumentPage::onLoadingChanged);
-    // A link that asks for a new window is a click like any other; no window ever opens.
-    connect(this, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest &request) {
-        if (request.isUserInitiated())
-            emit linkClicked(request.requestedUrl());
-    });
+    connect(this, &QWebEnginePage::newWindowRequested, this, &WebDocumentPage::onNewWindowRequested);
 }
 
 WebDocumentPage::~WebDocumentPage()
@@ -44,7 +41,8 @@ WebDocumentPage::~WebDocumentPage()
 void WebDocumentPage::applySettings()
 {
     QWebEngineSettings *pageSettings = settings();
-    pageSettings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    // The web's pages need their scripts; the documents we show never run theirs.
+    pageSettings->setAttribute(QWebEngineSettings::JavascriptEnabled, m_policy == WebContentPolicy::WebPages);
     pageSettings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     pageSettings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
     pageSettings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
@@ -66,6 +64,20 @@ void WebDocumentPage::loadDocument(const QString &html, const QString &folder)
     load(m_documentUrl);
 }
 
+bool WebDocumentPage::isWebAddress(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+bool WebDocumentPage::loadWebPage(const QUrl &url)
+{
+    if (m_policy != WebContentPolicy::WebPages || !isWebAddress(url))
+        return false;
+    load(url);
+    return true;
+}
+
 void WebDocumentPage::runScript(const QString &script, std::function<void(const QVariant &)> callback)
 {
     runJavaScript(script, QWebEngineScript::ApplicationWorld, [callback = std::move(callback)](const QVariant &value) {
@@ -74,8 +86,19 @@ void WebDocumentPage::runScript(const QString &script, std::function<void(const 
     });
 }
 
+bool WebDocumentPage::acceptsWebNavigation(const QUrl &url, NavigationType type, bool isMainFrame) const
+{
+    return isWebAddress(url) && (!m_navigationFilter || m_navigationFilter(url, type, isMainFrame));
+}
+
 bool WebDocumentPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
+    if (m_policy == WebContentPolicy::WebPages) {
+        if (acceptsWebNavigation(url, type, isMainFrame))
+            return true;
+        emit navigationRefused(url, type, isMainFrame);
+        return false;
+    }
     if (isMainFrame && m_navigationPending && type == NavigationTypeTyped && url == m_documentUrl) {
         m_navigationPending = false;
         return true;
@@ -86,8 +109,26 @@ bool WebDocumentPage::acceptNavigationRequest(const QUrl &url, NavigationType ty
     return false;
 }
 
+void WebDocumentPage::onNewWindowRequested(QWebEngineNewWindowRequest &request)
+{
+    // No window ever opens. For a document, a link that asks for one is a click like any other;
+    // a web page follows it in place.
+    if (!request.isUserInitiated())
+        return;
+    const QUrl url = request.requestedUrl();
+    if (m_policy != WebContentPolicy::WebPages)
+        emit linkClicked(url);
+    else if (acceptsWebNavigation(url, NavigationTypeLinkClicked, true))
+        load(url);
+}
+
 void WebDocumentPage::onLoadingChanged(const QWebEngineLoadingInfo &info)
 {
+    if (m_policy == WebContentPolicy::WebPages) {
+        if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+            emit documentLoaded(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
+        return;
+    }
     // Only the end of our latest load counts; refused navigations end nothing.
     if (!m_loadPending || info.url() != m_documentUrl || info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
         return;

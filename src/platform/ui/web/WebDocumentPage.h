@@ -5,20 +5,31 @@
 #include <QUrl>
 #include <QWebEnginePage>
 
-class QWebEngineLoadingInfo;
 #include <functional>
+
+class QWebEngineLoadingInfo;
+class QWebEngineNewWindowRequest;
 
 namespace ui {
 
-// A web page for a document we did not write (an item page, a downloaded article). Its own
+// A web page for content we did not write.
+//
+// Under a document policy it shows documents (an item page, a downloaded article): its own
 // JavaScript is off; our scripts run in the application world. It loads only the documents
 // given to loadDocument, through the document scheme; every later navigation of any frame is
 // refused (a meta refresh, a form, a frame, a dropped link), and a link the user clicks in the
 // main frame is only reported, for its owner to route. A load is finished when the engine says
-// so. Main thread only.
+// so.
+//
+// Under the web pages policy it browses: it loads the web address given to loadWebPage, and its
+// pages navigate, over http(s) only, wherever the navigation filter lets them; a link that asks
+// for a new window opens in place. Main thread only.
 class WebDocumentPage : public QWebEnginePage {
     Q_OBJECT
 public:
+    // Asked of every navigation of a web pages page that may go ahead (http(s) ones).
+    using NavigationFilter = std::function<bool(const QUrl &url, NavigationType type, bool isMainFrame)>;
+
     explicit WebDocumentPage(WebContentPolicy policy, QObject *parent = nullptr);
     ~WebDocumentPage() override;
 
@@ -27,6 +38,11 @@ public:
     void loadDocument(const QString &html, const QString &folder = {});
     // The address of the document last loaded.
     QUrl documentUrl() const { return m_documentUrl; }
+
+    // Web pages: loads the address; false (nothing loaded) for one that is not http(s).
+    bool loadWebPage(const QUrl &url);
+    void setNavigationFilter(NavigationFilter filter) { m_navigationFilter = std::move(filter); }
+    static bool isWebAddress(const QUrl &url);
 
     // Runs a script in the application world; the callback gets the value of its last expression
     // (invalid when the page goes away first).
@@ -46,7 +62,11 @@ protected:
 private:
     void applySettings();
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
+    void onNewWindowRequested(QWebEngineNewWindowRequest &request);
+    bool acceptsWebNavigation(const QUrl &url, NavigationType type, bool isMainFrame) const;
 
+    WebContentPolicy m_policy;
+    NavigationFilter m_navigationFilter;
     QString m_host;
     QUrl m_documentUrl;
     int m_loadNumber = 0;

@@ -20,7 +20,9 @@ QWebEngineProfile *makeProfile(WebContentPolicy policy)
     profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     profile->setSpellCheckEnabled(false);
-    profile->installUrlSchemeHandler(WebDocumentScheme::Name, new WebDocumentSchemeHandler(profile));
+    // Web pages are never served our documents.
+    if (policy != WebContentPolicy::WebPages)
+        profile->installUrlSchemeHandler(WebDocumentScheme::Name, new WebDocumentSchemeHandler(profile));
     profile->setUrlRequestInterceptor(new WebContentFilter(policy, profile));
     QObject::connect(profile, &QWebEngineProfile::downloadRequested,
                      [](QWebEngineDownloadRequest *download) { download->cancel(); });
@@ -31,9 +33,8 @@ QWebEngineProfile *makeProfile(WebContentPolicy policy)
 
 QWebEngineProfile *WebDocumentProfile::profile(WebContentPolicy policy)
 {
-    static QWebEngineProfile *documentOnly = nullptr;
-    static QWebEngineProfile *remotePictures = nullptr;
-    QWebEngineProfile *&profile = policy == WebContentPolicy::DocumentOnly ? documentOnly : remotePictures;
+    static QWebEngineProfile *profiles[3] = {};
+    QWebEngineProfile *&profile = profiles[int(policy)];
     if (!profile)
         profile = makeProfile(policy);
     return profile;

@@ -6,9 +6,9 @@ class QWebEngineProfile;
 
 namespace ui {
 
-// The process's private profiles of document pages, one per content policy, made on first use:
+// The process's private profiles of web pages, one per content policy, made on first use:
 // nothing is stored on disk, no cookies are kept, downloads are refused, the document scheme is
-// served and every other request passes the policy's filter. They live as long as the
+// served to document pages only and every other request passes the policy's filter. They live as long as the
 // application object.
 class WebDocumentProfile {
 public:

@@ -3,12 +3,13 @@
 #include "platform/ui/web/WebDocumentPage.h"
 #include "platform/ui/web/WebScrollView.h"
 
+#include <QWebEngineHistory>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace ui {
 
-WebView::WebView(const QRectF &frame, WebContentPolicy policy) : View(frame)
+WebView::WebView(const QRectF &frame, WebContentPolicy policy) : View(frame), m_policy(policy)
 {
     m_engine = new QWebEngineView;
     m_page = new WebDocumentPage(policy, m_engine);
@@ -21,6 +22,7 @@ WebView::WebView(const QRectF &frame, WebContentPolicy policy) : View(frame)
     addSubview(m_scrollView);
 
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
+        m_loading = true;
         if (WebViewDelegate *d = delegate())
             d->webViewDidStartLoad(this);
     });
@@ -36,6 +38,10 @@ WebView::WebView(const QRectF &frame, WebContentPolicy policy) : View(frame)
                 if (WebViewDelegate *d = delegate())
                     d->webViewRefusedNavigation(this, url, type, mainFrame);
             });
+    m_page->setNavigationFilter([this](const QUrl &url, QWebEnginePage::NavigationType type, bool mainFrame) {
+        WebViewDelegate *d = delegate();
+        return !d || d->webViewShouldStartLoad(this, url, type, mainFrame);
+    });
     connect(m_page, &QWebEnginePage::scrollPositionChanged, m_scrollView, &WebScrollView::pageScrolled);
     connect(m_page, &QWebEnginePage::contentsSizeChanged, m_scrollView,
             [this](const QSizeF &size) { m_scrollView->setPageContentHeight(size.height()); });
@@ -81,7 +87,52 @@ void WebView::stopLoading()
 
 void WebView::reload()
 {
-    loadDocument(m_html, m_folder);
+    if (browses())
+        m_page->triggerAction(QWebEnginePage::Reload);
+    else
+        loadDocument(m_html, m_folder);
+}
+
+bool WebView::loadUrl(const QUrl &url)
+{
+    if (!browses() || !WebDocumentPage::isWebAddress(url))
+        return false;
+    m_scrollView->resetScrolling();
+    m_scrollView->setPageContentHeight(0);
+    m_loading = m_page->loadWebPage(url);
+    return m_loading;
+}
+
+QUrl WebView::url() const
+{
+    return browses() ? m_page->url() : m_page->documentUrl();
+}
+
+QString WebView::title() const
+{
+    return m_page->title();
+}
+
+bool WebView::canGoBack() const
+{
+    return browses() && m_page->history()->canGoBack();
+}
+
+bool WebView::canGoForward() const
+{
+    return browses() && m_page->history()->canGoForward();
+}
+
+void WebView::goBack()
+{
+    if (canGoBack())
+        m_page->triggerAction(QWebEnginePage::Back);
+}
+
+void WebView::goForward()
+{
+    if (canGoForward())
+        m_page->triggerAction(QWebEnginePage::Forward);
 }
 
 void WebView::runScript(const QString &script, std::function<void(const QVariant &)> callback)

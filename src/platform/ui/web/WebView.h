@@ -16,6 +16,8 @@ namespace ui {
 // off, every navigation but its load refused, its pictures read from one folder), inside a scroll
 // view whose offset is the page's scroll position and which can be pulled past either end. A web
 // view is meant to be kept and given document after document: each one costs the engine a page.
+// Under the web pages policy it browses the web instead (loadUrl, history, the delegate deciding
+// on each navigation), over http(s) only.
 class WebView : public View
 {
     Q_OBJECT
@@ -35,15 +37,27 @@ public:
     // Shows nothing until the next document.
     void clear();
     void stopLoading();
-    // Loads the last document again.
+    // Loads the last document (or web page) again.
     void reload();
     bool isLoading() const { return m_loading; }
+
+    // Web pages: loads the address; false for one that is not http(s) (nothing loads).
+    bool loadUrl(const QUrl &url);
+    // The address on show (of the last document, for documents); the page's title.
+    QUrl url() const;
+    QString title() const;
+    bool canGoBack() const;
+    bool canGoForward() const;
+    void goBack();
+    void goForward();
     // Runs a script in the application world; the callback gets the value of its last expression.
     void runScript(const QString &script, std::function<void(const QVariant &)> callback = {});
 
 private:
     void documentLoaded(bool ok);
+    bool browses() const { return m_policy == WebContentPolicy::WebPages; }
 
+    WebContentPolicy m_policy;
     QPointer<QWebEngineView> m_engine;
     QPointer<WebDocumentPage> m_page;
     QPointer<WebScrollView> m_scrollView;

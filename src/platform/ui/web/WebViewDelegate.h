@@ -19,6 +19,11 @@ public:
     virtual ~WebViewDelegate() = default;
 
     virtual void webViewDidStartLoad(WebView *) {}
+    // Web pages: whether a navigation over http(s) may go ahead (any other is refused).
+    virtual bool webViewShouldStartLoad(WebView *, const QUrl &, QWebEnginePage::NavigationType, bool /*mainFrame*/)
+    {
+        return true;
+    }
     // The engine finished the document's load; a load that was stopped or replaced fails.
     virtual void webViewDidFinishLoad(WebView *) {}
     virtual void webViewDidFailLoad(WebView *) {}
