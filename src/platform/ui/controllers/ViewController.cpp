@@ -82,6 +82,11 @@ void ViewController::dismissModalViewControllerAnimated(bool animated)
         m_presenting->dismissModalViewControllerAnimated(animated);
         return;
     }
+    // A screen pushed inside a presented navigation controller closes the sheet it lies in.
+    if (!m_modal && m_navigationController && m_navigationController != this) {
+        m_navigationController->dismissModalViewControllerAnimated(animated);
+        return;
+    }
     ViewController *presented = m_modal;
     if (!presented)
         return;

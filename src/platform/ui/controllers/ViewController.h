@@ -52,7 +52,8 @@ public:
     void setContentSizeForViewInPopover(const QSizeF &size) { m_popoverSize = size; }
 
     void presentModalViewController(ViewController *controller, bool animated);
-    // Sent to the presented controller, it dismisses itself through its presenter.
+    // Sent to the presented controller, it dismisses itself through its presenter; sent to a screen
+    // of a presented navigation controller, it dismisses that controller.
     void dismissModalViewControllerAnimated(bool animated);
     ViewController *modalViewController() const { return m_modal; }
     ViewController *presentingViewController() const { return m_presenting; }
