@@ -128,6 +128,12 @@ void GRReaderWebViews::webViewDidFailLoad(ui::WebView *webView)
     loaded(webView);
 }
 
+void GRReaderWebViews::webViewClickedLink(ui::WebView *webView, const QUrl &url)
+{
+    if (webView == m_webView && m_hooks.linkClicked)
+        m_hooks.linkClicked(m_webView, url);
+}
+
 void GRReaderWebViews::loaded(ui::WebView *webView)
 {
     if (!webView || webView != m_temporaryWebView)

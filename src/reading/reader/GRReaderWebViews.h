@@ -35,6 +35,8 @@ public:
         // A push is about to play, and has played.
         std::function<void()> transitionWillPlay;
         std::function<void()> transitionDidStop;
+        // The user tapped a link of the page on show.
+        std::function<void(GRiPadWebView *, const QUrl &)> linkClicked;
     };
 
     GRReaderWebViews(GRiPadWebViewController *controller, Hooks hooks);
@@ -62,6 +64,7 @@ public:
 
     void webViewDidFinishLoad(ui::WebView *webView) override;
     void webViewDidFailLoad(ui::WebView *webView) override;
+    void webViewClickedLink(ui::WebView *webView, const QUrl &url) override;
 
 private:
     GRiPadWebView *takeWebView();

@@ -5,12 +5,19 @@
 #include "platform/ui/web/WebScrollView.h"
 #include "platform/ui/web/WebView.h"
 #include "reader/model/GRItem.h"
-#include "reading/pages/GRItemPageLink.h"
 #include "reading/reader/GRItemPageDocument.h"
 #include "reading/reader/GRPageView.h"
 #include "reading/reader/GRWebPageDelegate.h"
 
-GRWebPage::GRWebPage(const QString &identifier) : GRPage(identifier) {}
+GRWebPage::GRWebPage(const QString &identifier)
+    : GRPage(identifier),
+      m_router({[this](const QUrl &url) { openRequest(url); },
+                [this](const QUrl &url, ui::WebView *webView) {
+                    if (m_delegate)
+                        m_delegate->handleFullTextWithURL(url, webView);
+                }})
+{
+}
 
 GRWebPage::~GRWebPage()
 {
@@ -104,21 +111,5 @@ void GRWebPage::openRequest(const QUrl &url)
 
 void GRWebPage::webViewClickedLink(ui::WebView *webView, const QUrl &url)
 {
-    const GRItemPageLink link = GRItemPageLink::forUrl(url, m_token, GRItemPageDocument::pictureFolder());
-    switch (link.target) {
-    case GRItemPageLink::Target::Control:
-        if (link.control == GRItemPageSentinel::Kind::TitleLink) {
-            if (m_item && !m_item->link().isEmpty())
-                openRequest(QUrl(m_item->link()));
-        } else if (link.control != GRItemPageSentinel::Kind::DidLoad && m_delegate) {
-            m_delegate->handleFullTextWithURL(url, webView);
-        }
-        break;
-    case GRItemPageLink::Target::Web:
-        openRequest(url);
-        break;
-    case GRItemPageLink::Target::PictureFile:
-    case GRItemPageLink::Target::Ignored:
-        break;
-    }
+    m_router.route(url, m_item, m_token, webView, this);
 }

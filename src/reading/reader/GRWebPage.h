@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/web/WebViewDelegate.h"
+#include "reading/reader/GRItemPageLinkRouter.h"
 #include "reading/reader/GRPage.h"
 
 #include <QPointer>
@@ -46,6 +47,7 @@ public:
     void openRequest(const QUrl &url);
 
     void webViewClickedLink(ui::WebView *webView, const QUrl &url) override;
+    GRItemPageLinkRouter &linkRouter() { return m_router; }
 
 private:
     void configureTextWebView();
@@ -59,4 +61,5 @@ private:
     Step m_step = NothingLoaded;
     QString m_token;
     GRWebPageDelegate *m_delegate = nullptr;
+    GRItemPageLinkRouter m_router;
 };

@@ -1,9 +1,13 @@
 #include "reading/reader/GRiPadItemViewController.h"
 
+#include "appearance/bars/GRNavigationBarConfiguration.h"
 #include "appearance/bars/GRiPadItemViewCustomToolbar.h"
+#include "appearance/pickers/GRiPadFontViewController.h"
+#include "appearance/popover/GRiPadPopoverController.h"
 #include "appearance/theme/GRThemeManager.h"
 #include "appearance/views/GRBackgroundView.h"
 #include "core/GRConfiguration.h"
+#include "mainscreen/info/GRiPadFeedInfoViewController.h"
 #include "mainscreen/split/GRSlideSplitViewController.h"
 #include "platform/ui/animation/ViewAnimation.h"
 #include "platform/ui/animation/ViewTransition.h"
@@ -14,8 +18,11 @@
 #include "reader/GRAccount.h"
 #include "reader/model/GRItem.h"
 #include "reader/model/GRTag.h"
+#include "reading/browser/GRTextConverters.h"
+#include "reading/browser/GRiPadItemWebViewController.h"
 #include "reading/list/GRiPadItemListViewController.h"
 #include "reading/reader/GRItemPageDocument.h"
+#include "reading/reader/GRShareMenu.h"
 #include "reading/reader/GRPageView.h"
 #include "reading/reader/GRWebPage.h"
 #include "reading/reader/GRiPadWebView.h"
@@ -50,13 +57,27 @@ GRiPadItemViewController::GRiPadItemViewController(QObject *parent)
                         [this] {
                             bringBarsToFront();
                             updatePulldownView();
-                        }})
+                        },
+                        [this](GRiPadWebView *webView, const QUrl &url) {
+                            m_linkRouter->route(url, m_item, webView->pageToken(), webView, view());
+                        }}),
+      m_itemStates(m_toolbar, {[this] { return m_item; }, [this] { return m_itemListVC.data(); },
+                               [this] { return view(); }, [this] { dismissSplitPopoverAnimated(false); }}),
+      m_fullTextControls({[this] { return m_item; }, [this] { return m_itemListVC.data(); },
+                          [this] { return sourceTagFor(m_item); }, [this] { return isViewLoaded() ? view() : nullptr; },
+                          [this](ui::WebView *webView) { reloadPage(webView); }, [this] { m_textSize.reset(); }}),
+      m_linkRouter(new GRItemPageLinkRouter({[this](const QUrl &url) { openURLRequest(url); },
+                                             [this](const QUrl &url, ui::WebView *webView) {
+                                                 handleFullTextWithURL(url, webView);
+                                             }},
+                                            this))
 {
     view();
 }
 
 GRiPadItemViewController::~GRiPadItemViewController()
 {
+    dismissSplitPopoverAnimated(false);
     m_settingsObservations.clear();
     m_itemObservations.clear();
     m_itemsObservation.reset();
@@ -117,13 +138,17 @@ void GRiPadItemViewController::setItem(GRItem *item, bool loadContent)
     if (item == m_item)
         return;
     GRSlideSplitViewController *split = splitCoverViewController();
-    if (split && split->webVC())
+    if (auto *browser = split ? qobject_cast<GRiPadItemWebViewController *>(split->webVC()) : nullptr)
+        browser->quitWeb(!isPortrait() && item);
+    else if (split && split->webVC())
         split->dismissWebVC();
     if (m_maskView)
         m_maskView->setViewHidden(!item);
     if (m_shadowImageview)
         m_shadowImageview->setViewHidden(!item);
 
+    m_textSize.reset();
+    m_fullTextControls.removeSwitchView();
     m_item = item;
     if (GRTag *tag = listTag())
         tag->setUsingItem(item);
@@ -350,6 +375,7 @@ void GRiPadItemViewController::configPageView()
 
 void GRiPadItemViewController::destroyView()
 {
+    m_fullTextControls.removeSwitchView();
     disconnect(m_contentSizeConnection);
     m_webViews.destroy();
     if (m_pageView) {
@@ -387,8 +413,6 @@ void GRiPadItemViewController::webViewChanged(GRiPadWebView *webView)
 
 void GRiPadItemViewController::updateToolbar()
 {
-    // The toolbar's buttons follow the item's states with the reader's toolbar; here the strip
-    // only shows while an item of the account is on show.
     const bool hidden = !m_item || m_item->isMemoryObject();
     if (m_customToolBar) {
         m_customToolBar->setViewHidden(hidden);
@@ -396,6 +420,186 @@ void GRiPadItemViewController::updateToolbar()
     }
     if (m_shadowImageview)
         m_shadowImageview->setFrame(QRectF(0, toolbarHeight(), view()->bounds().width(), kShadowHeight));
+    layoutButtons();
+    m_toolbar.updateToolbar(m_item);
+    if (m_feedInfoViewController)
+        m_feedInfoViewController->stopSubscribeOperation();
+    m_itemStates.updateUnreadButton();
+}
+
+GRiPadPopoverController *GRiPadItemViewController::fontSizePopoverController() const
+{
+    return m_fontSizePopoverController;
+}
+
+GRiPadPopoverController *GRiPadItemViewController::servicePopoverController() const
+{
+    return m_servicePopoverController;
+}
+
+GRiPadFeedInfoViewController *GRiPadItemViewController::feedInfoViewController() const
+{
+    return m_feedInfoViewController;
+}
+
+void GRiPadItemViewController::layoutButtons()
+{
+    if (isViewLoaded())
+        m_toolbar.layoutButtons(view()->bounds().width());
+}
+
+void GRiPadItemViewController::dismissSplitPopoverAnimated(bool animated)
+{
+    if (m_servicePopoverController && m_servicePopoverController->isPopoverVisible())
+        m_servicePopoverController->dismissPopoverAnimated(animated);
+    if (m_fontSizePopoverController && m_fontSizePopoverController->isPopoverVisible())
+        m_fontSizePopoverController->dismissPopoverAnimated(animated);
+}
+
+// Fonts
+
+void GRiPadItemViewController::fontSizeButton()
+{
+    if (m_fontSizePopoverController && m_fontSizePopoverController->isPopoverVisible()) {
+        m_fontSizePopoverController->dismissPopoverAnimated(true);
+        return;
+    }
+    auto *chooser = new GRiPadFontViewController;
+    chooser->setFontDelegate(this);
+    if (m_fontSizePopoverController)
+        m_fontSizePopoverController->deleteLater();
+    m_fontSizePopoverController = new GRiPadPopoverController(chooser, this);
+    GRSlideSplitViewController *split = splitCoverViewController();
+    m_fontSizePopoverController->presentPopoverFromView(m_toolbar.button(GRReaderToolbar::Font),
+                                                        split ? split->view() : view(), GRPopoverArrowDirection::Up, true);
+}
+
+void GRiPadItemViewController::runOnPage(const QStringList &scripts)
+{
+    ui::WebView *webView = currentWebView();
+    if (!webView)
+        return;
+    for (const QString &script : scripts)
+        webView->runScript(script);
+}
+
+void GRiPadItemViewController::fontFamilyChange(const QString &family)
+{
+    GRConfiguration *configuration = GRConfiguration::sharedInstance();
+    configuration->setFontFamily(family);
+    configuration->synchronize();
+    runOnPage({GRReaderTextSize::fontFamilyScript(family)});
+}
+
+void GRiPadItemViewController::fontSizeAdded(bool larger)
+{
+    GRConfiguration *configuration = GRConfiguration::sharedInstance();
+    int size = configuration->fontSize();
+    if (!m_textSize.step(larger, size))
+        return;
+    configuration->setFontSize(size);
+    configuration->synchronize();
+    runOnPage(m_textSize.scripts());
+}
+
+// Sharing
+
+void GRiPadItemViewController::actionButton()
+{
+    dismissSplitPopoverAnimated(false);
+    if (m_servicePopoverController && m_servicePopoverController->isPopoverVisible()) {
+        m_servicePopoverController->dismissPopoverAnimated(true);
+        return;
+    }
+    if (!m_item)
+        return;
+    ui::ViewController *list = GRShareMenu::makeList(m_item->note(), GRShareContent::ofItem(*m_item), this);
+    if (m_servicePopoverController)
+        m_servicePopoverController->deleteLater();
+    m_servicePopoverController = new GRiPadPopoverController(list, this);
+    m_servicePopoverController->presentPopoverFromView(m_toolbar.button(GRReaderToolbar::Action), view(),
+                                                       GRPopoverArrowDirection::Up, true);
+}
+
+void GRiPadItemViewController::dismissServicePopOver()
+{
+    if (m_servicePopoverController && m_servicePopoverController->isPopoverVisible())
+        m_servicePopoverController->dismissPopoverAnimated(true);
+}
+
+void GRiPadItemViewController::sendNote()
+{
+    GRSlideSplitViewController *split = splitCoverViewController();
+    if (!split || !m_item)
+        return;
+    GRNavigationBarConfiguration::sharedInstance().setNbBGImage(GRThemeManager::sharedInstance().serviceNavigationBarImage());
+    ui::ViewController *composer = GRShareMenu::makeNoteComposer(m_item);
+    composer->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
+    split->presentModalViewController(composer, true);
+}
+
+void GRiPadItemViewController::openURLRequestByService(int service)
+{
+    if (!m_item)
+        return;
+    const QUrl converted = GRTextConverters::convertedUrl(service, m_item->link());
+    if (!converted.isEmpty())
+        openURLRequest(converted);
+}
+
+void GRiPadItemViewController::subscribeButton()
+{
+    if (!m_item)
+        return;
+    GRTag *recommended = nullptr;
+    for (GRTag *parent : m_item->parentTags())
+        if (parent->type() == GRTag::RecommendedSourceType || parent->type() == GRTag::RecommendedItemsType)
+            recommended = parent;
+    if (!m_feedInfoViewController)
+        m_feedInfoViewController = new GRiPadFeedInfoViewController(this);
+    m_feedInfoViewController->setFeed(recommended);
+    m_feedInfoViewController->setCurrentSelectedItem(m_item);
+    m_feedInfoViewController->setFeedID(m_item->source_streamid());
+    m_feedInfoViewController->setFeedTitle(m_item->source_title());
+    m_feedInfoViewController->setIsVisible(true);
+    m_feedInfoViewController->subscribe();
+}
+
+// Links
+
+void GRiPadItemViewController::openURLRequest(const QUrl &url)
+{
+    if (!m_item || m_item->isMemoryObject() || url.isEmpty())
+        return;
+    dismissSplitPopoverAnimated(false);
+    GRSlideSplitViewController *split = splitCoverViewController();
+    if (!split || split->webVC())
+        return;
+    auto *browser = new GRiPadItemWebViewController;
+    browser->view()->setFrame(view()->bounds());
+    browser->setStyle(GRThemeManager::sharedInstance().barStyle());
+    browser->setUrlRequest(url);
+    browser->setUrlTitle(m_item->title());
+    browser->setSourceLink(m_item->link());
+    browser->setIsFullScreen(false);
+    split->addVC(browser, true);
+}
+
+void GRiPadItemViewController::reloadPage(ui::WebView *webView)
+{
+    m_textSize.reset();
+    if (m_swipeMode == 1) {
+        m_webViews.reloadOnShow(m_item, listTag(), sourceTagFor(m_item));
+        return;
+    }
+    if (!m_pageView)
+        return;
+    for (GRPage *page : m_pageView->visiblePages())
+        if (auto *webPage = qobject_cast<GRWebPage *>(page)) {
+            const bool wanted = webView ? webPage->textWebView() == webView : page == m_pageView->currentPage();
+            if (wanted)
+                webPage->loadCombinedHTML();
+        }
 }
 
 // Pager
@@ -433,14 +637,15 @@ void GRiPadItemViewController::pageViewDidMovePageAtIndex(GRPageView *, int inde
         m_itemListVC->selecteItem(listed.at(index), true);
 }
 
-void GRiPadItemViewController::webPageClickedOriginalLink(GRWebPage *, const QUrl &)
+void GRiPadItemViewController::webPageClickedOriginalLink(GRWebPage *, const QUrl &url)
 {
-    // Opened in the in-app browser, which the reader's link handling brings.
+    openURLRequest(url);
 }
 
-void GRiPadItemViewController::handleFullTextWithURL(const QUrl &, ui::WebView *)
+void GRiPadItemViewController::handleFullTextWithURL(const QUrl &url, ui::WebView *webView)
 {
-    // The full-text controls act with the reader's link handling.
+    if (m_item && !m_item->isMemoryObject())
+        m_fullTextControls.handleFullTextWithURL(url, webView);
 }
 
 // Observers
@@ -449,15 +654,12 @@ void GRiPadItemViewController::observeValueForKeyPath(const QString &keyPath, fo
                                                       const foundation::KeyValueChange &change, void *)
 {
     if (StateKeys.contains(keyPath)) {
-        updateToolbar();
+        m_itemStates.flagChanged(keyPath, change);
     } else if (keyPath == TextStatusKey) {
         if (isNull(change.newValue) || change.newValue == change.oldValue
             || change.newValue.toLongLong() != GRItem::FullTextStored)
             return;
-        if (m_swipeMode == 1)
-            m_webViews.reloadOnShow(m_item, listTag(), sourceTagFor(m_item));
-        else if (auto *page = m_pageView ? qobject_cast<GRWebPage *>(m_pageView->currentPage()) : nullptr)
-            page->loadCombinedHTML();
+        reloadPage(nullptr);
     } else if (keyPath == HasDeletedKey) {
         if (change.newValue.toBool())
             setItem(nullptr);
@@ -512,6 +714,10 @@ void GRiPadItemViewController::viewDidLoad()
     m_customToolBar->setAutoresizingMask(ui::AutoresizingFlag::FlexibleWidth);
     m_customToolBar->setViewHidden(true);
     view()->addSubview(m_customToolBar);
+    m_toolbar.build(m_customToolBar, this,
+                    {[this] { fontSizeButton(); }, [this] { m_itemStates.keepUnreadButton(); },
+                     [this] { m_itemStates.likeButton(); }, [this] { m_itemStates.starButton(); },
+                     [this] { m_itemStates.shareButton(); }, [this] { actionButton(); }, [this] { subscribeButton(); }});
     m_shadowImageview = new ui::ImageView(QRectF(0, kToolbarHeight, width, kShadowHeight));
     m_shadowImageview->setImage(GRThemeManager::sharedInstance().shadowOfToolbar());
     m_shadowImageview->setAutoresizingMask(ui::AutoresizingFlag::FlexibleWidth);
@@ -542,6 +748,11 @@ void GRiPadItemViewController::updateTheme()
         m_customToolBar->setBackgroundColor(background);
         m_customToolBar->setNeedsDisplay();
     }
+    m_toolbar.updateFontsImage();
+    m_toolbar.updateActionImage();
+    m_toolbar.updateStateButtons(m_item);
+    // The page is composed again, at the configured size.
+    m_textSize.reset();
     m_webViews.setBackground(background);
     if (m_pageView) {
         m_pageView->setBackgroundColor(background);
@@ -585,10 +796,8 @@ void GRiPadItemViewController::setContentHighlighted(bool highlighted, bool anim
         if (list)
             list->showFakeEdge(isPortrait());
         for (ui::GestureRecognizer *recognizer : view()->gestureRecognizers())
-            if (qobject_cast<ui::TapGestureRecognizer *>(recognizer)) {
-                view()->removeGestureRecognizer(recognizer);
-                recognizer->deleteLater();
-            }
+            if (qobject_cast<ui::TapGestureRecognizer *>(recognizer))
+                view()->removeGestureRecognizer(recognizer); // deletes it
     } else {
         if (list)
             list->showFakeEdge(false);
@@ -655,6 +864,7 @@ void GRiPadItemViewController::willAnimateRotationToInterfaceOrientation(sys::In
                                                                        double duration)
 {
     GRSplitReaderPane::willAnimateRotationToInterfaceOrientation(orientation, duration);
+    m_fullTextControls.removeSwitchView();
     updateToolbar();
     if (m_pageView)
         m_pageView->setFrame(contentFrame());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appearance/bars/GRiPadItemViewCustomToolbar.h"
+#include "appearance/pickers/WebViewFontDelegate.h"
 #include "appearance/views/GRBackgroundView.h"
 #include "mainscreen/split/GRSplitPanes.h"
 #include "platform/ui/views/ImageView.h"
@@ -9,29 +10,41 @@
 #include "reading/list/GRItemListReader.h"
 #include "reading/list/GRiPadItemListViewController.h"
 #include "reading/reader/GRPageView.h"
+#include "reading/reader/GRItemPageLinkRouter.h"
 #include "reading/reader/GRPageViewDelegate.h"
+#include "reading/reader/GRReaderFullTextControls.h"
 #include "reading/reader/GRReaderItemRequests.h"
+#include "reading/reader/GRReaderItemStates.h"
 #include "reading/reader/GRReaderPullViews.h"
+#include "reading/reader/GRReaderTextSize.h"
+#include "reading/reader/GRReaderToolbar.h"
 #include "reading/reader/GRReaderWebViews.h"
 #include "reading/reader/GRWebPageDelegate.h"
+#include "reading/reader/GRiPadDismissPopOverDelegate.h"
 #include "reading/reader/GRiPadWebViewController.h"
 
 #include <QPointer>
 #include <climits>
 #include <vector>
 
+class GRiPadFeedInfoViewController;
+class GRiPadPopoverController;
 
 // The reader pane: the item the list picked, as its composed page, either in a horizontal pager
 // of pages (swipe mode 0) or in one web view that pages with push transitions (mode 1). Showing an
 // item marks it read and asks for its pictures and full text; the reader follows the item's
 // changes and the list's items, and pages to the neighbouring items by the page buttons, a swipe
-// or a pull past the page's ends.
+// or a pull past the page's ends. Its toolbar changes the item's states, the page's font and text
+// size, shares the item and subscribes to recommended feeds; the page's links open in the in-app
+// browser, its pictures offer their sheet, its full-text controls switch and download the text.
 class GRiPadItemViewController : public GRSplitReaderPane,
                                  public GRItemListReader,
                                  public foundation::KeyValueObserver,
                                  public GRPageViewDelegate,
                                  public GRWebPageDelegate,
-                                 public GRiPadWebViewController {
+                                 public GRiPadWebViewController,
+                                 public WebViewFontDelegate,
+                                 public GRiPadDismissPopOverDelegate {
     Q_OBJECT
 public:
     static constexpr double kToolbarHeight = 41;
@@ -106,9 +119,37 @@ public:
     GRPage *pageViewPageAtIndex(GRPageView *pageView, int index) override;
     void pageViewDidMovePageAtIndex(GRPageView *pageView, int index) override;
 
-    // Links and controls of the pages; the reader's browser and full-text controls act on them.
+    // Links and controls of the pages.
     void webPageClickedOriginalLink(GRWebPage *page, const QUrl &url) override;
     void handleFullTextWithURL(const QUrl &url, ui::WebView *webView) override;
+    // Opens the address in the in-app browser pane, unless one is open.
+    void openURLRequest(const QUrl &url);
+    GRItemPageLinkRouter &linkRouter() { return *m_linkRouter; }
+    GRReaderFullTextControls &fullTextControls() { return m_fullTextControls; }
+
+    // The toolbar.
+    GRReaderToolbar &toolbar() { return m_toolbar; }
+    GRReaderItemStates &itemStates() { return m_itemStates; }
+    const GRReaderTextSize &textSize() const { return m_textSize; }
+    void layoutButtons();
+    void fontSizeButton();
+    void actionButton();
+    void subscribeButton();
+    GRiPadPopoverController *fontSizePopoverController() const;
+    GRiPadPopoverController *servicePopoverController() const;
+    GRiPadFeedInfoViewController *feedInfoViewController() const;
+    // The reader holds no popover of the main screen's; the item list's menu and the share list
+    // close with it.
+    void dismissSplitPopoverAnimated(bool animated);
+
+    // Fonts.
+    void fontFamilyChange(const QString &family) override;
+    void fontSizeAdded(bool larger) override;
+
+    // The share list.
+    void dismissServicePopOver() override;
+    void sendNote() override;
+    void openURLRequestByService(int service) override;
 
     // Pull to page.
     void scrollerDidScroll(ui::ScrollView *scroller) override;
@@ -138,6 +179,9 @@ private:
     void loadCombindHTML();
     void observeItem(GRItem *item);
     void updateToolbar();
+    void runOnPage(const QStringList &scripts);
+    // Composes the page on show again into the web view (the one on show for null).
+    void reloadPage(ui::WebView *webView);
     void webViewChanged(GRiPadWebView *webView);
     void itemsChanged();
     bool isPullCandidate(ui::ScrollView *scroller) const;
@@ -157,6 +201,14 @@ private:
     GRReaderWebViews m_webViews;
     GRReaderPullViews m_pulls;
     GRReaderItemRequests m_requests;
+    GRReaderToolbar m_toolbar;
+    GRReaderItemStates m_itemStates;
+    GRReaderTextSize m_textSize;
+    GRReaderFullTextControls m_fullTextControls;
+    QPointer<GRItemPageLinkRouter> m_linkRouter;
+    QPointer<GRiPadPopoverController> m_fontSizePopoverController;
+    QPointer<GRiPadPopoverController> m_servicePopoverController;
+    QPointer<GRiPadFeedInfoViewController> m_feedInfoViewController;
 
     std::vector<foundation::KeyValueObservation> m_itemObservations;
     foundation::KeyValueObservation m_itemsObservation;

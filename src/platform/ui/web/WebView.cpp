@@ -22,7 +22,9 @@ WebView::WebView(const QRectF &frame, WebContentPolicy policy) : View(frame), m_
     addSubview(m_scrollView);
 
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
-        m_loading = true;
+        // A document's load is its own; a refused navigation of it also starts, and ends nothing.
+        if (browses())
+            m_loading = true;
         if (WebViewDelegate *d = delegate())
             d->webViewDidStartLoad(this);
     });
