@@ -701,13 +701,39 @@ def picker_artwork(key, ws, p):
     return None
 
 
+def browser_artwork(key, ws, p):
+    """The in-app browser's toolbar: glyphs the size of their 24 by 41 buttons (65 for close, 15
+    by 32 for reload and stop inside the address field) and the address field, stretchable with a
+    left cap of 15. None for any other key."""
+    if not key.startswith('itemWeb_') or key == 'itemWeb_toolbar_bg':
+        return None
+    if key == 'itemWeb_url_bg':
+        svg = Svg(60, 32)
+        svg.rect(0.5, 0.5, 59, 31, svg_fill(p['card']), 8, f'{svg_stroke(p["line_dark"])} stroke-width="1"')
+        return svg
+    if key in ('itemWeb_refresh_bg', 'itemWeb_stop_bg'):
+        svg = Svg(15, 32)
+        glyph(svg, 'refresh' if key == 'itemWeb_refresh_bg' else 'cross', 0, 8.5, 15, p['ink3'], 2.6)
+        return svg
+    if key == 'itemWeb_quit_bg':
+        svg = Svg(65, 41)
+        svg.rect(64, 6, 1, 29, svg_fill(p['line']))
+        glyph(svg, 'cross', 21.5, 9.5, 22, p['ink2'])
+        return svg
+    names = {'itemWeb_backward_bg': 'left', 'itemWeb_forward_bg': 'right', 'itemWeb_action_bg': 'action',
+             'itemWeb_scale_bg': 'scale', 'itemWeb_scale_normal_bg': 'scale_normal'}
+    svg = Svg(24, 41)
+    glyph(svg, names[key], 1, 9.5, 22, p['ink2'])
+    return svg
+
+
 def artwork_for(key, p):
     """The picture of an image key, by what its name says it is."""
     ws = words(key)
     state = state_of(ws)
     ink = {'selected': p['accent'], 'disabled': p['ink_disabled'], 'normal': p['ink2']}[state]
     own = (taglist_artwork(key, ws, p) or login_artwork(key, ws, p) or itemlist_artwork(key, ws, p)
-           or info_artwork(key, ws, p) or picker_artwork(key, ws, p))
+           or info_artwork(key, ws, p) or picker_artwork(key, ws, p) or browser_artwork(key, ws, p))
     if own:
         return own
     # the main screen's 44-point vertical rail and what sits on it

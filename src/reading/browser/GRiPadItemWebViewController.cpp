@@ -120,6 +120,7 @@ void GRiPadItemWebViewController::loadView()
     m_isNeedtoRequest = true;
 
     m_webview = new ui::WebView(QRectF(), ui::WebContentPolicy::WebPages);
+    m_webview->setPageBackground(Qt::white);
     m_webview->setDelegate(this);
     root->addSubview(m_webview);
     root->addSubview(m_customToolbarView);

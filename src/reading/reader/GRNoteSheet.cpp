@@ -17,8 +17,7 @@ void GRNoteSheet::loadView()
 {
     const GRThemeManager &theme = GRThemeManager::sharedInstance();
     auto *root = new ui::View(QRectF(QPointF(), kSize));
-    root->setBackgroundColor(theme.serviceContentBGImage().isNull() ? QBrush(Qt::white)
-                                                                    : theme.serviceContentBGImage().patternBrush());
+    root->setBackgroundColor(theme.itemviewBGColor());
     setView(root);
 
     const auto button = [this, root](const QString &text, qreal x, void (GRNoteSheet::*action)()) {
@@ -47,6 +46,7 @@ void GRNoteSheet::loadView()
 
     m_noteField = new ui::TextField(QRectF((kSize.width() - 420) / 2, 120, 420, 36));
     m_noteField->setBackgroundColor(Qt::white);
+    m_noteField->setTextColor(Qt::black);
     root->addSubview(m_noteField);
 }
 

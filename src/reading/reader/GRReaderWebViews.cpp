@@ -49,7 +49,7 @@ void GRReaderWebViews::setBackground(const QBrush &background)
     m_contentView->setBackgroundColor(background);
     for (GRiPadWebView *webView : {m_webView.data(), m_temporaryWebView.data(), m_spareWebView.data()})
         if (webView)
-            webView->setBackgroundColor(background);
+            webView->setPageBackground(background);
 }
 
 GRiPadWebView *GRReaderWebViews::takeWebView()
@@ -61,7 +61,7 @@ GRiPadWebView *GRReaderWebViews::takeWebView()
     if (!webView) {
         webView = new GRiPadWebView(m_contentView->bounds(), m_controller);
         webView->setAutoresizingMask(ui::AutoresizingFlag::FlexibleWidth | ui::AutoresizingFlag::FlexibleHeight);
-        webView->setBackgroundColor(m_contentView->backgroundColor());
+        webView->setPageBackground(m_contentView->backgroundColor());
     }
     webView->setDelegate(this);
     webView->setFrame(m_contentView->bounds());

@@ -57,6 +57,9 @@ ui::TableViewCell *GRShareMenuList::cellForRowAtIndexPath(ui::TableView *tableVi
     cell->textLabel()->setText(rowText(m_rows.value(indexPath.row)));
     cell->textLabel()->setTextColor(GRThemeManager::sharedInstance().serviceTitleColor());
     cell->textLabel()->setTextAlignment(Qt::AlignCenter);
+    QFont font = cell->textLabel()->font();
+    font.setPixelSize(16);
+    cell->textLabel()->setFont(font);
     return cell;
 }
 

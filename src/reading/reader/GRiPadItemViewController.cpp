@@ -623,7 +623,7 @@ GRPage *GRiPadItemViewController::pageViewPageAtIndex(GRPageView *pageView, int 
     page->setCurrentTag(listTag());
     page->setItem(item);
     if (page->textWebView())
-        page->textWebView()->setBackgroundColor(themeBackground());
+        page->textWebView()->setPageBackground(themeBackground());
     return page;
 }
 
@@ -758,7 +758,7 @@ void GRiPadItemViewController::updateTheme()
         m_pageView->setBackgroundColor(background);
         for (GRPage *page : m_pageView->visiblePages())
             if (auto *webPage = qobject_cast<GRWebPage *>(page); webPage && webPage->textWebView())
-                webPage->textWebView()->setBackgroundColor(background);
+                webPage->textWebView()->setPageBackground(background);
         if (auto *page = qobject_cast<GRWebPage *>(m_pageView->currentPage()))
             page->loadCombinedHTML();
     } else if (m_item && webView()) {

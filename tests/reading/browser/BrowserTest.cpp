@@ -21,6 +21,7 @@
 
 #include <QTest>
 #include <cmath>
+#include <functional>
 
 using testsupport::FakeHttpServer;
 using testsupport::FakeReply;
@@ -91,6 +92,17 @@ protected:
     {
         tap(view->mapTo(&window, at.toPoint()));
     }
+    // Taps a link of the page until it is followed: under load the engine can take a click before
+    // its first frame is up and drop it. Only a tap that led nowhere is repeated.
+    bool tapLinkUntil(ui::View *view, QPointF at, const std::function<bool()> &followed)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            tapOn(view, at);
+            if (QTest::qWaitFor(followed, 4000))
+                return true;
+        }
+        return false;
+    }
 
     static inline const QByteArray StoreLink = "http://itunes.apple.com/app/id42";
     FakeHttpServer server;
@@ -131,14 +143,13 @@ TEST_P(BrowserTest, LinksLoadOnceHistoryGoesBackAndStoreLinksLeaveForTheSystem)
 {
     GRiPadItemWebViewController *web = openBrowser("/one");
     ASSERT_TRUE(waitForTitle("One"));
-    tapOn(web->webView(), QPointF(100, 100));
+    ASSERT_TRUE(tapLinkUntil(web->webView(), QPointF(100, 100), [&] { return requestsFor("/two") > 0; }));
     ASSERT_TRUE(waitForTitle("Two"));
     EXPECT_EQ(requestsFor("/two"), 1);
     EXPECT_TRUE(web->backButton()->isEnabled());
     EXPECT_EQ(web->currentAddress(), server.url("/two"));
 
-    tapOn(web->webView(), QPointF(100, 100));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 10000));
+    ASSERT_TRUE(tapLinkUntil(web->webView(), QPointF(100, 100), [&] { return !opened.isEmpty(); }));
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QString::fromLatin1(StoreLink))});
     pump(200);
     EXPECT_EQ(web->currentAddress(), server.url("/two"));

@@ -95,6 +95,20 @@ void WebView::reload()
         loadDocument(m_html, m_folder);
 }
 
+void WebView::setPageBackground(const QBrush &brush)
+{
+    setBackgroundColor(brush);
+    QColor color = brush.color();
+    if (brush.style() == Qt::TexturePattern)
+        color = brush.textureImage().scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
+    color.setAlpha(255);
+    m_page->setBackgroundColor(color);
+    // The engine stacks a page it once drew transparent above everything; an opaque one is stacked
+    // with its siblings again.
+    for (QWidget *delegate : m_engine->findChildren<QWidget *>())
+        delegate->setAttribute(Qt::WA_AlwaysStackOnTop, false);
+}
+
 bool WebView::loadUrl(const QUrl &url)
 {
     if (!browses() || !WebDocumentPage::isWebAddress(url))

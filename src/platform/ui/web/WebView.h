@@ -50,6 +50,11 @@ public:
     bool canGoForward() const;
     void goBack();
     void goForward();
+    // The view's background, and an opaque one of the same colour (a pattern's average) behind
+    // the page. A transparent page would show the view behind it, but the engine then draws the
+    // page above every widget, the overlays above the web view included.
+    void setPageBackground(const QBrush &brush);
+
     // Runs a script in the application world; the callback gets the value of its last expression.
     void runScript(const QString &script, std::function<void(const QVariant &)> callback = {});
 
