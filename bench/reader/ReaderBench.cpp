@@ -40,7 +40,8 @@ int webViewsAlive()
     return count;
 }
 
-// Runs the event loop (and the manual animation driver, when one is given) until done.
+// Runs the event loop (and the manual animation driver, when one is given) until done. Objects
+// let go with deleteLater are deleted here as the application's event loop would.
 template <typename Done>
 void runUntil(Done done, ui::ManualAnimationDriver *driver = nullptr)
 {
@@ -48,6 +49,7 @@ void runUntil(Done done, ui::ManualAnimationDriver *driver = nullptr)
     limit.start();
     while (!done() && limit.elapsed() < 20000) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (driver)
             driver->settle();
     }
