@@ -895,6 +895,13 @@ def named_artwork(p):
     return art
 
 
+# The "Full Post" settings pane's two buttons: one look for both themes, the pressed one in the
+# accent under its white title.
+def settings_artwork(p):
+    return {'fullpostSettingButton': button(p, 140, 43, 'normal', 8),
+            'fullpostSettingButtonSelected': button(p, 140, 43, 'selected', 8)}
+
+
 # Pictures named by theme strings (the item page and the popover).
 def string_artwork(p, theme):
     art = {}
@@ -992,6 +999,8 @@ def build():
         files[os.path.join(RESOURCES, f'theme_{theme}.plist')] = plist(entries)
     # pictures named by the code are drawn in the light palette: they sit on the dark overlay
     for name, svg in named_artwork(PALETTES['default']).items():
+        files[os.path.join(IMAGES, f'{name}.svg')] = svg.render()
+    for name, svg in settings_artwork(PALETTES['default']).items():
         files[os.path.join(IMAGES, f'{name}.svg')] = svg.render()
     files.update(test_theme(keys))
     return files

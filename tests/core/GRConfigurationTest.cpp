@@ -210,9 +210,10 @@ TEST_F(GRConfigurationTest, DefaultsRegisteredBeforeAnyAccountGoToTheFirstOneFor
     EXPECT_TRUE(configuration.synchronizeItems()); // the account's own default wins
 
     configuration.setThemeStyle(0);
-    configuration.registerDefaults({{"GRTheme", qint64(1)}, {"GRShowCount", qint64(3)}, {"GRVersion", "9"}});
+    // A key of no settings row: only a registration gives it a value.
+    configuration.registerDefaults({{"GRTheme", qint64(1)}, {"UnlistedSetting", qint64(3)}, {"GRVersion", "9"}});
     EXPECT_EQ(configuration.themeStyle(), 0);
-    EXPECT_EQ(configuration.recentItemsCount(), 50);
+    EXPECT_EQ(configuration.integerForKey("UnlistedSetting"), 3);
     EXPECT_EQ(configuration.versionString(), "9");
     EXPECT_FALSE(storedSettings("ann@example.com").contains("GRVersion"));
 

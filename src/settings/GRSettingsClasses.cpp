@@ -1,0 +1,20 @@
+#include "settings/GRSettingsClasses.h"
+
+#include "appearance/pickers/GRiPadThemeViewController.h"
+#include "settings/GRSettingItemsContainer.h"
+#include "settings/accounts/GRAccountItems.h"
+#include "settings/accounts/GRAccountTitleCell.h"
+#include "settings/fulltext/GRiPadFullTextSetViewController.h"
+
+void GRSettingsClasses::registerClasses()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    GRSettingsScreenRegistry &screens = GRSettingsScreenRegistry::shared();
+    screens.registerClass<GRiPadThemeViewController>(QStringLiteral("GRiPadThemeViewController"));
+    screens.registerClass<GRiPadFullTextSetViewController>(QStringLiteral("GRiPadFullTextSetViewController"));
+    GRSettingItemsContainerRegistry::shared().registerClass<GRAccountItems>(QStringLiteral("GRAccountItems"));
+    SettingsCellRegistry::shared().registerClass<GRAccountTitleCell>(QStringLiteral("GRAccountTitleCell"));
+}

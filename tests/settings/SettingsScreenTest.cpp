@@ -1,0 +1,144 @@
+// The settings screen in its sheet: "Done" on the root only, saving whenever a pane goes off
+// screen, the rows that open panes, and switching to another Google account.
+#include "SettingsTest.h"
+
+#include "appearance/bars/GRiPadCustomBackBarView.h"
+#include "appearance/pickers/GRiPadThemeViewController.h"
+#include "core/GRConfiguration.h"
+#include "platform/system/Application.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/controls/Button.h"
+#include "settings/GRiPadSettingsMetadataSource.h"
+#include "settings/GRiPadSettingsViewController.h"
+#include "settings/fulltext/GRiPadFullTextSetViewController.h"
+#include "settings/form/SettingsCell.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+struct RecordingSettingsDelegate : GRiPadSettingsViewControllerDelegate {
+    void settingsViewControllerDidDisappear(GRiPadSettingsViewController *) override { ++told; }
+    int told = 0;
+};
+
+class SettingsScreenTest : public SettingsTest {
+protected:
+    void SetUp() override
+    {
+        SettingsTest::SetUp();
+        sys::Application::sharedApplication().setDelegate(&application);
+    }
+    void TearDown() override
+    {
+        sys::Application::sharedApplication().setDelegate(nullptr);
+        SettingsTest::TearDown();
+    }
+
+    QString paneFiles()
+    {
+        return writeSettingsFile(
+            "Parent",
+            {spec::group("Accounts", {{"Class", "GRAccountItems"}}),
+             spec::group("Panes"),
+             spec::row("PSChildPaneSpecifier", "Child", {}, {{"File", "Sharing"}}),
+             spec::row("PSChildPaneSpecifier", "Full Text", {}, {{"UseFor", "FullText"}}),
+             spec::row("PSChildPaneSpecifier", "Feedback", {}, {{"UseFor", "Feedback"}}),
+             spec::multi("plist_root_title_theme", "GRTheme", {qint64(0), qint64(1)},
+                         {"plist_root_title_theme_item_default", "plist_root_title_theme_item_black"}, qint64(0)),
+             spec::row("PSToggleSwitchSpecifier", "Outer", "OuterKey", {{"DefaultValue", false}})},
+            {{"Title", "Settings"}});
+    }
+
+    RecordingApplication application;
+};
+
+} // namespace
+
+TEST_F(SettingsScreenTest, DoneIsOnTheRootOnlyAndClosesTheSheet)
+{
+    GRiPadSettingsViewController *root = presentSettings(paneFiles());
+    ASSERT_NE(root->doneButtonItem(), nullptr);
+    ui::Button *done = qobject_cast<ui::Button *>(root->doneButtonItem()->customView());
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(done->currentTitle(), "Done");
+
+    selectRow(root, 1, 0);
+    auto *child = qobject_cast<GRiPadSettingsViewController *>(topScreen());
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->title(), "Sharing") << "the bundle's file named by the row";
+    ui::BarButtonItem *back = child->navigationItem()->leftBarButtonItem();
+    ASSERT_NE(back, nullptr);
+    EXPECT_NE(qobject_cast<GRiPadCustomBackBarView *>(back->customView()), nullptr) << "child panes have the drawn back button";
+
+    navigation->popViewControllerAnimated(false);
+    settle();
+    done->sendActions(ui::ControlEvent::TouchUpInside);
+    settle();
+    EXPECT_FALSE(sheetIsUp());
+}
+
+TEST_F(SettingsScreenTest, APanePushedOverAnotherSavesItsEditsAtOnceAndTellsTheDelegateOnTheNextTurn)
+{
+    RecordingSettingsDelegate delegate;
+    GRiPadSettingsViewController *root = presentSettings(paneFiles());
+    root->setDelegate(&delegate);
+    root->settingsdatasource()->changedsettings()->record("OuterKey", true);
+
+    root->tableView()->selectRowAtIndexPath({1, 0}, false, ui::TableViewScrollPosition::None);
+    root->tableView()->delegate()->didSelectRowAtIndexPath(root->tableView(), {1, 0});
+    animations.settle();
+    EXPECT_EQ(GRConfiguration::sharedInstance()->valueForKey("OuterKey"), QVariant(true)) << "saved as the child came";
+    EXPECT_EQ(delegate.told, 0) << "not yet";
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(delegate.told, 1);
+    EXPECT_EQ(root->settingsdatasource()->selectIndexPath(), ui::IndexPath({1, 0}));
+    EXPECT_EQ(root->tableView()->indexPathForSelectedRow(), ui::IndexPath()) << "the row does not stay selected";
+}
+
+TEST_F(SettingsScreenTest, RowsOpenTheirPanesAndANameThatNamesNoClassOpensNothing)
+{
+    GRiPadSettingsViewController *root = presentSettings(paneFiles());
+    selectRow(root, 1, 1);
+    EXPECT_NE(qobject_cast<GRiPadFullTextSetViewController *>(topScreen()), nullptr);
+    navigation->popViewControllerAnimated(false);
+    settle();
+
+    selectRow(root, 1, 2);
+    EXPECT_EQ(topScreen(), root) << "the feedback screen is not there";
+
+    selectRow(root, 1, 3);
+    EXPECT_NE(qobject_cast<GRiPadThemeViewController *>(topScreen()), nullptr) << "the theme row opens the chooser";
+}
+
+TEST_F(SettingsScreenTest, AnotherAccountsRowAsksBeforeSwitchingAndTheCurrentOnesDoesNothing)
+{
+    GRConfiguration *configuration = GRConfiguration::sharedInstance();
+    configuration->insertObjectInAccountsAtIndex({{"AccountEmail", "other@example.com"}, {"AccountPassword", "pw"}}, 1);
+    GRiPadSettingsViewController *root = presentSettings(paneFiles());
+    ASSERT_EQ(root->tableView()->numberOfRowsInSection(0), 3);
+
+    selectRow(root, 0, 0);
+    EXPECT_TRUE(alerts.shown.isEmpty()) << "the current account";
+
+    root->settingsdatasource()->changedsettings()->record("OuterKey", true);
+    selectRow(root, 0, 1);
+    ASSERT_NE(alerts.top(), nullptr);
+    EXPECT_EQ(alerts.top()->message(), "Switch to account other@example.com");
+    EXPECT_EQ(alerts.top()->buttonTitles(), QStringList({"Cancel", "OK"}));
+    selectRow(root, 0, 1);
+    EXPECT_EQ(alerts.shown.size(), 1) << "one question at a time";
+    alerts.clickButton(alerts.top()->cancelButtonIndex());
+    EXPECT_TRUE(application.switched.isEmpty());
+    EXPECT_TRUE(sheetIsUp());
+
+    selectRow(root, 0, 1);
+    alerts.clickButton(1);
+    settle();
+    ASSERT_EQ(application.switched.size(), 1);
+    EXPECT_EQ(application.switched[0], (QVariantMap{{"AccountEmail", "other@example.com"}, {"AccountPassword", "pw"}}));
+    EXPECT_TRUE(application.infos[0].isEmpty()) << "it signs in afresh";
+    EXPECT_EQ(configuration->valueForKey("OuterKey"), QVariant(true)) << "pending edits saved first";
+    EXPECT_FALSE(sheetIsUp());
+}
