@@ -2,6 +2,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/TextEdit.h"
 #include "platform/ui/drawing/Font.h"
 #include "platform/ui/drawing/TextDrawing.h"
 
@@ -38,20 +39,6 @@ Image clearButtonImage()
         return Image::fromPixmap(pixmap, scale);
     }();
     return image;
-}
-
-// The characters that turn `before` into `after`: the span between their common start and end.
-std::pair<TextRange, QString> editBetween(const QString &before, const QString &after)
-{
-    const qsizetype shorter = std::min(before.size(), after.size());
-    qsizetype head = 0;
-    while (head < shorter && before[head] == after[head])
-        ++head;
-    qsizetype tail = 0;
-    while (tail < shorter - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
-        ++tail;
-    const TextRange range{int(head), int(before.size() - head - tail)};
-    return {range, after.mid(head, after.size() - head - tail)};
 }
 
 QPointer<TextField> &firstResponder()
