@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// The keys of the sharing services' hosts in the endpoint configuration.
+namespace GRShareEndpoints {
+inline const QString Pinboard = QStringLiteral("pinboard");
+inline const QString Instapaper = QStringLiteral("instapaper");
+inline const QString Bitly = QStringLiteral("bitly");
+inline const QString TinyURL = QStringLiteral("tinyurl");
+inline const QString IsGd = QStringLiteral("isgd");
+inline const QString NoteApplicationStore = QStringLiteral("noteApplicationStore");
+} // namespace GRShareEndpoints

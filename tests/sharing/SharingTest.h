@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/GRConfiguration.h"
+#include "sharing/common/GRShareProgress.h"
+#include "support/TestAccount.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+// Records the share overlay's calls as "start <loading>|<success>" and "finish yes|no".
+class RecordingShareProgress : public GRShareProgressDelegate {
+public:
+    RecordingShareProgress() { GRShareProgress::setDelegate(this); }
+    ~RecordingShareProgress() override { GRShareProgress::setDelegate(nullptr); }
+    RecordingShareProgress(const RecordingShareProgress &) = delete;
+    RecordingShareProgress &operator=(const RecordingShareProgress &) = delete;
+
+    void willStartSendWithText(const QString &loadingText, const QString &successText) override
+    {
+        calls << QStringLiteral("start %1|%2").arg(loadingText, successText);
+    }
+    void didFinishSendWithStatus(bool succeeded) override
+    {
+        calls << (succeeded ? QStringLiteral("finish yes") : QStringLiteral("finish no"));
+    }
+
+    QStringList calls;
+};
+
+// A test with a current account, whose settings hold the services' credentials, and a record of
+// the share overlay.
+class SharingTest : public ::testing::Test {
+protected:
+    static constexpr const char *Email = "sharer@example.com";
+
+    void SetUp() override { testsupport::openTestAccount(Email, "secret"); }
+    void TearDown() override { testsupport::removeTestAccount(Email); }
+
+    static GRConfiguration &settings() { return *GRConfiguration::sharedInstance(); }
+
+    RecordingShareProgress progress;
+};
