@@ -1,6 +1,7 @@
 #include "application/GRiPadAppDelegate.h"
 
 #include "analytics/TallyAPI.h"
+#include "appearance/bars/GRNavigationBarConfiguration.h"
 #include "appearance/overlays/OWIpadLoadingFactory.h"
 #include "appearance/theme/GRThemeManager.h"
 #include "core/GRConfiguration.h"
@@ -13,6 +14,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 #include "platform/system/Application.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/views/Window.h"
 #include "reader/GRAccount.h"
 #include "reader/GRAccountFiles.h"
@@ -253,7 +255,26 @@ void GRiPadAppDelegate::removeAccount(const QString &email)
 
 // Settings and theme
 
-void GRiPadAppDelegate::settingsViewControllerDidDisappear()
+void GRiPadAppDelegate::presentSettingsViewController()
+{
+    // One sheet at a time.
+    if (!m_splitVC || m_splitVC->modalViewController())
+        return;
+    // A reader's popover would stand over the sheet.
+    if (m_itemVC)
+        m_itemVC->dismissSplitPopoverAnimated(true);
+    const QString rootFile = foundation::Bundle::mainBundle().pathForResource(QStringLiteral("Root"), QStringLiteral("plist"));
+    auto *settings = new GRiPadSettingsViewController(rootFile, configuration());
+    settings->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
+    settings->setDelegate(this);
+    auto *navigation = new ui::NavigationController(settings);
+    navigation->view()->setFrame(QRectF(0, 0, 320, 480));
+    navigation->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
+    GRNavigationBarConfiguration::sharedInstance().setNbBGImage(GRThemeManager::sharedInstance().setBarBG());
+    m_splitVC->presentModalViewController(navigation, true);
+}
+
+void GRiPadAppDelegate::settingsViewControllerDidDisappear(GRiPadSettingsViewController *)
 {
     if (m_tagListViewController && !m_tagListViewController->account())
         presentLoginViewController();

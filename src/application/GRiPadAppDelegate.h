@@ -10,6 +10,8 @@
 #include "platform/system/ApplicationDelegate.h"
 #include "reader/model/GRNonBlockingSave.h"
 #include "reading/reader/GRiPadItemViewController.h"
+#include "settings/GRAccountSwitcher.h"
+#include "settings/GRiPadSettingsViewController.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -33,6 +35,8 @@ class Window;
 class GRiPadAppDelegate : public sys::ApplicationDelegate,
                           public GRTaglistHost,
                           public GRiPadLoginViewControllerDelegate,
+                          public GRAccountSwitcher,
+                          public GRiPadSettingsViewControllerDelegate,
                           public foundation::KeyValueObserver {
 public:
     // The usage-analytics key of the application.
@@ -81,10 +85,12 @@ public:
     // Makes the account of the entry {"AccountEmail", "AccountPassword"} current and runs it; a
     // fresh sign-in reply ("Auth") is applied to it.
     void changeAccount(const QVariantMap &entry, const QVariantMap &loginInfo = {}) override;
-    void removeAccount(const QString &email);
+    void removeAccount(const QString &email) override;
 
+    // The settings sheet over the main screen, on the "Root" settings file.
+    void presentSettingsViewController() override;
     // After the settings sheet closed: ask for a sign-in when no account is open.
-    void settingsViewControllerDidDisappear();
+    void settingsViewControllerDidDisappear(GRiPadSettingsViewController *settings = nullptr) override;
     // Acts on every changed setting it knows.
     void didSaveSettings(const QVariantMap &settings);
     void updateTheme();
