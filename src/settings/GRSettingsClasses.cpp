@@ -4,6 +4,7 @@
 #include "settings/GRSettingItemsContainer.h"
 #include "settings/accounts/GRAccountItems.h"
 #include "settings/accounts/GRAccountTitleCell.h"
+#include "settings/form/TestCustomCell.h"
 #include "settings/fulltext/GRiPadFullTextSetViewController.h"
 
 void GRSettingsClasses::registerClasses()
@@ -17,4 +18,5 @@ void GRSettingsClasses::registerClasses()
     screens.registerClass<GRiPadFullTextSetViewController>(QStringLiteral("GRiPadFullTextSetViewController"));
     GRSettingItemsContainerRegistry::shared().registerClass<GRAccountItems>(QStringLiteral("GRAccountItems"));
     SettingsCellRegistry::shared().registerClass<GRAccountTitleCell>(QStringLiteral("GRAccountTitleCell"));
+    SettingsCellRegistry::shared().registerClass<TestCustomCell>(QStringLiteral("TestCustomCell"));
 }

@@ -121,6 +121,10 @@ void GRiPadSettingsViewController::clickedDoneButton()
     dismissModalViewControllerAnimated(true);
 }
 
+void GRiPadSettingsViewController::sliderChanged(ui::Slider *)
+{
+}
+
 // Account rows
 
 void GRiPadSettingsViewController::customCellWasSelectedAtIndexPath(const ui::IndexPath &indexPath)

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <memory>
 #include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/controls/Slider.h"
 #include "platform/ui/tables/TableView.h"
 
 class GRConfiguration;
@@ -59,6 +60,8 @@ public:
 
     void clickedDoneButton();
     void askDeleteCurrentAccountAllImages();
+    // A slider row may name this in its "onValueChanged"; the slider's value is already its row's.
+    Q_INVOKABLE void sliderChanged(ui::Slider *slider);
 
     // SettingsDelegate.
     void customCellWasSelectedAtIndexPath(const ui::IndexPath &indexPath) override;

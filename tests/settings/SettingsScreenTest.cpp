@@ -13,6 +13,8 @@
 #include "settings/GRiPadSettingsViewController.h"
 #include "settings/fulltext/GRiPadFullTextSetViewController.h"
 #include "settings/form/SettingsCell.h"
+#include "settings/form/SliderCell.h"
+#include "settings/form/TestCustomCell.h"
 
 #include <QCoreApplication>
 
@@ -52,6 +54,14 @@ protected:
     }
 
     RecordingApplication application;
+};
+
+// A screen that answers a slider row's "onValueChanged".
+class SliderListener : public ui::ViewController {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void sliderMoved(ui::Slider *slider) { moved << slider->value(); }
+    QList<float> moved;
 };
 
 } // namespace
@@ -142,3 +152,38 @@ TEST_F(SettingsScreenTest, AnotherAccountsRowAsksBeforeSwitchingAndTheCurrentOne
     EXPECT_EQ(configuration->valueForKey("OuterKey"), QVariant(true)) << "pending edits saved first";
     EXPECT_FALSE(sheetIsUp());
 }
+
+TEST_F(SettingsScreenTest, ASliderTellsTheScreenTheMethodItNamesAndASampleRowShowsItsValueUnrecorded)
+{
+    GRiPadSettingsViewController *root = presentSettings(writeSettingsFile(
+        "Rows",
+        {spec::group("Rows"),
+         spec::row("PSSliderSpecifier", "Named", "NamedKey",
+                   {{"MinimumValue", 0}, {"MaximumValue", 10}, {"DefaultValue", 2}, {"onValueChanged", "sliderMoved:"}}),
+         spec::row("PSSliderSpecifier", "Unanswered", "OtherKey",
+                   {{"MinimumValue", 0}, {"MaximumValue", 10}, {"DefaultValue", 2}, {"onValueChanged", "noSuchMethod:"}}),
+         spec::row("Custom", "Sample", "SampleKey", {{"CustomCell", "TestCustomCell"}, {"DefaultValue", "shown"}})},
+        {{"Title", "Settings"}}));
+    SliderListener listener;
+    root->settingsdatasource()->setViewcontroller(&listener);
+
+    auto *named = static_cast<SliderCell *>(cellAt(root, 0, 0));
+    named->slider()->setValue(7);
+    named->slider()->sendActions(ui::ControlEvent::ValueChanged);
+    EXPECT_EQ(listener.moved, QList<float>{7});
+    EXPECT_EQ(root->settingsdatasource()->changedsettings()->value("NamedKey"), QVariant(7.0));
+
+    auto *unanswered = static_cast<SliderCell *>(cellAt(root, 0, 1));
+    unanswered->slider()->setValue(4);
+    unanswered->slider()->sendActions(ui::ControlEvent::ValueChanged);
+    EXPECT_EQ(listener.moved.size(), 1) << "a method the screen lacks is not run";
+    EXPECT_EQ(root->settingsdatasource()->changedsettings()->value("OtherKey"), QVariant(4.0));
+
+    auto *sample = static_cast<TestCustomCell *>(cellAt(root, 0, 2));
+    EXPECT_EQ(sample->label()->text(), "shown");
+    sample->setValue(QStringLiteral("again"));
+    EXPECT_EQ(sample->label()->text(), "again");
+    EXPECT_FALSE(root->settingsdatasource()->changedsettings()->contains("SampleKey"));
+}
+
+#include "SettingsScreenTest.moc"

@@ -2,7 +2,11 @@
 
 #include "platform/foundation/Value.h"
 #include "platform/ui/controls/Slider.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/drawing/Image.h"
+#include "settings/GRiPadSettingsMetadataSource.h"
+
+#include <QMetaMethod>
 
 SliderCell::SliderCell(const QString &reuseIdentifier) : SettingsCell(reuseIdentifier, Parts::TitleOnly)
 {
@@ -42,4 +46,27 @@ void SliderCell::layoutSubviews()
 void SliderCell::valueChanged()
 {
     SettingsCell::setValue(double(m_slider->value()));
+    tellScreen();
+}
+
+void SliderCell::tellScreen()
+{
+    // The settings file names the method the way selectors are written: "sliderChanged:".
+    QString name = specifierString(QStringLiteral("onValueChanged"));
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    if (name.isEmpty())
+        return;
+    ui::View *view = superview();
+    while (view && !qobject_cast<ui::TableView *>(view))
+        view = view->superview();
+    auto *table = static_cast<ui::TableView *>(view);
+    auto *source = table ? dynamic_cast<GRiPadSettingsMetadataSource *>(table->dataSource()) : nullptr;
+    ui::ViewController *screen = source ? source->viewcontroller() : nullptr;
+    if (!screen)
+        return;
+    const QByteArray signature = QMetaObject::normalizedSignature(qPrintable(name + QStringLiteral("(ui::Slider*)")));
+    const int index = screen->metaObject()->indexOfMethod(signature.constData());
+    if (index >= 0)
+        screen->metaObject()->method(index).invoke(screen, Q_ARG(ui::Slider *, m_slider.data()));
 }

@@ -5,7 +5,8 @@
 
 // A slider row between the specifier's "MinimumValue" and "MaximumValue" (with the bundle pictures
 // "MinimumValueImage" and "MaximumValueImage" at the ends); the slider's position is the row's
-// value. A "FixedSize" gives the slider that width at the right of the row.
+// value. A "FixedSize" gives the slider that width at the right of the row. An "onValueChanged"
+// names a method that the table's screen is asked to run with the slider after every change.
 class SliderCell : public SettingsCell {
     Q_OBJECT
 public:
@@ -21,6 +22,7 @@ protected:
 
 private:
     void valueChanged();
+    void tellScreen();
 
     QPointer<ui::Slider> m_slider;
 };
