@@ -1,6 +1,6 @@
 #include "settings/GRSettingsClasses.h"
 
-#include "appearance/pickers/GRiPadThemeViewController.h"
+#include "settings/theme/GRiPadThemeViewController.h"
 #include "settings/GRSettingItemsContainer.h"
 #include "settings/accounts/GRAccountItems.h"
 #include "settings/accounts/GRAccountTitleCell.h"

@@ -1,20 +1,16 @@
 #include "appearance/pickers/GRiPadFontTableCell.h"
 #include "appearance/pickers/GRiPadFontViewController.h"
 #include "appearance/pickers/GRiPadThemeTableCell.h"
-#include "appearance/pickers/GRiPadThemeViewController.h"
 #include "appearance/theme/GRThemeManager.h"
 #include "core/GRConfiguration.h"
 #include "platform/ui/animation/ManualAnimationDriver.h"
-#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/views/ImageView.h"
-#include "platform/ui/views/Window.h"
 #include "support/ManualClock.h"
 #include "support/QtPrinters.h"
 #include "support/SimulatedMouse.h"
 #include "support/TestTheme.h"
 
-#include <QPointer>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -161,65 +157,6 @@ TEST_F(FontPickerTest, OnlyTheFamilyInForceShowsTheFilledDot)
     EXPECT_EQ(dotKey(), "fontsize_dot") << "exact, case-sensitive";
     cell.setHighlighted(true);
     EXPECT_EQ(theme.keyPainting(cell.grab().toImage().pixelColor(150, 17)), "service_cell_select_color");
-}
-
-namespace {
-
-class ThemePickerTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        GRConfiguration::sharedInstance()->setThemeStyle(GRThemeManager::DefaultStyle);
-        GRThemeManager::sharedInstance().reloadThemeConfig();
-        window.show();
-        picker = new GRiPadThemeViewController;
-        auto *navigation = new ui::NavigationController(picker);
-        presenter = new ui::ViewController;
-        window.setRootViewController(presenter);
-        presenter->presentModalViewController(navigation, false);
-        sheet = navigation;
-        picker->tableView()->layoutIfNeeded();
-    }
-    void TearDown() override
-    {
-        GRConfiguration::sharedInstance()->setThemeStyle(GRThemeManager::DefaultStyle);
-        GRThemeManager::sharedInstance().reloadThemeConfig();
-        delete presenter;
-    }
-
-    QPoint rowCentre(int section)
-    {
-        ui::TableView *table = picker->tableView();
-        return table->mapTo(&window, table->rectForRowAtIndexPath({section, 0}).center().toPoint());
-    }
-
-    AccountSettings settings;
-    ui::ManualAnimationDriver driver;
-    ui::Window window;
-    ui::ViewController *presenter = nullptr;
-    GRiPadThemeViewController *picker = nullptr;
-    QPointer<ui::ViewController> sheet;
-    SimulatedMouse mouse{&window};
-};
-
-} // namespace
-
-TEST_F(ThemePickerTest, TheRowInForceDoesNothingAndTheOtherSwitchesTheThemeAndClosesTheSheet)
-{
-    EXPECT_EQ(picker->tableView()->numberOfSections(), 2);
-    EXPECT_EQ(picker->tableView()->frame().top(), 70);
-    EXPECT_EQ(picker->selectPath(), ui::IndexPath(0, 0));
-    EXPECT_EQ(picker->tableView()->rectForRowAtIndexPath({1, 0}).top(), 96 + 44);
-
-    mouse.tap(rowCentre(0));
-    EXPECT_EQ(GRConfiguration::sharedInstance()->themeStyle(), GRThemeManager::DefaultStyle);
-    EXPECT_EQ(window.presentedControllers().size(), 1) << "the chooser stays open";
-
-    mouse.tap(rowCentre(1));
-    EXPECT_EQ(GRConfiguration::sharedInstance()->themeStyle(), GRThemeManager::BlackStyle);
-    EXPECT_EQ(GRThemeManager::sharedInstance().themeStyle(), GRThemeManager::BlackStyle);
-    driver.settle();
-    EXPECT_TRUE(window.presentedControllers().isEmpty()) << "the settings sheet closes";
 }
 
 TEST(ThemeTableCell, TheCheckMarkShowsOnTheStyleInForceOnly)

@@ -3,7 +3,7 @@
 #include "SettingsTest.h"
 
 #include "appearance/bars/GRiPadCustomBackBarView.h"
-#include "appearance/pickers/GRiPadThemeViewController.h"
+#include "appearance/theme/GRThemeManager.h"
 #include "core/GRConfiguration.h"
 #include "platform/system/Application.h"
 #include "platform/ui/controllers/NavigationItem.h"
@@ -15,6 +15,8 @@
 #include "settings/form/SettingsCell.h"
 #include "settings/form/SliderCell.h"
 #include "settings/form/TestCustomCell.h"
+#include "settings/theme/GRiPadThemeViewController.h"
+#include "support/SimulatedMouse.h"
 
 #include <QCoreApplication>
 
@@ -120,6 +122,43 @@ TEST_F(SettingsScreenTest, RowsOpenTheirPanesAndANameThatNamesNoClassOpensNothin
 
     selectRow(root, 1, 3);
     EXPECT_NE(qobject_cast<GRiPadThemeViewController *>(topScreen()), nullptr) << "the theme row opens the chooser";
+}
+
+TEST_F(SettingsScreenTest, TheThemeChooserSwitchesToTheOtherThemeOnlyAndClosesTheSheet)
+{
+    GRiPadSettingsViewController *root = presentSettings(paneFiles());
+    selectRow(root, 1, 3);
+    settle();
+    auto *picker = qobject_cast<GRiPadThemeViewController *>(topScreen());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->title(), "Theme");
+    ui::BarButtonItem *back = picker->navigationItem()->leftBarButtonItem();
+    ASSERT_NE(back, nullptr);
+    EXPECT_NE(qobject_cast<GRiPadCustomBackBarView *>(back->customView()), nullptr) << "the drawn back button";
+
+    ui::TableView *table = picker->tableView();
+    table->layoutIfNeeded();
+    EXPECT_EQ(table->numberOfSections(), 2);
+    EXPECT_EQ(table->frame().top(), 70);
+    EXPECT_EQ(picker->selectPath(), ui::IndexPath(0, 0));
+    EXPECT_EQ(table->rectForRowAtIndexPath({1, 0}).top(), 96 + 44);
+    SimulatedMouse mouse(&window);
+    const auto rowCentre = [&](int section) {
+        return table->mapTo(&window, table->rectForRowAtIndexPath({section, 0}).center().toPoint());
+    };
+
+    mouse.tap(rowCentre(0));
+    settle();
+    EXPECT_EQ(GRConfiguration::sharedInstance()->themeStyle(), GRThemeManager::DefaultStyle);
+    EXPECT_TRUE(sheetIsUp()) << "the theme in force does nothing";
+
+    mouse.tap(rowCentre(1));
+    EXPECT_EQ(GRConfiguration::sharedInstance()->themeStyle(), GRThemeManager::BlackStyle);
+    EXPECT_EQ(GRThemeManager::sharedInstance().themeStyle(), GRThemeManager::BlackStyle);
+    settle();
+    EXPECT_FALSE(sheetIsUp()) << "the settings sheet closes";
+    GRConfiguration::sharedInstance()->setThemeStyle(GRThemeManager::DefaultStyle);
+    GRThemeManager::sharedInstance().reloadThemeConfig();
 }
 
 TEST_F(SettingsScreenTest, AnotherAccountsRowAsksBeforeSwitchingAndTheCurrentOnesDoesNothing)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/controllers/ViewController.h"
+#include "mainscreen/GRiPadViewController.h"
 #include "platform/ui/tables/TableView.h"
 
 #include <QPointer>
@@ -13,7 +13,7 @@ class ImageView;
 // default, section 1 the black one), the style in force checked. Choosing the other style writes
 // it into the configuration, reloads the theme and closes the settings sheet; the row in force
 // does nothing.
-class GRiPadThemeViewController : public ui::ViewController,
+class GRiPadThemeViewController : public GRiPadViewController,
                                   public ui::TableViewDataSource,
                                   public ui::TableViewDelegate {
     Q_OBJECT
@@ -23,7 +23,7 @@ public:
     static constexpr qreal kRowHeight = 96;
     static constexpr qreal kFooterHeight = 44;
 
-    using ui::ViewController::ViewController;
+    GRiPadThemeViewController();
 
     // The row of the style in force, found while the rows are configured.
     ui::IndexPath selectPath() const { return m_selectPath; }

@@ -1,14 +1,21 @@
-#include "appearance/pickers/GRiPadThemeViewController.h"
+#include "settings/theme/GRiPadThemeViewController.h"
 
 #include "appearance/pickers/GRiPadThemeTableCell.h"
 #include "appearance/theme/GRThemeManager.h"
 #include "core/GRConfiguration.h"
+#include "platform/foundation/StringsTable.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/views/ImageView.h"
 
+GRiPadThemeViewController::GRiPadThemeViewController()
+{
+    // Named as the settings row that opens it.
+    setTitle(foundation::localizedString(QStringLiteral("plist_root_title_theme")));
+}
+
 void GRiPadThemeViewController::viewDidLoad()
 {
-    ui::ViewController::viewDidLoad();
+    GRiPadViewController::viewDidLoad();
     ui::View *root = view();
     const QRectF bounds = root->bounds();
     auto *background = new ui::ImageView(GRThemeManager::sharedInstance().setThemeBGImage());
