@@ -4,8 +4,14 @@
 #include "analytics/TallyOptions.h"
 #include "analytics/TallyPageViewDelegate.h"
 #include "analytics/TallyUtil.h"
+#include "analytics/ads/TallyAdProperties.h"
 #include "analytics/ads/TallyFileCache.h"
 #include "analytics/ads/TallyImageCache.h"
+#include "analytics/adshelf/TallyAdAssignment.h"
+#include "analytics/adshelf/TallyAdParser.h"
+#include "analytics/adviews/TallyAdCanvasViewController.h"
+#include "analytics/adviews/TallyAdEntryPoints.h"
+#include "analytics/report/TallyDeviceIdentifier.h"
 #include "analytics/session/TallyLimits.h"
 #include "analytics/session/TallyPageViewCounter.h"
 #include "analytics/session/TallySession.h"
@@ -17,7 +23,6 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Value.h"
 #include "platform/system/Application.h"
-#include "platform/ui/controllers/AlertView.h"
 
 namespace {
 
@@ -48,18 +53,6 @@ void whenAllowed(const std::function<void()> &work)
     });
 }
 
-// Frees an alert once it is gone; the alerts of the SDK have no delegate of their own.
-class AlertReleaser : public ui::AlertViewDelegate {
-public:
-    void alertViewDidDismissWithButtonIndex(ui::AlertView *alert, int) override { alert->deleteLater(); }
-};
-
-void showAlert(const QString &message)
-{
-    static AlertReleaser releaser;
-    (new ui::AlertView(QStringLiteral(""), message, &releaser, QStringLiteral("Cancel")))->show();
-}
-
 void observeApplication()
 {
     if (s_observing)
@@ -86,6 +79,23 @@ void applyOptions(TallySession &session)
         session.setGender(options().gender);
 }
 
+// The ad side of a new session: no assignments, the current parser empty, the previous one read
+// back from the file cache. The image cache reads and may clear its folder and the previous
+// parser reads its files, so both are made off the main thread, before the start send reads the
+// image cache; the device id is read there too, for the ad addresses.
+void recreateAdSide()
+{
+    TallyAdAssignment::recreateInstance();
+    TallyWorkQueues::addArchiveWork([] {
+        TallyImageCache::recreateInstanceWithFileCache(TallyFileCache::instance());
+        TallyAdParser::recreateOldInstance();
+        TallyDeviceIdentifier::identifier();
+    });
+    const std::shared_ptr<TallyAdParser> parser = TallyAdParser::recreateInstance();
+    if (TallyAdDelegate *delegate = options().adDelegate.get())
+        parser->setAdDelegate(delegate);
+}
+
 } // namespace
 
 void TallyAPI::startSession(const QString &applicationKey)
@@ -103,9 +113,7 @@ void TallyAPI::startSession(const QString &applicationKey)
 void TallyAPI::createAndSendSession()
 {
     whenAllowed([] {
-        // The image cache reads and may clear its folder, so it is made again off the main thread,
-        // before the start send reads it.
-        TallyWorkQueues::addArchiveWork([] { TallyImageCache::recreateInstanceWithFileCache(TallyFileCache::instance()); });
+        recreateAdSide();
         const std::shared_ptr<TallySession> session = TallySession::createActiveTallySession(options().applicationKey);
         applyOptions(*session);
         TallySession::sendSessionsToServerForAdShelf();
@@ -120,6 +128,8 @@ void TallyAPI::pauseSession()
         if (!session)
             return;
         session->pauseSession();
+        if (TallyAdCanvasViewController *canvas = TallyAdCanvasViewController::getOpenCanvasController())
+            canvas->cancel();
         session->endSessionAndSend(false, false);
         if (session->sessionReportsOnPauseEnabled())
             TallySession::sendSessionsToServerForSessionPause();
@@ -167,7 +177,7 @@ void TallyAPI::setAppVersion(const QString &version)
 {
     whenAllowed([&] {
         if (current())
-            showAlert(QStringLiteral("TallyAPI: Please call setAppVersion before startSession."));
+            TallyUtil::showAlert(QStringLiteral("TallyAPI: Please call setAppVersion before startSession."));
         else
             options().appVersion = version;
     });
@@ -376,9 +386,62 @@ void TallyAPI::reset()
     TallyHeartBeater::destroyInstance();
     TallyImageCache::destroyInstance();
     TallyFileCache::destroyInstance();
+    TallyAdParser::destroyInstances();
+    TallyAdAssignment::destroyInstance();
+    TallyAdProperties::reset();
     TallySession::forgetCurrentSession();
     TallyPageViewCounter::reset();
     TallySessionStore::setMaxSessions(TallyLimits::MAX_SESSIONS);
     TallyUtil::setShowErrorInLogEnabled(false);
     options() = TallyOptions();
+}
+
+void TallyAPI::setAdShelfDelegate(TallyAdDelegate *delegate)
+{
+    whenAllowed([&] {
+        TallyAdParser::instance()->setAdDelegate(delegate);
+        options().adDelegate = delegate;
+    });
+}
+
+TallyAdView *TallyAPI::getHook(const QString &hook, int x, int y, ui::View *view)
+{
+    return getHook(hook, x, y, view, true, QStringLiteral("portrait"), QStringLiteral("portrait"), false, true);
+}
+
+TallyAdView *TallyAPI::getHook(const QString &hook, int x, int y, ui::View *view, bool attachToView,
+                               const QString &orientation, const QString &canvasOrientation, bool autoRefresh,
+                               bool canvasAnimated)
+{
+    TallyAdView *banner = nullptr;
+    whenAllowed([&] {
+        banner = TallyAdEntryPoints::getHook(hook, x, y, view, attachToView, orientation, canvasOrientation,
+                                             autoRefresh, canvasAnimated);
+    });
+    return banner;
+}
+
+void TallyAPI::updateHook(TallyAdView *banner)
+{
+    whenAllowed([&] { TallyAdEntryPoints::updateHook(banner); });
+}
+
+void TallyAPI::removeHook(TallyAdView *banner)
+{
+    whenAllowed([&] { TallyAdEntryPoints::removeHook(banner); });
+}
+
+void TallyAPI::openCatalog(const QString &hook, const QString &canvasOrientation, bool canvasAnimated)
+{
+    whenAllowed([&] { TallyAdEntryPoints::openCatalog(hook, canvasOrientation, canvasAnimated); });
+}
+
+bool TallyAPI::getOffer(const QString &hook, TallyOfferContainer *container)
+{
+    return sendUsageInfo() && TallyAdEntryPoints::getOffer(hook, container);
+}
+
+bool TallyAPI::getOffer(const QString &hook, TallyOfferContainer *container, const QVariantMap &userCookies)
+{
+    return sendUsageInfo() && TallyAdEntryPoints::getOffer(hook, container, userCookies);
 }

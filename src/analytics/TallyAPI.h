@@ -7,7 +7,13 @@
 #include <exception>
 
 class QObject;
+class TallyAdDelegate;
+class TallyAdView;
 class TallyPageViewDelegate;
+struct TallyOfferContainer;
+namespace ui {
+class View;
+}
 namespace foundation {
 class Error;
 }
@@ -85,6 +91,28 @@ public:
     static void setUserID(const QString &userID);
     static void setGender(const QString &gender);
     static void setAge(int years);
+
+    // Ads: banners under hook names, the catalogue, offers. They need ads switched on, which
+    // nothing in the application does.
+
+    // Told whether responses bring ads and when canvases open and close; kept for every later
+    // session. Held weakly.
+    static void setAdShelfDelegate(TallyAdDelegate *delegate);
+    // The banner of the hook in the view (attached, portrait, no refresh, animated canvas), the
+    // same one for the same hook and view; with ads off an alert says so and there is none.
+    static TallyAdView *getHook(const QString &hook, int x, int y, ui::View *view);
+    static TallyAdView *getHook(const QString &hook, int x, int y, ui::View *view, bool attachToView,
+                                const QString &orientation, const QString &canvasOrientation, bool autoRefresh,
+                                bool canvasAnimated);
+    // Shows the hook's next ad in the banner.
+    static void updateHook(TallyAdView *banner);
+    // The banner is no longer the hook's in its view.
+    static void removeHook(TallyAdView *banner);
+    static void openCatalog(const QString &hook, const QString &canvasOrientation, bool canvasAnimated);
+    // Whether an offer of the hook was put into the container (never while ads are off); the
+    // cookies go into its referral address.
+    static bool getOffer(const QString &hook, TallyOfferContainer *container);
+    static bool getOffer(const QString &hook, TallyOfferContainer *container, const QVariantMap &userCookies);
 
     // Back to the state at process start: pending work finished, no session, no heartbeat,
     // no observers, every option at its first value. Tests start each case from here.

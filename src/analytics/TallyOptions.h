@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analytics/adshelf/TallyAdDelegate.h"
+
 #include <QString>
 
 // The SDK's options: process-wide values set through the facade on the main thread, and read
@@ -20,6 +22,8 @@ struct TallyOptions {
     int age = -1;
     QString userID;
     QString gender;
+    // Handed to the ad parser of every new session.
+    TallyAdDelegateRef adDelegate;
     // The report address, from the application's endpoints; none until it is given.
     QString serverURL;
     QString canvasURL;

@@ -1,5 +1,7 @@
 #include "analytics/TallyUtil.h"
 
+#include "platform/ui/controllers/AlertView.h"
+
 #include <QLocale>
 #include <QWidget>
 #include <atomic>
@@ -7,10 +9,21 @@
 namespace {
 std::atomic<bool> s_showErrorInLog{false};
 constexpr QSize kPortraitCanvas{320, 480};
+
+class AlertReleaser : public ui::AlertViewDelegate {
+public:
+    void alertViewDidDismissWithButtonIndex(ui::AlertView *alert, int) override { alert->deleteLater(); }
+};
 } // namespace
 
 void TallyUtil::handleException(std::exception_ptr)
 {
+}
+
+void TallyUtil::showAlert(const QString &message)
+{
+    static AlertReleaser releaser;
+    (new ui::AlertView(QStringLiteral(""), message, &releaser, QStringLiteral("Cancel")))->show();
 }
 
 void TallyUtil::setShowErrorInLogEnabled(bool enabled)

@@ -31,6 +31,9 @@ public:
             return {};
     }
 
+    // The SDK's alerts: no title, the message and one "Cancel" button; freed once dismissed.
+    static void showAlert(const QString &message);
+
     // Stored; nothing reads it.
     static void setShowErrorInLogEnabled(bool enabled);
 

@@ -82,3 +82,10 @@ float TallyAdProperties::getLandscapeAdsShownAtStart()
 {
     return get(LandscapeAtStart, 0.75f).toFloat();
 }
+
+void TallyAdProperties::reset()
+{
+    QMutexLocker lock(&s_mutex);
+    for (QVariant &value : s_values)
+        value = QVariant();
+}

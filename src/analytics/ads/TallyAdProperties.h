@@ -20,4 +20,6 @@ public:
     static float getPortraitAdsShownAtStart(); // default 2.5
     static void setLandscapeAdsShownAtStart(const QVariant &count);
     static float getLandscapeAdsShownAtStart(); // default 0.75
+    // Every value back to its default.
+    static void reset();
 };

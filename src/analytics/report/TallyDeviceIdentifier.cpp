@@ -11,6 +11,7 @@
 namespace {
 
 QMutex s_mutex;
+QString s_known;
 
 QString storedIdentifier(const QString &path)
 {
@@ -32,5 +33,12 @@ QString TallyDeviceIdentifier::identifier()
         identifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
         foundation::AtomicFile::write(path, identifier.toLatin1(), foundation::FileProtection::OwnerOnly);
     }
+    s_known = identifier;
     return identifier;
+}
+
+QString TallyDeviceIdentifier::knownIdentifier()
+{
+    QMutexLocker lock(&s_mutex);
+    return s_known;
 }

@@ -13,4 +13,7 @@ public:
     static inline const QString FileName = QStringLiteral(".tallyDeviceIdentifier");
 
     static QString identifier();
+    // The identifier when this process has read or made it already, else an empty text; it
+    // touches no file, so the main thread may ask.
+    static QString knownIdentifier();
 };

@@ -5,6 +5,7 @@
 #include "analytics/ads/TallyAdImage.h"
 #include "analytics/ads/TallyAdImpression.h"
 #include "analytics/ads/TallyImageCache.h"
+#include "analytics/adshelf/TallyAdParser.h"
 #include "analytics/session/TallyEvent.h"
 #include "analytics/session/TallySession.h"
 
@@ -32,6 +33,7 @@ const foundation::KeyedUnarchiver::ClassTable &TallyArchiveClasses::adClasses()
         {TallyAdImpression::ClassName, &TallyAdImpression::createFromCoder},
         {TallyAdState::ClassName, &TallyAdState::createFromCoder},
         {TallyImageCache::ClassName, &TallyImageCache::createFromCoder},
+        {TallyAdParser::ClassName, &TallyAdParser::createFromCoder},
     };
     return classes;
 }

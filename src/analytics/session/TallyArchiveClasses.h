@@ -10,6 +10,6 @@ public:
 
     // A session with its events and impressions.
     static const foundation::KeyedUnarchiver::ClassTable &sessionClasses();
-    // The records of the ad side and the image cache.
+    // The records of the ad side, the image cache and the ad parser.
     static const foundation::KeyedUnarchiver::ClassTable &adClasses();
 };

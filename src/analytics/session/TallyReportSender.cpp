@@ -2,6 +2,7 @@
 
 #include "analytics/TallyOptions.h"
 #include "analytics/ads/TallyImageCache.h"
+#include "analytics/adshelf/TallyAdParser.h"
 #include "analytics/report/TallyDeviceIdentifier.h"
 #include "analytics/report/TallyProtocolData.h"
 #include "analytics/report/TallyReportEnvelope.h"
@@ -31,6 +32,8 @@ struct Send {
     QDateTime sessionStart;
     std::optional<QByteArray> currentRecord;
     std::weak_ptr<TallySession> session;
+    // The parser of the session that asked for ads, which reads the reply.
+    std::shared_ptr<TallyAdParser> adParser;
     std::shared_ptr<std::atomic<bool>> done = std::make_shared<std::atomic<bool>>(false);
 
     int timeoutSeconds() const
@@ -81,6 +84,10 @@ void takeReply(const Send &send, const QList<QByteArray> &sentRecords, const Tal
         if (const std::shared_ptr<TallySession> sending = session.lock())
             sending->setInternetAvailable(reached);
     });
+    if (send.adParser) {
+        send.adParser->setInternetAvailable(reached);
+        send.adParser->parseData(reached ? response.body() : QByteArray());
+    }
 }
 
 void post(const SendPtr &send, const QList<QByteArray> &storedRecords, const QByteArray &body)
@@ -116,6 +123,8 @@ std::shared_ptr<const std::atomic<bool>> TallyReportSender::send(const Kind &kin
     send->serverURL = options.serverURL;
     send->savedResponseURL = options.savedResponseURL;
     send->udidEnabled = options.udidEnabled;
+    if (kind.requestAds && !kind.shortTimeout)
+        send->adParser = TallyAdParser::instance();
     if (const std::shared_ptr<TallySession> session = TallySession::currentSession()) {
         send->apiKey = session->apiKey();
         send->appVersion = session->appVersion();

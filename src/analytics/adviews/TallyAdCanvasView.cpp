@@ -1,0 +1,12 @@
+#include "analytics/adviews/TallyAdCanvasView.h"
+
+void TallyAdCanvasView::createViewElements()
+{
+    buildElements(ElementSet::CanvasRow);
+}
+
+void TallyAdCanvasView::updateToOrientation()
+{
+    if (theme() && !isLandscape())
+        layOut(Orientation::Portrait);
+}
