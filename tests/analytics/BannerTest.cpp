@@ -140,6 +140,24 @@ TEST_F(BannerTest, TheBannerRefreshesOnlyWhileOnScreen)
     EXPECT_EQ(shown->appNameLabel()->text(), "Inkwell");
 }
 
+TEST_F(BannerTest, ARefreshIntervalOfNoTimeRefreshesOncePerSecond)
+{
+    for (const qint32 seconds : {0, -5}) {
+        SCOPED_TRACE(seconds);
+        ASSERT_TRUE(serveAds(AdCatalog::response().properties({.bannerRefreshSeconds = seconds}).data()));
+        TallyAdView *shown = banner();
+        ASSERT_TRUE(shown);
+        tick(1s);
+        const auto seen = shown->adImpression();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(shown->adImpression(), seen) << "no refresh before the clock moves";
+        tick(1s);
+        EXPECT_NE(shown->adImpression(), seen);
+        delete shown;
+    }
+}
+
 TEST_F(BannerTest, ABannerWithoutAnAdWaitsHiddenAndAsksOnEveryHeartbeat)
 {
     TallyAdView *waiting = banner(QStringLiteral("portrait"), false);

@@ -266,8 +266,9 @@ void TallyAdView::removeElements()
 
 void TallyAdView::scheduleRefresh()
 {
-    m_refreshTimer = foundation::Timer::singleShot(std::chrono::seconds(TallyAdProperties::getBannerRefreshInSeconds()),
-                                                   [this] { refreshWithAd(); });
+    // The interval is the ad service's; one of no time would refresh the banner without pause.
+    const int seconds = std::max(ShortestRefreshSeconds, TallyAdProperties::getBannerRefreshInSeconds());
+    m_refreshTimer = foundation::Timer::singleShot(std::chrono::seconds(seconds), [this] { refreshWithAd(); });
 }
 
 bool TallyAdView::isOnScreen() const

@@ -32,6 +32,7 @@ public:
     // The ad format of a banner's impressions.
     static constexpr int BannerAdFormat = 1;
     static constexpr QSizeF InitialSize{320, 48};
+    static constexpr int ShortestRefreshSeconds = 1;
     static inline const QString StoreConfirmation =
         QStringLiteral("You will now be taken to the App Store. There is no obligation to purchase.");
 
