@@ -78,6 +78,19 @@ TEST_F(SwitchTest, LaysOutItsLabelsOnTheKnobsTwoPlaces)
     EXPECT_TRUE(log.states.isEmpty()) << "a change without animation tells nobody";
 }
 
+TEST_F(SwitchTest, TakesUpANewThemeAtOnce)
+{
+    switcher.setOn(false, false);
+    const ui::Image lightAll = switcher.allView()->image();
+    theme.setThemeStyle(GRThemeManager::BlackStyle);
+    EXPECT_FALSE(samePicture(switcher.allView()->image(), lightAll)) << "the themes draw the label apart";
+    EXPECT_TRUE(samePicture(switcher.allView()->image(), theme.gToolbarSwitchAllOnImage()));
+    EXPECT_TRUE(samePicture(switcher.newView()->image(), theme.gToolbarSwitchNewOffImage()));
+    EXPECT_TRUE(samePicture(switcher.knobView()->image(), theme.gToolbarSwitchSwitcherImage()));
+    theme.setThemeStyle(GRThemeManager::DefaultStyle);
+    EXPECT_TRUE(samePicture(switcher.allView()->image(), lightAll));
+}
+
 TEST_F(SwitchTest, AnimatedChangesReportTheirStateAfterTheAnimation)
 {
     switcher.setOn(false, true);

@@ -53,6 +53,22 @@ GRSwitchView::GRSwitchView(const QRectF &frame) : ui::View(frame)
         recognizer->setDelegate(this);
         addGestureRecognizer(recognizer);
     }
+    m_themeObservation = foundation::KeyValueObservation(&theme, this, QStringLiteral("themeStyle"),
+                                                         foundation::KeyValueObservingOption::New);
+}
+
+void GRSwitchView::observeValueForKeyPath(const QString &, foundation::Observable *, const foundation::KeyValueChange &,
+                                          void *)
+{
+    showTheme();
+}
+
+void GRSwitchView::showTheme()
+{
+    GRThemeManager &theme = GRThemeManager::sharedInstance();
+    m_bgView->setImage(theme.gToolbarSwitchBGImage());
+    m_knobView->setImage(theme.gToolbarSwitchSwitcherImage());
+    showLabelsForState();
 }
 
 QPointF GRSwitchView::knobCentre(bool top) const

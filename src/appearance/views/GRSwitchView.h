@@ -1,6 +1,8 @@
 #pragma once
 
 #include "appearance/views/GRSwitchViewDelegate.h"
+#include "platform/foundation/KeyValueObservation.h"
+#include "platform/foundation/KeyValueObserver.h"
 #include "platform/ui/gestures/GestureRecognizerDelegate.h"
 #include "platform/ui/views/View.h"
 
@@ -12,8 +14,9 @@ class ImageView;
 
 // The vertical new/all switch of the main screen's toolbar: on shows only new items, off shows
 // all. A tap or a vertical swipe moves the knob, animated; the delegate hears the final state
-// shortly after the animation ends. Gestures count only while the switch is enabled.
-class GRSwitchView : public ui::View, public ui::GestureRecognizerDelegate {
+// shortly after the animation ends. Gestures count only while the switch is enabled. It takes up a
+// new theme as soon as the theme manager loads it.
+class GRSwitchView : public ui::View, public ui::GestureRecognizerDelegate, public foundation::KeyValueObserver {
     Q_OBJECT
 public:
     explicit GRSwitchView(const QRectF &frame);
@@ -36,6 +39,8 @@ public:
     void swipeDown();
 
     bool gestureRecognizerShouldBegin(ui::GestureRecognizer *recognizer) override;
+    void observeValueForKeyPath(const QString &keyPath, foundation::Observable *object,
+                                const foundation::KeyValueChange &change, void *context) override;
 
     ui::ImageView *knobView() const { return m_knobView; }
     ui::ImageView *newView() const { return m_newView; }
@@ -44,6 +49,7 @@ public:
 private:
     QPointF knobCentre(bool top) const;
     void showLabelsForState();
+    void showTheme();
     void animationDidStop();
 
     GRSwitchViewDelegate *m_delegate = nullptr;
@@ -53,4 +59,5 @@ private:
     ui::ImageView *m_knobView = nullptr;
     ui::ImageView *m_newView = nullptr;
     ui::ImageView *m_allView = nullptr;
+    foundation::KeyValueObservation m_themeObservation;
 };
