@@ -55,6 +55,18 @@ void runUntil(Done done, ui::ManualAnimationDriver *driver = nullptr)
     }
 }
 
+// Lets the engine finish what the last step left, untimed, as the pause between two choices of a
+// reader would.
+void settleBetweenChoices()
+{
+    QElapsedTimer pause;
+    pause.start();
+    while (pause.elapsed() < 100) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // The list of one feed and the reader beside it, in a window, in the given swipe mode.
 struct ShownReader {
     explicit ShownReader(int mode) : account(kItems, false)
@@ -97,6 +109,7 @@ void BM_ChooseItemToPageLoaded(benchmark::State &state)
     int index = 0;
     for (auto _ : state) {
         GRItem *item = shown.list->items().at(index++ % kItems);
+        settleBetweenChoices();
         QElapsedTimer timer;
         timer.start();
         shown.reader->setItem(item, true);
@@ -117,6 +130,7 @@ void BM_Baseline_BareWebViewLoadsTheSameHtml(benchmark::State &state)
     int index = 0;
     for (auto _ : state) {
         GRItem *item = account.items().at(index++ % kItems);
+        settleBetweenChoices();
         QElapsedTimer timer;
         timer.start();
         const QString html = GRItemAdditional(*item, GRItemPageSentinel::newToken())
