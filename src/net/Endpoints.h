@@ -13,6 +13,7 @@ public:
     static inline const QString FeedSearch = QStringLiteral("feedSearch"); // public feed finder
     static inline const QString Product = QStringLiteral("product");       // the product's web page
     static inline const QString Analytics = QStringLiteral("analytics");   // usage reports
+    static inline const QString Ads = QStringLiteral("ads");               // ad pages and referral links
     static inline const QString InstapaperWeb = QStringLiteral("instapaperWeb"); // Instapaper's web pages
 
     static Endpoints &sharedInstance();

@@ -2,8 +2,10 @@
 // runs, or the sign-in form is asked for; the panes open at the last save come back.
 #include "AppDelegateTest.h"
 
+#include "analytics/TallyAPI.h"
 #include "core/GRConfiguration.h"
 #include "mainscreen/split/GRSlideSplitViewController.h"
+#include "net/Endpoints.h"
 #include "reader/GRAccount.h"
 #include "reader/model/GRTag.h"
 #include "support/QtPrinters.h"
@@ -24,6 +26,18 @@ TEST_F(LaunchTest, WithoutAnAccountTheEmptyListComesFirstAndTheSignInIsAskedFor)
     EXPECT_EQ(tagList().tableView()->numberOfSections(), 0);
     EXPECT_EQ(launched.signInRequests, 1);
     EXPECT_TRUE(GRConfiguration::sharedInstance()->appLaunched());
+}
+
+TEST_F(LaunchTest, UsageReportsAndAdPagesGoToTheConfiguredHosts)
+{
+    const QString configured = Endpoints::sharedInstance().baseURL(Endpoints::Ads);
+    Endpoints::sharedInstance().setBaseURL(Endpoints::Ads, QStringLiteral("https://ads.example.com/base"));
+    launch();
+    Endpoints::sharedInstance().setBaseURL(Endpoints::Ads, configured);
+    EXPECT_EQ(TallyAPI::serverURL(), "http://127.0.0.1:1/aap.do");
+    EXPECT_EQ(TallyAPI::canvasURL(), "https://ads.example.com/base/getCanvas.do");
+    EXPECT_EQ(TallyAPI::landscapeCanvasURL(), "https://ads.example.com/base/getCanvasLandscape.do");
+    EXPECT_EQ(TallyAPI::appStoreURL(), "https://ads.example.com/base/getIPhoneApp.do");
 }
 
 TEST_F(LaunchTest, AStoredAccountIsShownAndRuns)
