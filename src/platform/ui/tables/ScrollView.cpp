@@ -430,7 +430,7 @@ void ScrollView::wheelEvent(QWheelEvent *event)
 
 void ScrollView::showIndicators()
 {
-    const auto show = [this](QPointer<ScrollIndicator> &indicator, Qt::Orientation orientation, bool wanted) {
+    const auto show = [](QPointer<ScrollIndicator> &indicator, Qt::Orientation orientation, bool wanted) {
         if (!wanted)
             return;
         if (!indicator)
