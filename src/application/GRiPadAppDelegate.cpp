@@ -26,6 +26,7 @@
 #include "reading/offline/GRFulltextDownloader.h"
 #include "reading/offline/GRImagesLoader.h"
 #include "reading/reader/GRiPadItemViewController.h"
+#include "sharing/GRSharingServices.h"
 
 #include <algorithm>
 
@@ -109,11 +110,7 @@ void GRiPadAppDelegate::applicationDidFinishLaunching()
 {
     applicationRegisterDefaults();
     // The session follows the application's life cycle by itself from here on.
-    const Endpoints &endpoints = Endpoints::sharedInstance();
-    TallyAPI::setServerURL(endpoints.url(Endpoints::Analytics, QStringLiteral("/aap.do")));
-    TallyAPI::setCanvasURL(endpoints.url(Endpoints::Ads, QStringLiteral("/getCanvas.do")));
-    TallyAPI::setLandscapeCanvasURL(endpoints.url(Endpoints::Ads, QStringLiteral("/getCanvasLandscape.do")));
-    TallyAPI::setAppStoreURL(endpoints.url(Endpoints::Ads, QStringLiteral("/getIPhoneApp.do")));
+    TallyAPI::setServerURL(Endpoints::sharedInstance().url(Endpoints::Analytics, QStringLiteral("/aap.do")));
     TallyAPI::startSession(ApplicationKey);
 
     auto *split = new GRSlideSplitViewController(m_window);
@@ -126,6 +123,7 @@ void GRiPadAppDelegate::applicationDidFinishLaunching()
     m_splitVC = split;
     m_tagListViewController = tagList;
     m_itemVC = reader;
+    GRSharingServices::install(split, this);
 
     if (m_window) {
         GRWindowBackground::paint(*m_window);

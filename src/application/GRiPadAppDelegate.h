@@ -10,6 +10,7 @@
 #include "platform/system/ApplicationDelegate.h"
 #include "reader/model/GRNonBlockingSave.h"
 #include "reading/reader/GRiPadItemViewController.h"
+#include "sharing/common/GRShareProgress.h"
 #include "settings/GRAccountSwitcher.h"
 #include "settings/GRiPadSettingsViewController.h"
 
@@ -37,6 +38,7 @@ class GRiPadAppDelegate : public sys::ApplicationDelegate,
                           public GRiPadLoginViewControllerDelegate,
                           public GRAccountSwitcher,
                           public GRiPadSettingsViewControllerDelegate,
+                          public GRShareProgressDelegate,
                           public foundation::KeyValueObserver {
 public:
     // The usage-analytics key of the application.
@@ -96,8 +98,8 @@ public:
     void updateTheme();
 
     // The progress of a share: one small overlay for every service.
-    void willStartSendWithText(const QString &loadingText, const QString &successText);
-    void didFinishSendWithStatus(bool succeeded);
+    void willStartSendWithText(const QString &loadingText, const QString &successText) override;
+    void didFinishSendWithStatus(bool succeeded) override;
 
     // Stores the configuration, the open panes' positions and the account's store; waits for an
     // import's save to end.

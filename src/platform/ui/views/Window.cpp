@@ -178,16 +178,16 @@ void Window::presentSheet(ViewController *controller, bool animated)
     }
     View *view = controller->view();
     const QRectF target = sheetFrame(controller);
+    // The sheet has its size before it appears: its screens lay themselves out for it then.
+    view->setFrame(animated ? target.translated(0, height() - target.top()) : target);
     m_content->addSubview(view);
     m_sheets.push_back(sheet);
     controller->viewWillAppear(animated);
     QPointer<ViewController> guard(controller);
     if (!animated) {
-        view->setFrame(target);
         controller->viewDidAppear(false);
         return;
     }
-    view->setFrame(target.translated(0, height() - target.top()));
     ViewAnimation::animate({kSheetDuration, 0, Curve::EaseOut}, [&] { view->setFrame(target); },
                            [guard](bool) {
                                if (guard)

@@ -1,0 +1,38 @@
+#include "sharing/GRSharingServices.h"
+
+#include "platform/foundation/ClassRegistry.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "reading/reader/GRShareMenu.h"
+#include "sharing/common/GRShareProgress.h"
+#include "sharing/common/GRShareSheets.h"
+#include "sharing/dispatch/GRThirdShareService.h"
+#include "sharing/feedback/GRiPadShareFeedbackViewController.h"
+#include "sharing/list/GRiPadServiceViewController.h"
+#include "sharing/note/GRIpadNoteSendViewController.h"
+
+void GRSharingServices::install(ui::ViewController *mainScreen, GRShareProgressDelegate *progress)
+{
+    GRShareSheets::setMainScreen(mainScreen);
+    GRShareProgress::setDelegate(progress);
+    GRShareMenu::setListFactory(
+        [](bool hiddenNote, const GRShareContent &content, GRiPadDismissPopOverDelegate *presenter) -> ui::ViewController * {
+            GRThirdShareService &dispatcher = GRThirdShareService::shareThirdService();
+            dispatcher.setItem(content);
+            auto *list = new GRiPadServiceViewController(hiddenNote);
+            // Rows of services that have nowhere to go yet stay out of the list.
+            list->keepServices([](const QString &row) {
+                const int type = GRiPadServiceViewController::shareTypeForRow(row);
+                return type == 0 || GRThirdShareService::handlesShareType(type);
+            });
+            list->setSendDelegate(&dispatcher);
+            list->setDismissDelegate(presenter);
+            return list;
+        });
+    GRShareMenu::setNoteComposerFactory([](GRItem *item) -> ui::ViewController * {
+        auto *composer = new GRIpadNoteSendViewController;
+        composer->setItem(item);
+        return new ui::NavigationController(composer);
+    });
+    foundation::ClassRegistry<ui::ViewController>::shared().registerClass<GRiPadShareFeedbackViewController>(
+        QStringLiteral("GRiPadShareFeedbackViewController"));
+}

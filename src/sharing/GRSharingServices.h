@@ -1,0 +1,14 @@
+#pragma once
+
+class GRShareProgressDelegate;
+namespace ui {
+class ViewController;
+}
+
+// Puts the sharing services behind the reader's and the browser's share button: their service
+// list and note composer, the share and feedback pane of the settings, the main screen the
+// services' sheets open on, and the overlay their progress shows in.
+class GRSharingServices {
+public:
+    static void install(ui::ViewController *mainScreen, GRShareProgressDelegate *progress);
+};

@@ -1,0 +1,287 @@
+#include "sharing/dispatch/GRThirdShareService.h"
+
+#include "appearance/bars/GRNavigationBarConfiguration.h"
+#include "appearance/theme/GRThemeManager.h"
+#include "core/GRConfiguration.h"
+#include "platform/foundation/Log.h"
+#include "platform/system/Pasteboard.h"
+#include "platform/system/UrlOpener.h"
+#include "platform/ui/controllers/AlertView.h"
+#include "sharing/common/GRShareAlerts.h"
+#include "sharing/common/GRShareProgress.h"
+#include "sharing/common/GRShareSheets.h"
+#include "sharing/common/GRShareStrings.h"
+#include "sharing/dispatch/GRShareTexts.h"
+#include "sharing/dispatch/GRShareType.h"
+#include "sharing/instapaper/GRInstapaperAccount.h"
+#include "sharing/instapaper/GRIpadInstapaperViewController.h"
+#include "sharing/mail/GRIpadRotatableMailController.h"
+#include "sharing/notes/ENApplicationBridge.h"
+#include "sharing/notes/ENNewNoteRequest.h"
+#include "sharing/pinboard/GRiPadPinboardViewController.h"
+#include "sharing/pinboard/PinBoardAccount.h"
+
+namespace {
+
+void useServiceBar(ui::Image (GRThemeManager::*image)() const = &GRThemeManager::serviceNavigationBarImage)
+{
+    GRNavigationBarConfiguration::sharedInstance().setNbBGImage((GRThemeManager::sharedInstance().*image)());
+}
+
+bool isWebAddress(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+} // namespace
+
+GRThirdShareService &GRThirdShareService::shareThirdService()
+{
+    static GRThirdShareService *service = new GRThirdShareService;
+    return *service;
+}
+
+bool GRThirdShareService::handlesShareType(int type)
+{
+    switch (type) {
+    case GRShareTypeEmail:
+    case GRShareTypeInstapaper:
+    case GRShareTypeSafari:
+    case GRShareTypeCopyLink:
+    case GRShareTypeEvernote:
+    case GRShareTypePinboard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void GRThirdShareService::itemManagerDidTapType(int type)
+{
+    useServiceBar();
+    switch (type) {
+    case GRShareTypeEmail:
+        sendMail();
+        break;
+    case GRShareTypeInstapaper:
+        sendToInstapaper();
+        break;
+    case GRShareTypeSafari:
+        openInBrowser();
+        break;
+    case GRShareTypeCopyLink:
+        sys::Pasteboard::generalPasteboard().setDataForPasteboardType(m_item.link.toUtf8(),
+                                                                     QString::fromLatin1(sys::Pasteboard::PlainTextType));
+        break;
+    case GRShareTypeEvernote:
+        sendToEvernote();
+        break;
+    case GRShareTypePinboard:
+        sendToPinboard();
+        break;
+    default:
+        break;
+    }
+}
+
+// Mail
+
+GRIpadRotatableMailController *GRThirdShareService::makeMailComposer()
+{
+    if (!ui::MailComposeViewController::canSendMail()) {
+        GRShareAlerts::show(shareText("no mail accounts", "No Mail Accounts"),
+                            shareText("no mail message", "Please set up a mail program to send mail."));
+        return nullptr;
+    }
+    auto *composer = new GRIpadRotatableMailController;
+    composer->setMailComposeDelegate(this);
+    return composer;
+}
+
+void GRThirdShareService::sendMail()
+{
+    GRIpadRotatableMailController *composer = makeMailComposer();
+    if (!composer)
+        return;
+    composer->setSubject(m_item.title);
+    composer->setMessageBody(GRShareTexts::itemMailBody(m_item), true);
+    GRShareSheets::presentController(composer);
+}
+
+void GRThirdShareService::mailComposeControllerDidFinishWithResult(ui::MailComposeViewController *composer,
+                                                                   ui::MailComposeResult result,
+                                                                   const foundation::Error &error)
+{
+    composer->dismissModalViewControllerAnimated(true);
+    if (result == ui::MailComposeResult::Failed)
+        GRShareAlerts::showFailed(error.description());
+}
+
+// Read later and bookmarks
+
+void GRThirdShareService::sendToInstapaper()
+{
+    GRInstapaperAccount &account = GRInstapaperAccount::sharedInstapaperAccount();
+    account.setDelegate(this);
+    if (!account.username().isEmpty()) {
+        account.addURL(m_item.link, m_item.title, m_item.pureSummary);
+        return;
+    }
+    openInstapaperForm();
+}
+
+void GRThirdShareService::openInstapaperForm()
+{
+    auto *form = new GRIpadInstapaperViewController;
+    form->setTokenURL(m_item.link);
+    form->setTokenTitle(m_item.title);
+    form->setTokenSelection(m_item.pureSummary.isNull() ? QStringLiteral("") : m_item.pureSummary);
+    GRShareSheets::presentSheet(form);
+}
+
+void GRThirdShareService::accountDidFailLoginWithError(GRInstapaperAccount *, const foundation::Error &error)
+{
+    if (error.code() == foundation::Error::NotConnectedToInternet) {
+        GRShareAlerts::showFailed(error.description());
+    } else if (error.code() == 403) {
+        useServiceBar();
+        openInstapaperForm();
+    }
+}
+
+void GRThirdShareService::sendToPinboard()
+{
+    const GRConfiguration *configuration = GRConfiguration::sharedInstance();
+    PinBoardAccount &account = PinBoardAccount::sharedPinBoardAccount();
+    account.setPinboardDelegate(this);
+    const QString username = configuration->valueForKey(PinBoardAccount::UsernameKey).toString();
+    const QString password = configuration->valueForKey(PinBoardAccount::PasswordKey).toString();
+    if (username.isEmpty() || password.isEmpty()) {
+        openPinboardForm();
+        return;
+    }
+    account.setUsername(username);
+    account.setPassword(password);
+    account.setUrl(m_item.link);
+    account.setDescription(m_item.title);
+    account.setIsShare(!configuration->boolForKey(QStringLiteral("GRPinBoardSetPrivate")));
+    account.setTags(configuration->valueForKey(QStringLiteral("GRPinBoardTags")).toString());
+    if (!account.sendPinBroad())
+        GRShareAlerts::showFailed(shareText("pinboard_missing_item", "This item has no title or link to save."));
+}
+
+void GRThirdShareService::openPinboardForm()
+{
+    const GRConfiguration *configuration = GRConfiguration::sharedInstance();
+    auto *form = new GRiPadPinboardViewController;
+    form->setUrl(m_item.link);
+    form->setDescription(m_item.title);
+    form->setIsShare(!configuration->boolForKey(QStringLiteral("GRPinBoardSetPrivate")));
+    form->setTags(configuration->valueForKey(QStringLiteral("GRPinBoardTags")).toString());
+    GRShareSheets::presentSheet(form);
+}
+
+void GRThirdShareService::pinboardAccountBeginLogin(PinBoardAccount *)
+{
+    GRShareProgress::willStartSendWithText(shareText("delicious_saving", "Saving for Later"), shareText("Saved"));
+}
+
+void GRThirdShareService::pinboardAccountDidLogin(PinBoardAccount *)
+{
+    GRShareProgress::didFinishSendWithStatus(true);
+}
+
+void GRThirdShareService::pinboardAccountDidFailLoginWithError(PinBoardAccount *, const foundation::Error &error)
+{
+    GRShareProgress::didFinishSendWithStatus(false);
+    if (error.code() == foundation::Error::NotConnectedToInternet) {
+        GRShareAlerts::showFailed(error.description());
+        return;
+    }
+    openPinboardForm();
+}
+
+// Browser, pasteboard and the note application
+
+void GRThirdShareService::openInBrowser()
+{
+    // Feed links reach the system only as web addresses.
+    const QUrl url(m_item.link);
+    if (isWebAddress(url))
+        sys::UrlOpener::openURL(url);
+}
+
+void GRThirdShareService::sendToEvernote()
+{
+    ENApplicationBridge bridge;
+    if (!bridge.isEvernoteInstalled()) {
+        m_evernoteDownloadURL = bridge.evernoteDownloadURL();
+        auto *alert = new ui::AlertView(
+            shareText("Get Evernote"),
+            shareText("Download Evernote",
+                 "Use Evernote to save your ideas, things you see, and things you like. Then find them all on any "
+                 "computer or device you use. You can download Evernote for Free on the App Store."),
+            this, shareText("Cancel"), {shareText("Download")});
+        alert->setTag(kGetEvernoteAlertTag);
+        alert->setParent(this);
+        alert->show();
+        return;
+    }
+    auto note = std::make_shared<ENNewNoteRequest>();
+    note->setTitle(m_item.title);
+    note->setContent(GRShareTexts::combinedHTMLStringForEvernote(m_item));
+    note->setContentMimeType(GRShareTexts::evernoteMimeType(m_item));
+    note->setSourceURL(QUrl(m_item.link));
+    note->setSourceApplication(QStringLiteral("Quillfeed"));
+    QStringList tags{QStringLiteral("Quillfeed")};
+    if (!m_item.sourceTitle.isNull())
+        tags << m_item.sourceTitle;
+    note->setTagNames(tags);
+    bridge.performRequest(note);
+}
+
+void GRThirdShareService::alertViewClickedButtonAtIndex(ui::AlertView *alert, int index)
+{
+    if (alert->tag() != kGetEvernoteAlertTag)
+        return;
+    alert->deleteLater();
+    if (index != 1)
+        return;
+    if (m_evernoteDownloadURL.isValid() && sys::UrlOpener::canOpenURL(m_evernoteDownloadURL))
+        sys::UrlOpener::openURL(m_evernoteDownloadURL);
+    m_evernoteDownloadURL.clear();
+}
+
+// Share and feedback
+
+void GRThirdShareService::feedbackViewControllerSwitchType(GRiPadShareFeedbackViewController *, int action)
+{
+    useServiceBar();
+    switch (action) {
+    case TellAFriend:
+    case Support: {
+        useServiceBar(&GRThemeManager::emailBarBGImage);
+        GRIpadRotatableMailController *composer = makeMailComposer();
+        if (!composer)
+            return;
+        if (action == TellAFriend) {
+            composer->setSubject(GRShareTexts::recommendationMailSubject());
+            composer->setMessageBody(GRShareTexts::recommendationMailBody(), true);
+        } else {
+            composer->setToRecipients({GRShareTexts::supportAddress()});
+            composer->setSubject(GRShareTexts::supportMailSubject());
+            composer->setMessageBody(GRShareTexts::supportMailBody(), false);
+        }
+        GRShareSheets::presentController(composer);
+        return;
+    }
+    case Review:
+        sys::UrlOpener::openURL(QUrl(GRConfiguration::applicationiTunesURL()));
+        return;
+    default:
+        foundation::log(QStringLiteral("%1 unsupportted type: %2")
+                            .arg(QStringLiteral("-[GRThirdShareService feedbackViewController:switchType:]"))
+                            .arg(action));
+    }
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+class GRiPadShareFeedbackViewController;
+
+// Carries out the share and feedback pane's actions.
+class GRiPadShareFeedbackViewControllerDelegate {
+public:
+    enum Action { TellAFriend = 0, Facebook = 1, Twitter = 2, Support = 3, Review = 4 };
+
+    virtual ~GRiPadShareFeedbackViewControllerDelegate() = default;
+    virtual void feedbackViewControllerSwitchType(GRiPadShareFeedbackViewController *, int) {}
+};
