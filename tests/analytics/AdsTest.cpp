@@ -3,7 +3,9 @@
 #include "analytics/TallyAPI.h"
 #include "analytics/ads/TallyAdImpression.h"
 #include "analytics/adshelf/TallyAdParser.h"
+#include "analytics/adviews/TallyAdCanvasViewController.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/system/UrlOpener.h"
 
 #include <QTest>
 #include <thread>
@@ -38,6 +40,25 @@ void AdsTest::SetUp()
     ASSERT_TRUE(waitForReports(1));
     TallyAPI::setAdShelfEnabled(true);
     TallyAPI::setAdShelfDelegate(&adDelegate);
+}
+
+void AdsTest::TearDown()
+{
+    sys::UrlOpener::setHandler({});
+    if (TallyAdCanvasViewController *canvas = TallyAdCanvasViewController::getOpenCanvasController())
+        canvas->removeCanvasWindow();
+    QCoreApplication::processEvents();
+    AnalyticsTest::TearDown();
+}
+
+void AdsTest::serveStore()
+{
+    server.route("GET", "/getIPhoneApp.do", testsupport::FakeReply::redirect("/store"));
+    server.route("GET", "/store", testsupport::FakeReply::text("store"));
+    sys::UrlOpener::setHandler([this](const QUrl &url) {
+        opened.append(url);
+        return true;
+    });
 }
 
 ::testing::AssertionResult AdsTest::serveAds(const QByteArray &response)

@@ -5,7 +5,9 @@
 #include "analytics/adshelf/TallyAdDelegate.h"
 
 #include <QColor>
+#include <QList>
 #include <QStringList>
+#include <QUrl>
 
 class TallyAdImpression;
 
@@ -36,12 +38,19 @@ private:
 class AdsTest : public AnalyticsTest {
 protected:
     void SetUp() override;
+    // Closes a canvas left open and stops recording opened addresses.
+    void TearDown() override;
+
+    // The ad host's referral address redirects once to a store page; what the system is asked to
+    // open is recorded in `opened` instead.
+    void serveStore();
 
     // The current parser reads the response on another thread, as a start send that asked for
     // ads does, and has taken it over once this returns.
     ::testing::AssertionResult serveAds(const QByteArray &response);
 
     RecordingAdDelegate adDelegate;
+    QList<QUrl> opened;
 };
 
 } // namespace analyticstest

@@ -11,7 +11,6 @@
 #include "analytics/adviews/TallyAdView.h"
 #include "analytics/session/TallySession.h"
 #include "platform/system/NetworkActivityIndicator.h"
-#include "platform/system/UrlOpener.h"
 #include "platform/ui/views/Window.h"
 #include "support/RecordingAlertPresenter.h"
 #include "support/SimulatedMouse.h"
@@ -34,19 +33,7 @@ protected:
         host = new ui::View(QRectF(0, 0, 800, 600));
         window.contentView()->addSubview(host);
         window.show();
-        server.route("GET", "/getIPhoneApp.do", FakeReply::redirect("/store"));
-        server.route("GET", "/store", FakeReply::text("store"));
-        sys::UrlOpener::setHandler([this](const QUrl &url) {
-            opened.append(url);
-            return true;
-        });
-    }
-    void TearDown() override
-    {
-        sys::UrlOpener::setHandler({});
-        if (TallyAdCanvasViewController *canvas = TallyAdCanvasViewController::getOpenCanvasController())
-            canvas->removeCanvasWindow();
-        AdsTest::TearDown();
+        serveStore();
     }
 
     TallyAdView *banner(const QString &orientation = QStringLiteral("portrait"), bool autoRefresh = true)
@@ -74,7 +61,6 @@ protected:
 
     ui::Window window;
     ui::View *host = nullptr;
-    QList<QUrl> opened;
     RecordingAlertPresenter alerts;
 };
 

@@ -9,7 +9,6 @@
 #include "analytics/adviews/TallyAdCanvasWindow.h"
 #include "analytics/adviews/TallyAdView.h"
 #include "platform/system/NetworkActivityIndicator.h"
-#include "platform/system/UrlOpener.h"
 #include "platform/ui/animation/ManualAnimationDriver.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Button.h"
@@ -35,20 +34,7 @@ protected:
                                 "<a href='second' style='display:block;height:120px'>next</a></body></html>";
         server.route("GET", "/getCanvas.do", FakeReply::text(page, "text/html; charset=utf-8"));
         server.route("GET", "/second", FakeReply::text("<html><body>second</body></html>", "text/html"));
-        server.route("GET", "/getIPhoneApp.do", FakeReply::redirect("/store"));
-        server.route("GET", "/store", FakeReply::text("store"));
-        sys::UrlOpener::setHandler([this](const QUrl &url) {
-            opened.append(url);
-            return true;
-        });
-    }
-    void TearDown() override
-    {
-        sys::UrlOpener::setHandler({});
-        if (TallyAdCanvasViewController *canvas = TallyAdCanvasViewController::getOpenCanvasController())
-            canvas->removeCanvasWindow();
-        QCoreApplication::processEvents();
-        AdsTest::TearDown();
+        serveStore();
     }
 
     TallyAdCanvasViewController *openCanvas(int rows = 3, const QString &orientation = QStringLiteral("portrait"),
@@ -73,7 +59,6 @@ protected:
     }
 
     ui::Window window;
-    QList<QUrl> opened;
 };
 
 TEST_F(CanvasTest, ThePageLoadsUnderItsBarWithTheStripBelowIt)
