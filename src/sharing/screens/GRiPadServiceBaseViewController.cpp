@@ -13,6 +13,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "sharing/common/GRShareStrings.h"
+#include "sharing/screens/GRServiceBar.h"
 
 namespace {
 
@@ -44,38 +45,12 @@ void GRiPadServiceBaseViewController::loadView()
     backgroundView->setAutoresizingMask(ui::AutoresizingFlag::FlexibleWidth | ui::AutoresizingFlag::FlexibleHeight);
     root->addSubview(backgroundView);
 
-    m_baseRightButton = makeBarButton(shareText("Sign In"));
-    m_baseLeftButton = makeBarButton(shareText("Cancel"));
+    m_baseRightButton = GRServiceBar::makeButton(shareText("Sign In"));
+    m_baseLeftButton = GRServiceBar::makeButton(shareText("Cancel"));
     navigationItem()->setRightBarButtonItem(new ui::BarButtonItem(m_baseRightButton));
     navigationItem()->setLeftBarButtonItem(new ui::BarButtonItem(m_baseLeftButton));
-
-    m_baseTitleLabel = new ui::Label(QRectF(0, 0, 400, 44));
-    m_baseTitleLabel->setAutoresizingMask(ui::AutoresizingFlag::FlexibleWidth);
-    m_baseTitleLabel->setTextAlignment(Qt::AlignCenter);
-    m_baseTitleLabel->setText(shareText("Note"));
-    m_baseTitleLabel->setTextColor(theme().serviceTitleColor());
-    m_baseTitleLabel->setShadowColor(theme().serviceTitleShadowColor());
-    m_baseTitleLabel->setShadowOffset(theme().serviceTitleShadowSize());
-    m_baseTitleLabel->setFont(ui::Font::boldSystemFont(24));
-    m_baseTitleLabel->setBackgroundColor(Qt::transparent);
+    m_baseTitleLabel = GRServiceBar::makeTitleLabel(shareText("Note"));
     navigationItem()->setTitleView(m_baseTitleLabel);
-}
-
-ui::Button *GRiPadServiceBaseViewController::makeBarButton(const QString &sizingText)
-{
-    const QFont font = ui::Font::boldSystemFont(12);
-    const qreal width = ui::TextDrawing::sizeWithFont(sizingText, font).width() + 10;
-    auto *button = new ui::Button(QRectF(0, 0, width, theme().serviceButtonBGImage().size().height()));
-    button->setFont(font);
-    button->setTitleColor(theme().serviceButtonTextNormalColor());
-    button->setTitleShadowColor(theme().serviceButtonTextShadowColor());
-    button->setTitleColor(theme().serviceButtonDisableTextColor(), ui::ControlStateFlag::Disabled);
-    button->setTitleShadowColor(theme().serviceButttonDisableTextShadowColor(), ui::ControlStateFlag::Disabled);
-    button->setTitleShadowOffset(theme().serviceButtonTextShadowSize());
-    button->setBackgroundImage(theme().serviceButtonBGImage());
-    button->setBackgroundImage(theme().serviceButtonSelectBGImage(), ui::ControlStateFlag::Highlighted);
-    button->setBackgroundImage(theme().serviceButtonSelectBGImage(), ui::ControlStateFlag::Selected);
-    return button;
 }
 
 ui::TextField *GRiPadServiceBaseViewController::makeField(const QString &caption, const QSizeF &size,

@@ -55,7 +55,6 @@ protected:
     qreal layoutWidth();
 
 private:
-    ui::Button *makeBarButton(const QString &sizingText);
     ui::TextField *makeField(const QString &caption, const QSizeF &size, const ui::Image &icon);
 
     QPointer<ui::Button> m_baseRightButton;

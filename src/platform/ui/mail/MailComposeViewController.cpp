@@ -59,6 +59,11 @@ sys::MailMessage MailComposeViewController::message() const
     return sheet()->message();
 }
 
+NavigationItem *MailComposeViewController::sheetNavigationItem() const
+{
+    return sheet()->navigationItem();
+}
+
 TextField *MailComposeViewController::toField()
 {
     return sheet()->toField();

@@ -50,6 +50,8 @@ public:
     // The message as the sheet holds it now, with the user's edits.
     sys::MailMessage message() const;
 
+    // The bar of the sheet's screen: a program's composer may dress its title and buttons.
+    NavigationItem *sheetNavigationItem() const;
     TextField *toField();
     TextField *subjectField();
     WebView *preview();
