@@ -215,3 +215,16 @@ TEST_F(DispatcherTest, TheDownloadAlertOpensTheNoteApplicationsPage)
     EXPECT_EQ(opener.opened, QList<QUrl>{QUrl(Endpoints::sharedInstance().baseURL(GRShareEndpoints::NoteApplicationStore))});
     EXPECT_FALSE(dispatcher().evernoteDownloadURL().isValid());
 }
+
+TEST_F(DispatcherTest, OverASheetAlreadyUpTheFormOpensOnThatSheet)
+{
+    auto *settingsSheet = new ui::ViewController;
+    settingsSheet->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
+    main->presentModalViewController(settingsSheet, false);
+    dispatcher().itemManagerDidTapType(12);
+    EXPECT_EQ(main->modalViewController(), settingsSheet);
+    auto *navigation = qobject_cast<ui::NavigationController *>(settingsSheet->modalViewController());
+    ASSERT_NE(navigation, nullptr);
+    EXPECT_NE(qobject_cast<GRiPadPinboardViewController *>(navigation->viewControllers().value(0)), nullptr);
+    settingsSheet->dismissModalViewControllerAnimated(false);
+}

@@ -130,3 +130,14 @@ TEST_F(FormsTest, InstapaperSendsTheWaitingItemAfterAGoodSignIn)
         EXPECT_EQ(testsupport::decodedPairs(instapaper.server.lastRequest().body).value("url"), waiting);
     }
 }
+
+TEST_F(FormsTest, APinboardFormWithNothingToSaveIsNeverLeftWaiting)
+{
+    auto *form = open(new GRiPadPinboardViewController);
+    type(form->usernameTF(), "pin");
+    type(form->passwordTF(), "board");
+    form->save(); // a page without title
+    EXPECT_EQ(pinboard.server.requestCount(), 0);
+    EXPECT_TRUE(form->usernameTF()->isEnabled() && form->baseRightButton()->isEnabled());
+    EXPECT_EQ(alertTitles(), QStringList("Failed"));
+}
