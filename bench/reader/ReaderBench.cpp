@@ -103,10 +103,16 @@ struct ShownReader {
     GRiPadItemViewController *reader = nullptr;
 };
 
+// Both measure a reading session's choices, after the engine's first page in each web view (a
+// one-time start-up of its page) is behind them.
 void BM_ChooseItemToPageLoaded(benchmark::State &state)
 {
     ShownReader shown(1);
     int index = 0;
+    for (; index < 2; ++index) {
+        shown.reader->setItem(shown.list->items().at(index), true);
+        runUntil([&] { return shown.pageOnShowLoaded(); });
+    }
     for (auto _ : state) {
         GRItem *item = shown.list->items().at(index++ % kItems);
         settleBetweenChoices();
@@ -117,7 +123,7 @@ void BM_ChooseItemToPageLoaded(benchmark::State &state)
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
     }
 }
-BENCHMARK(BM_ChooseItemToPageLoaded)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChooseItemToPageLoaded)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Baseline_BareWebViewLoadsTheSameHtml(benchmark::State &state)
 {
@@ -127,6 +133,8 @@ void BM_Baseline_BareWebViewLoadsTheSameHtml(benchmark::State &state)
     view.show();
     bool loaded = false;
     QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool) { loaded = true; });
+    view.setHtml(QStringLiteral("<html><body></body></html>"));
+    runUntil([&] { return loaded; });
     int index = 0;
     for (auto _ : state) {
         GRItem *item = account.items().at(index++ % kItems);
@@ -141,7 +149,7 @@ void BM_Baseline_BareWebViewLoadsTheSameHtml(benchmark::State &state)
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
     }
 }
-BENCHMARK(BM_Baseline_BareWebViewLoadsTheSameHtml)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_BareWebViewLoadsTheSameHtml)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Main-thread time of one page turn in the pager, from the button to the new page loaded.
 void BM_PagerPageChangeMainThread(benchmark::State &state)
