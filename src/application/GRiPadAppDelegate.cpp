@@ -110,7 +110,11 @@ void GRiPadAppDelegate::applicationDidFinishLaunching()
 {
     applicationRegisterDefaults();
     // The session follows the application's life cycle by itself from here on.
-    TallyAPI::setServerURL(Endpoints::sharedInstance().url(Endpoints::Analytics, QStringLiteral("/aap.do")));
+    const Endpoints &endpoints = Endpoints::sharedInstance();
+    TallyAPI::setServerURL(endpoints.url(Endpoints::Analytics, QStringLiteral("/aap.do")));
+    TallyAPI::setCanvasURL(endpoints.url(Endpoints::Ads, QStringLiteral("/getCanvas.do")));
+    TallyAPI::setLandscapeCanvasURL(endpoints.url(Endpoints::Ads, QStringLiteral("/getCanvasLandscape.do")));
+    TallyAPI::setAppStoreURL(endpoints.url(Endpoints::Ads, QStringLiteral("/getIPhoneApp.do")));
     TallyAPI::startSession(ApplicationKey);
 
     auto *split = new GRSlideSplitViewController(m_window);
