@@ -13,19 +13,18 @@ namespace testsupport {
 // MD5(user:realm:secret)).
 class FakeDigestAuthentication {
 public:
-  FakeDigestAuthentication(QString realm, QString user, QString secret);
+    FakeDigestAuthentication(QString realm, QString user, QString secret);
 
-  // A 401 carrying a fresh challenge and the given page.
-  FakeReply challenge(const QByteArray &page =
-                          "<html><body>401 Unauthorized</body></html>") const;
-  // True when the request's Authorization header answers a challenge with the
-  // right secret.
-  bool accepts(const ReceivedRequest &request) const;
+    // A 401 carrying a fresh challenge and the given page.
+    FakeReply challenge(const QByteArray &page = "<html><body>401 Unauthorized</body></html>") const;
+    // True when the request's Authorization header answers a challenge with the
+    // right secret.
+    bool accepts(const ReceivedRequest &request) const;
 
 private:
-  QString m_realm;
-  QString m_user;
-  QString m_secret;
+    QString m_realm;
+    QString m_user;
+    QString m_secret;
 };
 
 } // namespace testsupport

@@ -11,7 +11,7 @@ namespace sys {
 // reply then ends with the server's 401.
 class UrlChallengeResponder {
 public:
-  static void answer(QNetworkReply *reply, QAuthenticator *authenticator);
+    static void answer(QNetworkReply *reply, QAuthenticator *authenticator);
 };
 
 } // namespace sys

@@ -8,37 +8,30 @@ namespace sys {
 // The server area a credential belongs to: host, port, scheme and realm, and
 // the way the server asks for it. Hosts and schemes compare without case.
 struct UrlProtectionSpace {
-  enum class AuthenticationMethod { HttpBasic, HttpDigest };
+    enum class AuthenticationMethod { HttpBasic, HttpDigest };
 
-  QString host;
-  int port = 0;
-  QString protocol;
-  QString realm;
-  AuthenticationMethod authenticationMethod = AuthenticationMethod::HttpDigest;
+    QString host;
+    int port = 0;
+    QString protocol;
+    QString realm;
+    AuthenticationMethod authenticationMethod = AuthenticationMethod::HttpDigest;
 
-  friend bool operator<(const UrlProtectionSpace &a,
-                        const UrlProtectionSpace &b) {
-    return a.key() < b.key();
-  }
-  friend bool operator==(const UrlProtectionSpace &a,
-                         const UrlProtectionSpace &b) {
-    return a.key() == b.key();
-  }
+    friend bool operator<(const UrlProtectionSpace &a, const UrlProtectionSpace &b) { return a.key() < b.key(); }
+    friend bool operator==(const UrlProtectionSpace &a, const UrlProtectionSpace &b) { return a.key() == b.key(); }
 
 private:
-  std::tuple<QString, int, QString, QString, AuthenticationMethod> key() const {
-    return {host.toLower(), port, protocol.toLower(), realm,
-            authenticationMethod};
-  }
+    std::tuple<QString, int, QString, QString, AuthenticationMethod> key() const
+    {
+        return {host.toLower(), port, protocol.toLower(), realm, authenticationMethod};
+    }
 };
 
 // A user name and password for a protection space.
 struct UrlCredential {
-  QString user;
-  QString password;
+    QString user;
+    QString password;
 
-  friend bool operator==(const UrlCredential &,
-                         const UrlCredential &) = default;
+    friend bool operator==(const UrlCredential &, const UrlCredential &) = default;
 };
 
 } // namespace sys
