@@ -727,13 +727,24 @@ def browser_artwork(key, ws, p):
     return svg
 
 
+def feedback_artwork(key, ws, p):
+    """The share and feedback pane's buttons: wide enough for their titles, the pane's column
+    takes its width from them. None for any other key."""
+    if key == 'loveApplicationButtonBG':
+        return button(p, 280, 44, 'normal', 8)
+    if key == 'loveApplicationButtonClickBG':
+        return button(p, 280, 44, 'selected', 8)
+    return None
+
+
 def artwork_for(key, p):
     """The picture of an image key, by what its name says it is."""
     ws = words(key)
     state = state_of(ws)
     ink = {'selected': p['accent'], 'disabled': p['ink_disabled'], 'normal': p['ink2']}[state]
     own = (taglist_artwork(key, ws, p) or login_artwork(key, ws, p) or itemlist_artwork(key, ws, p)
-           or info_artwork(key, ws, p) or picker_artwork(key, ws, p) or browser_artwork(key, ws, p))
+           or info_artwork(key, ws, p) or picker_artwork(key, ws, p) or browser_artwork(key, ws, p)
+           or feedback_artwork(key, ws, p))
     if own:
         return own
     # the main screen's 44-point vertical rail and what sits on it

@@ -255,6 +255,12 @@ void GRThirdShareService::alertViewClickedButtonAtIndex(ui::AlertView *alert, in
 
 // Share and feedback
 
+bool GRThirdShareService::feedbackViewControllerOffersAction(int action) const
+{
+    // Facebook and Twitter come with their services.
+    return action == TellAFriend || action == Support || action == Review;
+}
+
 void GRThirdShareService::feedbackViewControllerSwitchType(GRiPadShareFeedbackViewController *, int action)
 {
     useServiceBar();

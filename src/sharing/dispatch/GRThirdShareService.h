@@ -50,6 +50,7 @@ public:
     static bool handlesShareType(int type);
     void itemManagerDidTapType(int type) override;
     void feedbackViewControllerSwitchType(GRiPadShareFeedbackViewController *pane, int action) override;
+    bool feedbackViewControllerOffersAction(int action) const override;
 
     void mailComposeControllerDidFinishWithResult(ui::MailComposeViewController *composer, ui::MailComposeResult result,
                                                   const foundation::Error &error) override;

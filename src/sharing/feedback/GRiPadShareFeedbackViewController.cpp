@@ -106,13 +106,20 @@ void GRiPadShareFeedbackViewController::viewWillAppear(bool animated)
         widget->setFrame(QRectF(x, y, button.width(), height));
         y += height;
     };
+    // A button whose action is not offered is left out and the column closes up behind it.
+    const auto placeButton = [&](ui::Button *widget, int action, qreal gap) {
+        const bool offered = !m_delegate || m_delegate->feedbackViewControllerOffersAction(action);
+        widget->setViewHidden(!offered);
+        if (offered)
+            place(widget, gap, button.height());
+    };
     place(m_shareLabel, 0, 20);
-    place(m_emailButton, 18, button.height());
-    place(m_facebookButton, 12, button.height());
-    place(m_twitterButton, 12, button.height());
+    placeButton(m_emailButton, Action::TellAFriend, 18);
+    placeButton(m_facebookButton, Action::Facebook, 12);
+    placeButton(m_twitterButton, Action::Twitter, 12);
     place(m_questLabel, 22, 20);
-    place(m_reviewButton, 18, button.height());
-    place(m_supportButton, 12, button.height());
+    placeButton(m_reviewButton, Action::Review, 18);
+    placeButton(m_supportButton, Action::Support, 12);
     const QSizeF logo = m_logoImageView->image().size();
     m_logoImageView->setFrame(
         QRectF(QPointF(std::ceil((bounds.width() - logo.width()) / 2), bounds.height() - 36 - logo.height()), logo));

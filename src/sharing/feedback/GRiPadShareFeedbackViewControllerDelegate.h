@@ -9,4 +9,6 @@ public:
 
     virtual ~GRiPadShareFeedbackViewControllerDelegate() = default;
     virtual void feedbackViewControllerSwitchType(GRiPadShareFeedbackViewController *, int) {}
+    // Whether the action can be carried out here; the pane leaves out the buttons of the others.
+    virtual bool feedbackViewControllerOffersAction(int) const { return true; }
 };

@@ -1,6 +1,7 @@
 #include "platform/ui/animation/ManualAnimationDriver.h"
 #include "platform/ui/views/Window.h"
 #include "reading/reader/GRiPadDismissPopOverDelegate.h"
+#include "sharing/dispatch/GRThirdShareService.h"
 #include "sharing/feedback/GRiPadShareFeedbackViewController.h"
 #include "sharing/feedback/GRiPadShareFeedbackViewControllerDelegate.h"
 #include "sharing/list/GRiPadServiceViewController.h"
@@ -26,7 +27,9 @@ struct Sender : GRServiceSendDelegate {
 
 struct FeedbackActions : GRiPadShareFeedbackViewControllerDelegate {
     void feedbackViewControllerSwitchType(GRiPadShareFeedbackViewController *, int action) override { actions << action; }
+    bool feedbackViewControllerOffersAction(int action) const override { return !withheld.contains(action); }
     QList<int> actions;
+    QList<int> withheld;
 };
 
 const QStringList AllSwitches{"isNoteOn",       "isEmailOn",        "isTwitterOn",     "isFacebookOn",   "isReadItLaterOn",
@@ -145,4 +148,24 @@ TEST_F(ScreensTest, TheFeedbackPaneStandsInOneWholePointColumnAndNamesItsActions
                           pane.supportButton()})
         b->sendActions(ui::ControlEvent::TouchUpInside);
     EXPECT_EQ(actions.actions, QList<int>({0, 1, 2, 4, 3}));
+}
+
+TEST_F(ScreensTest, TheFeedbackPaneLeavesOutTheActionsNotOfferedAndClosesUpItsColumn)
+{
+    FeedbackActions actions;
+    actions.withheld = {GRiPadShareFeedbackViewControllerDelegate::Facebook, GRiPadShareFeedbackViewControllerDelegate::Twitter};
+    GRiPadShareFeedbackViewController pane;
+    pane.view()->setFrame(QRectF(0, 0, 541, 620));
+    pane.setDelegate(&actions);
+    pane.viewWillAppear(false);
+    EXPECT_TRUE(pane.facebookButton()->isViewHidden());
+    EXPECT_TRUE(pane.twitterButton()->isViewHidden());
+    EXPECT_FALSE(pane.emailButton()->isViewHidden());
+    EXPECT_EQ(pane.questLabel()->frame().y(), pane.emailButton()->frame().bottom() + 22);
+    EXPECT_EQ(pane.supportButton()->frame().y(), pane.reviewButton()->frame().bottom() + 12);
+
+    const GRiPadShareFeedbackViewControllerDelegate &dispatcher = GRThirdShareService::shareThirdService();
+    EXPECT_TRUE(dispatcher.feedbackViewControllerOffersAction(GRiPadShareFeedbackViewControllerDelegate::Review));
+    EXPECT_FALSE(dispatcher.feedbackViewControllerOffersAction(GRiPadShareFeedbackViewControllerDelegate::Facebook))
+        << "until the Facebook service exists";
 }
