@@ -20,16 +20,28 @@ GRSettingsSchema GRSettingsSchema::read(const QString &path, GRConfiguration *st
     const QVariantList specifiers = root.value(SpecifiersKey).toList();
     if (specifiers.value(0).toMap().value(TypeKey).toString() != GroupType)
         schema.m_sections.append(GRSettingsSection::ordinary(QStringLiteral("")));
+    // A group all of whose rows are hidden is left out with them, so no title stands over nothing
+    // (a "Class" group keeps its section whatever it holds).
+    QList<int> hiddenOnly;
+    bool classGroup = false;
     for (const QVariant &entry : specifiers) {
         const QVariantMap specifier = entry.toMap();
         if (specifier.value(TypeKey).toString() == GroupType) {
             schema.addGroup(specifier, store);
+            classGroup = specifier.contains(QStringLiteral("Class"));
             continue;
         }
+        const int section = int(schema.m_sections.size()) - 1;
+        GRSettingsSection &rows = schema.m_sections.last();
         if (!foundation::boolValue(specifier.value(QStringLiteral("Hidden"))))
-            schema.m_sections.last().appendSpecifier(specifier);
+            rows.appendSpecifier(specifier);
+        else if (rows.rowCount() == 0 && !rows.isList() && !classGroup && !hiddenOnly.contains(section))
+            hiddenOnly.append(section);
         storeDefault(specifier, store);
     }
+    for (auto section = hiddenOnly.crbegin(); section != hiddenOnly.crend(); ++section)
+        if (schema.m_sections.at(*section).rowCount() == 0)
+            schema.m_sections.removeAt(*section);
     const QString titleKey = root.value(QStringLiteral("TitleKey")).toString();
     if (!titleKey.isEmpty() && store)
         schema.m_title = foundation::stringValue(store->valueForKey(titleKey));

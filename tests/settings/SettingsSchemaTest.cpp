@@ -64,12 +64,14 @@ TEST_F(SettingsSchemaTest, EveryGroupIsASectionInStepWithItsTitleAndEveryKeyGets
             spec::row("PSToggleSwitchSpecifier", "Visible", "VisibleKey"),
             spec::row("PSToggleSwitchSpecifier", "Hidden", "HiddenKey", {{"Hidden", true}, {"DefaultValue", 7}}),
             spec::row("PSTitleValueSpecifier", "No Default", "NoDefaultKey"),
+            spec::group("Only Hidden"),
+            spec::row("PSToggleSwitchSpecifier", "Later", "LaterKey", {{"Hidden", true}, {"DefaultValue", true}}),
         },
         {{"Title", "Pane Title"}});
 
     GRiPadSettingsMetadataSource source(path, configuration);
     EXPECT_EQ(sectionTitles(source), QStringList({"", "Accounts", "Nothing Here", "Recipients", "Options"}))
-        << "a group whose class is missing keeps its (empty) section";
+        << "a group whose class is missing keeps its (empty) section; one with hidden rows only is left out";
     EXPECT_EQ(rowCounts(source), QList<int>({1, 2, 0, 3, 2})) << "the hidden row has no place";
     EXPECT_EQ(source.title(), "Pane Title");
 
@@ -80,6 +82,7 @@ TEST_F(SettingsSchemaTest, EveryGroupIsASectionInStepWithItsTitleAndEveryKeyGets
 
     EXPECT_EQ(configuration->valueForKey("LeadingKey"), QVariant(true));
     EXPECT_EQ(configuration->valueForKey("HiddenKey").toInt(), 7) << "a hidden row still writes its default";
+    EXPECT_EQ(configuration->valueForKey("LaterKey"), QVariant(true));
     EXPECT_EQ(configuration->valueForKey("NoDefaultKey"), QVariant(QString(""))) << "no default: the empty string";
     EXPECT_EQ(configuration->valueForKey("VisibleKey"), QVariant(QString("")));
 
