@@ -141,8 +141,8 @@ QString GRUtility::emailAddressAddendsGoogle(const QString &name)
 QString GRUtility::promotionEmailWithMessage(const QString &message)
 {
     return message
-        + QStringLiteral("<br/><div style=\"color:rgb(60%,60%,60%);\">Sent with "
-                         "<a style=\"color:rgb(60%,60%,60%);text-decoration:underline;\" href=\"%1\">%2</a></div>")
+        + QStringLiteral("<br><div style=\"color:rgb(60%,60%,60%)\">Sent with <a href=\"%1\" "
+                         "style=\"text-decoration:underline;color:rgb(60%,60%,60%)\">%2</a></div>")
               .arg(GRConfiguration::applicationiTunesURL().toHtmlEscaped(),
                    GRConfiguration::applicationName().toHtmlEscaped());
 }

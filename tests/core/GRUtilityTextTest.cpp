@@ -84,8 +84,9 @@ TEST(GRUtilityText, AddressesAndShortTexts)
     EXPECT_EQ(GRUtility::emailAddressAddendsGoogle("jane@example.org"), "jane@example.org");
     EXPECT_EQ(GRUtility::emailAddressAddendsGoogle(""), "");
     EXPECT_EQ(GRUtility::promotionEmailWithMessage("<p>Look</p>"),
-              "<p>Look</p><br/><div style=\"color:rgb(60%,60%,60%);\">Sent with <a style=\"color:rgb(60%,60%,60%);"
-              "text-decoration:underline;\" href=\"" + GRConfiguration::applicationiTunesURL() + "\">Quillfeed HD</a></div>");
+              "<p>Look</p><br><div style=\"color:rgb(60%,60%,60%)\">Sent with <a href=\""
+                  + GRConfiguration::applicationiTunesURL()
+                  + "\" style=\"text-decoration:underline;color:rgb(60%,60%,60%)\">Quillfeed HD</a></div>");
     EXPECT_EQ(GRUtility::shrinkString("abcdef", 3), "abc");
     EXPECT_EQ(GRUtility::shrinkString("ab", 3), "ab");
     EXPECT_TRUE(GRUtility::isiTunesLink("http://itunes.apple.com/app/id1"));
