@@ -9,5 +9,9 @@ inline const QString Instapaper = QStringLiteral("instapaper");
 inline const QString Bitly = QStringLiteral("bitly");
 inline const QString TinyURL = QStringLiteral("tinyurl");
 inline const QString IsGd = QStringLiteral("isgd");
+inline const QString Delicious = QStringLiteral("delicious");
+inline const QString YahooLogin = QStringLiteral("yahooLogin");
+inline const QString YahooCallback = QStringLiteral("yahooCallback");
+inline const QString Zootool = QStringLiteral("zootool");
 inline const QString NoteApplicationStore = QStringLiteral("noteApplicationStore");
 } // namespace GRShareEndpoints
