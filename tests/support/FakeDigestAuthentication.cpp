@@ -52,10 +52,12 @@ bool FakeDigestAuthentication::accepts(const ReceivedRequest &request) const
     if (fields.value("username") != m_user.toUtf8() || fields.value("realm") != m_realm.toUtf8())
         return false;
     const QByteArray target = request.query.isEmpty() ? request.path : request.path + '?' + request.query;
-    if (fields.value("uri") != target)
+    // The server library hands header values over percent-decoded: the address is compared
+    // decoded and hashed as it was sent.
+    if (fields.value("uri") != QByteArray::fromPercentEncoding(target))
         return false;
     const QByteArray ha1 = md5Hex(m_user.toUtf8() + ':' + m_realm.toUtf8() + ':' + m_secret.toUtf8());
-    const QByteArray ha2 = md5Hex(request.method + ':' + fields.value("uri"));
+    const QByteArray ha2 = md5Hex(request.method + ':' + target);
     const QByteArray expected = md5Hex(ha1 + ':' + fields.value("nonce") + ':' + fields.value("nc") + ':'
                                        + fields.value("cnonce") + ':' + fields.value("qop") + ':' + ha2);
     return fields.value("response") == expected;
