@@ -329,7 +329,7 @@ def strings_for(p, image_name):
         'popover_right_arrow_string': image_name('popover_right_arrow'),
         'itemlist_head_bg_image': image_name('itemlist_head_bg_image'),
         # the share menu's picture of a service is "<service><tail>"
-        'sharemenu_button_tail_string': '.png',
+        'sharemenu_button_tail_string': f"_sharemenu_{p['style_word']}.png",
     }
 
 
@@ -913,6 +913,26 @@ def settings_artwork(p):
             'fullpostSettingButtonSelected': button(p, 140, 43, 'selected', 8)}
 
 
+# The share list's rows: each row is a picture named by the row and the theme's tail string, a
+# glyph beside the service's name.
+SHARE_ROWS = [('Note', 'Note', 'note'), ('Email', 'Email', 'mail'), ('Twitter', 'Twitter', 'bird'),
+              ('Facebook', 'Facebook', 'people'), ('ReadItLater', 'Read It Later', 'keep'),
+              ('Instapaper', 'Instapaper', 'keep'), ('Delicious', 'Delicious', 'tag'), ('Evernote', 'Evernote', 'note'),
+              ('Pinboard', 'Pinboard', 'tag'), ('SinaMiniBlog', 'Sina Weibo', 'bird'), ('Zootool', 'Zootool', 'picture'),
+              ('Safari', 'Open in Browser', 'action'), ('CopyLink', 'Copy Link', 'list'),
+              ('GMobilizer', 'Google Mobilizer', 'font'), ('IMobilizer', 'Instapaper Mobilizer', 'font')]
+
+
+def sharemenu_artwork(p):
+    art = {}
+    for row, title, g in SHARE_ROWS:
+        svg = Svg(208, 40)
+        glyph(svg, g, 14, 10, 20, p['accent'])
+        svg.text(44, 25.5, title, 15, p['ink'], anchor='start')
+        art[f"{row}_sharemenu_{p['style_word']}"] = svg
+    return art
+
+
 # Pictures named by theme strings (the item page and the popover).
 def string_artwork(p, theme):
     art = {}
@@ -1007,6 +1027,8 @@ def build():
         entries.update(ENUMS(p))
         for name, svg in string_artwork(p, theme).items():
             files[os.path.join(IMAGES, f'{prefix}_{name}.svg')] = svg.render()
+        for name, svg in sharemenu_artwork(p).items():
+            files[os.path.join(IMAGES, f'{name}.svg')] = svg.render()
         files[os.path.join(RESOURCES, f'theme_{theme}.plist')] = plist(entries)
     # pictures named by the code are drawn in the light palette: they sit on the dark overlay
     for name, svg in named_artwork(PALETTES['default']).items():

@@ -50,7 +50,7 @@ QString GRiPadServiceTableCell::rowText(const QString &row)
 
 ui::Image GRiPadServiceTableCell::rowImage(const QString &row)
 {
-    return ui::Image::named(row + GRThemeManager::sharedInstance().stringForKey(QStringLiteral("sharemenuButtonTailString")));
+    return ui::Image::named(row + GRThemeManager::sharedInstance().sharemenuButtonTailString());
 }
 
 void GRiPadServiceTableCell::drawRect(QPainter &painter, const QRectF &rect)

@@ -4,6 +4,7 @@
 #include "sharing/dispatch/GRThirdShareService.h"
 #include "sharing/feedback/GRiPadShareFeedbackViewController.h"
 #include "sharing/feedback/GRiPadShareFeedbackViewControllerDelegate.h"
+#include "sharing/list/GRiPadServiceTableCell.h"
 #include "sharing/list/GRiPadServiceViewController.h"
 #include "sharing/note/GRIpadNoteSendViewController.h"
 #include "sharing/SharingTest.h"
@@ -66,6 +67,19 @@ TEST_F(ScreensTest, TheListShowsTheServicesSwitchedOnAndHidesTheNoteWhenAsked)
         EXPECT_EQ(list.integrationServices(), c.rows);
         EXPECT_EQ(list.contentSizeForViewInPopover(), QSizeF(220, 320)) << "an empty list still opens at its size";
         EXPECT_EQ(list.serviceTableView()->frame(), QRectF(0, 18, 208, 264));
+    }
+}
+
+TEST_F(ScreensTest, EveryRowOfTheListIsAPictureInEitherTheme)
+{
+    switchOn(AllSwitches);
+    const QStringList rows = GRiPadServiceViewController(false).integrationServices();
+    ASSERT_EQ(rows.size(), AllSwitches.size());
+    GRThemeManager &theme = GRThemeManager::sharedInstance();
+    for (const int style : {int(GRThemeManager::BlackStyle), int(GRThemeManager::DefaultStyle)}) {
+        theme.setThemeStyle(style);
+        for (const QString &row : rows)
+            EXPECT_EQ(GRiPadServiceTableCell::rowImage(row).size(), QSizeF(208, 40)) << qPrintable(row) << " " << style;
     }
 }
 
