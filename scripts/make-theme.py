@@ -729,7 +729,12 @@ def browser_artwork(key, ws, p):
 
 def feedback_artwork(key, ws, p):
     """The share and feedback pane's buttons: wide enough for their titles, the pane's column
-    takes its width from them. None for any other key."""
+    takes its width from them; the note composer's text box at the size it is shown. None for
+    any other key."""
+    if key == 'noteTextViewBg':
+        svg = Svg(420, 168)
+        svg.rect(0.5, 0.5, 419, 167, svg_fill(p['card']), 8, f'{svg_stroke(p["line_dark"])} stroke-width="1"')
+        return svg
     if key == 'loveApplicationButtonBG':
         return button(p, 280, 44, 'normal', 8)
     if key == 'loveApplicationButtonClickBG':
