@@ -9,6 +9,7 @@ inline const QString Instapaper = QStringLiteral("instapaper");
 inline const QString Bitly = QStringLiteral("bitly");
 inline const QString TinyURL = QStringLiteral("tinyurl");
 inline const QString IsGd = QStringLiteral("isgd");
+inline const QString Twitter = QStringLiteral("twitter");
 inline const QString Delicious = QStringLiteral("delicious");
 inline const QString YahooLogin = QStringLiteral("yahooLogin");
 inline const QString YahooCallback = QStringLiteral("yahooCallback");
