@@ -10,6 +10,7 @@ inline const QString Bitly = QStringLiteral("bitly");
 inline const QString TinyURL = QStringLiteral("tinyurl");
 inline const QString IsGd = QStringLiteral("isgd");
 inline const QString Twitter = QStringLiteral("twitter");
+inline const QString ReadItLater = QStringLiteral("readItLater");
 inline const QString Delicious = QStringLiteral("delicious");
 inline const QString YahooLogin = QStringLiteral("yahooLogin");
 inline const QString YahooCallback = QStringLiteral("yahooCallback");
