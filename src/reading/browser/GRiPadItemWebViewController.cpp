@@ -344,9 +344,12 @@ void GRiPadItemWebViewController::action()
     GRShareContent content;
     content.title = currentTitle();
     content.link = currentAddress();
+    ui::ViewController *list = GRShareMenu::makeList(true, content, this);
+    if (!list)
+        return;
     if (m_aPopoverAction)
         m_aPopoverAction->deleteLater();
-    m_aPopoverAction = new GRiPadPopoverController(GRShareMenu::makeList(true, content, this), this);
+    m_aPopoverAction = new GRiPadPopoverController(list, this);
     m_aPopoverAction->presentPopoverFromView(m_actionBBI, view(), GRPopoverArrowDirection::Up, true);
 }
 

@@ -1,8 +1,6 @@
 #include "reading/reader/GRShareMenu.h"
 
 #include "reader/model/GRItem.h"
-#include "reading/reader/GRNoteSheet.h"
-#include "reading/reader/GRShareMenuList.h"
 
 namespace {
 
@@ -38,14 +36,10 @@ void GRShareMenu::setNoteComposerFactory(NoteComposerFactory factory)
 ui::ViewController *GRShareMenu::makeList(bool hiddenNote, const GRShareContent &content,
                                          GRiPadDismissPopOverDelegate *presenter)
 {
-    if (listFactory())
-        return listFactory()(hiddenNote, content, presenter);
-    return new GRShareMenuList(hiddenNote, presenter);
+    return listFactory() ? listFactory()(hiddenNote, content, presenter) : nullptr;
 }
 
 ui::ViewController *GRShareMenu::makeNoteComposer(GRItem *item)
 {
-    if (noteComposerFactory())
-        return noteComposerFactory()(item);
-    return new GRNoteSheet(item);
+    return noteComposerFactory() ? noteComposerFactory()(item) : nullptr;
 }

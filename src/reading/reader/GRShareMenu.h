@@ -24,10 +24,9 @@ struct GRShareContent {
     static GRShareContent ofItem(const GRItem &item);
 };
 
-// Where the reader and the browser get their share list and the note composer. The sharing
-// services install their list and composer at launch (the list fills the share dispatcher with
-// the content and sends the row's service to it); until then the list offers the note and the
-// two text converters, and the note composer shares the item with a note through the account.
+// Where the reader and the browser get their share list and the note composer: the sharing
+// services install both at launch (the list fills the share dispatcher with the content and sends
+// the row's service to it). Without them there is neither, and the share button opens nothing.
 class GRShareMenu {
 public:
     // The list's screen for a popover; `hiddenNote` leaves out the note row.
@@ -39,6 +38,7 @@ public:
     static void setListFactory(ListFactory factory);
     static void setNoteComposerFactory(NoteComposerFactory factory);
 
+    // Null while nothing is installed.
     static ui::ViewController *makeList(bool hiddenNote, const GRShareContent &content,
                                         GRiPadDismissPopOverDelegate *presenter);
     static ui::ViewController *makeNoteComposer(GRItem *item);

@@ -514,6 +514,8 @@ void GRiPadItemViewController::actionButton()
     if (!m_item)
         return;
     ui::ViewController *list = GRShareMenu::makeList(m_item->note(), GRShareContent::ofItem(*m_item), this);
+    if (!list)
+        return;
     if (m_servicePopoverController)
         m_servicePopoverController->deleteLater();
     m_servicePopoverController = new GRiPadPopoverController(list, this);
@@ -534,6 +536,8 @@ void GRiPadItemViewController::sendNote()
         return;
     GRNavigationBarConfiguration::sharedInstance().setNbBGImage(GRThemeManager::sharedInstance().serviceNavigationBarImage());
     ui::ViewController *composer = GRShareMenu::makeNoteComposer(m_item);
+    if (!composer)
+        return;
     composer->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
     split->presentModalViewController(composer, true);
 }

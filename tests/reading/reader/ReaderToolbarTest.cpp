@@ -9,16 +9,15 @@
 #include "mainscreen/split/GRSlideSplitViewController.h"
 #include "net/Endpoints.h"
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/controls/TextField.h"
 #include "platform/ui/web/WebView.h"
 #include "reader/GRAccount.h"
 #include "reader/model/GRItem.h"
 #include "reader/model/GRTag.h"
 #include "reading/browser/GRiPadItemWebViewController.h"
 #include "reading/list/GRiPadItemListViewController.h"
-#include "reading/reader/GRNoteSheet.h"
 #include "reading/reader/GRReaderToolbar.h"
-#include "reading/reader/GRShareMenuList.h"
+#include "reading/reader/GRShareMenu.h"
+#include "reading/reader/GRiPadDismissPopOverDelegate.h"
 #include "reading/reader/GRiPadItemViewController.h"
 #include "support/FakeGoogleReader.h"
 #include "support/ReaderAccountSeed.h"
@@ -187,7 +186,7 @@ TEST_P(ReaderToolbarTest, TextSizeStepsResizeThePageOnShowAndTheFamilyStaysAStri
     EXPECT_EQ(readerPane->textSize().body(), 1.0f);
 }
 
-TEST_P(ReaderToolbarTest, TheShareMenuOpensConvertersInTheBrowserAndSharesANote)
+TEST_P(ReaderToolbarTest, TheShareButtonOpensTheInstalledListWhoseRowsComeBackToTheReader)
 {
     Endpoints::sharedInstance().setBaseURL(Endpoints::Google, "http://127.0.0.1:9");
     GRItem *item = openAndPick(feed(7), 1);
@@ -195,20 +194,45 @@ TEST_P(ReaderToolbarTest, TheShareMenuOpensConvertersInTheBrowserAndSharesANote)
     ASSERT_FALSE(item->link().isEmpty());
 
     tapButton(GRReaderToolbar::Action);
+    EXPECT_EQ(readerPane->servicePopoverController(), nullptr) << "nothing installed, nothing to open";
+
+    struct Asked {
+        bool hiddenNote = true;
+        GRShareContent content;
+        GRiPadDismissPopOverDelegate *presenter = nullptr;
+        GRItem *noted = nullptr;
+    } asked;
+    struct Uninstall {
+        ~Uninstall()
+        {
+            GRShareMenu::setListFactory({});
+            GRShareMenu::setNoteComposerFactory({});
+        }
+    } uninstall;
+    GRShareMenu::setListFactory([&asked](bool hiddenNote, const GRShareContent &content, GRiPadDismissPopOverDelegate *presenter) {
+        asked = {hiddenNote, content, presenter, asked.noted};
+        return new ui::ViewController;
+    });
+    GRShareMenu::setNoteComposerFactory([&asked](GRItem *noted) {
+        asked.noted = noted;
+        return new ui::ViewController;
+    });
+
+    tapButton(GRReaderToolbar::Action);
     GRiPadPopoverController *popover = readerPane->servicePopoverController();
     ASSERT_NE(popover, nullptr);
     ASSERT_TRUE(popover->isPopoverVisible());
-    auto *list = qobject_cast<GRShareMenuList *>(popover->contentViewController());
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->rows(), QStringList({"Note", "GMobilizer", "IMobilizer"}));
+    EXPECT_FALSE(asked.hiddenNote) << "an item without a note offers the note";
+    EXPECT_EQ(asked.content.title, item->title());
+    EXPECT_EQ(asked.content.link, item->link());
+    ASSERT_EQ(asked.presenter, static_cast<GRiPadDismissPopOverDelegate *>(readerPane));
     // A second press closes it.
     tapButton(GRReaderToolbar::Action);
     pump(400);
     EXPECT_FALSE(popover->isPopoverVisible());
 
-    tapButton(GRReaderToolbar::Action);
-    list = qobject_cast<GRShareMenuList *>(readerPane->servicePopoverController()->contentViewController());
-    list->buttonTapped("GMobilizer");
+    // The list's converter rows come back to the reader, which opens the converted page.
+    asked.presenter->openURLRequestByService(9);
     auto *browser = qobject_cast<GRiPadItemWebViewController *>(split->webVC());
     ASSERT_NE(browser, nullptr);
     const QString converted = browser->urlRequest().toString(QUrl::FullyEncoded);
@@ -217,20 +241,12 @@ TEST_P(ReaderToolbarTest, TheShareMenuOpensConvertersInTheBrowserAndSharesANote)
     browser->quitWeb(false);
     pump();
 
-    tapButton(GRReaderToolbar::Action);
-    list = qobject_cast<GRShareMenuList *>(readerPane->servicePopoverController()->contentViewController());
-    list->buttonTapped("Note");
-    auto *note = qobject_cast<GRNoteSheet *>(split->modalViewController());
-    ASSERT_NE(note, nullptr);
-    note->view();
-    note->noteField()->setText("worth a read");
-    note->send();
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        for (const QVariantMap &edit : reader->edits())
-            if (edit.value("annotation") == "worth a read" || edit.values().contains("worth a read"))
-                return true;
-        return false;
-    }, 10000));
+    // Its note row opens the installed composer for the item in a sheet.
+    asked.presenter->sendNote();
+    EXPECT_EQ(asked.noted, item);
+    ASSERT_NE(split->modalViewController(), nullptr);
+    split->dismissModalViewControllerAnimated(false);
+    pump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Reader, ReaderToolbarTest, ::testing::Values(1),
