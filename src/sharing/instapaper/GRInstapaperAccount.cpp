@@ -4,6 +4,7 @@
 #include "core/GRUtility.h"
 #include "net/Endpoints.h"
 #include "net/OWHttpRequest.h"
+#include "sharing/common/GRRequestFailedTexts.h"
 #include "sharing/common/GRShareAlerts.h"
 #include "sharing/common/GRShareEndpoints.h"
 #include "sharing/common/GRShareProgress.h"
@@ -54,14 +55,9 @@ QString GRInstapaperAccount::descriptionForErrorStatusCode(int code)
         return shareText("instapaper_403_error", "Could not verify your Instapaper\nusername and password.");
     case 500:
         return shareText("instapaper_500_error", "The Instapaper service encountered an error. Please try again later.");
-    case -1009:
-        return shareText("request_failed_-1009", "Please make sure that you have internet connectivity and try again later.");
-    case -1004:
-        return shareText("request_failed_-1004", "Please make sure that you have internet connectivity and try again later.");
-    case -1001:
-        return shareText("request_failed_-1001", "Timed out! Please try again later.");
     default:
-        return shareText("instapaper_default_error", "Unknown instapaper request error, please try again later.");
+        return requestFailedDescription(code).value_or(
+            shareText("instapaper_default_error", "Unknown instapaper request error, please try again later."));
     }
 }
 
