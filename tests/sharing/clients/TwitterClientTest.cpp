@@ -50,6 +50,9 @@ protected:
     }
     void TearDown() override
     {
+        // Alerts still up would outlive the recording presenter and go to the screen's one.
+        while (alerts.top())
+            alerts.clickButton(0);
         GRTwitterAccount &shared = GRTwitterAccount::sharedTwitterAccount();
         shared.cancelRequest();
         shared.setDelegate(nullptr);
