@@ -1,4 +1,5 @@
 #include "net/Endpoints.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "sharing/common/GRShareEndpoints.h"
@@ -112,8 +113,15 @@ TEST_F(TwitterTokenTest, ATokenReplyIsStoredUnderTheScreenNameOrTheRequestsNameA
 
 TEST_F(TwitterTokenTest, TheSignedRequestCarriesTheCredentialsInItsSignatureAndNothingElse)
 {
+    QStringList logged;
+    foundation::setLogSink([&logged](const QString &line) { logged << line; });
     OWXauth::getAuth("someuser", "pa&ss w=rd#1");
-    ASSERT_TRUE(recorder.waitFor(1));
+    const bool answered = recorder.waitFor(1);
+    foundation::setLogSink({});
+    ASSERT_TRUE(answered);
+    for (const QString &line : logged) {
+        EXPECT_FALSE(line.contains("pa&ss") || line.contains("pa%26ss")) << line.toStdString();
+    }
     EXPECT_TRUE(recorder.calls.first().startsWith("ok someuser ")) << recorder.calls.first().toStdString();
     EXPECT_EQ(twitter.signatureFailures(), 0) << "the fake checked realm, x_auth pairs and the port";
 
