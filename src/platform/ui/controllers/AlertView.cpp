@@ -11,8 +11,9 @@ AlertPresenter *g_presenter = nullptr;
 
 AlertPresenter &AlertPresenter::current()
 {
-    static MessageBoxAlertPresenter messageBoxes;
-    return g_presenter ? *g_presenter : messageBoxes;
+    // Never destroyed: an alert held by a long-lived service can go at exit, after the statics.
+    static auto *messageBoxes = new MessageBoxAlertPresenter;
+    return g_presenter ? *g_presenter : *messageBoxes;
 }
 
 void AlertPresenter::install(AlertPresenter *presenter)
