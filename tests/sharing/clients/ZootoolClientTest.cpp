@@ -10,6 +10,7 @@
 #include "support/FakeSharingServices.h"
 #include "support/RecordingAlertPresenter.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using testsupport::FakeReply;
@@ -255,4 +256,20 @@ TEST_F(ZootoolClientTest, NeitherAPasswordInTheAddressNorAReplyReachesTheLog)
         EXPECT_FALSE(line.contains("s3cret-pw")) << line.toStdString();
         EXPECT_FALSE(line.contains("reply body")) << line.toStdString();
     }
+}
+
+TEST_F(ZootoolClientTest, AProfilePictureIsPostedAsEscapedBase64OfItsPng)
+{
+    proxy().useCredential(kUser, kPassword);
+    QImage picture(7, 5, QImage::Format_ARGB32);
+    picture.fill(QColor(10, 200, 30, 128));
+    EXPECT_TRUE(finished<bool>([&](auto done) { proxy().editProfilePicture(picture, done); }));
+    const testsupport::ReceivedRequest request = zootool.server.lastRequest();
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.path, "/api/avatars/upload/");
+    ASSERT_TRUE(request.body.startsWith("image="));
+    const QRegularExpression formSafe(QStringLiteral("^[A-Za-z0-9%._~-]*$"));
+    EXPECT_TRUE(formSafe.match(QString::fromLatin1(request.body.mid(6))).hasMatch()) << "a form reads \"+\" as a space";
+    const QByteArray png = QByteArray::fromBase64(QByteArray::fromPercentEncoding(request.body.mid(6)));
+    EXPECT_EQ(QImage::fromData(png, "PNG"), picture);
 }
