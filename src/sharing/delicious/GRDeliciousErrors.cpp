@@ -1,5 +1,6 @@
 #include "sharing/delicious/GRDeliciousErrors.h"
 
+#include "sharing/common/GRRequestFailedTexts.h"
 #include "sharing/common/GRShareStrings.h"
 
 namespace GRDeliciousErrors {
@@ -19,18 +20,11 @@ QString descriptionForErrorStatusCode(int code)
         return shareText("delicious_403_error", "Could not verify your delicious\nusername and password.");
     case 500:
         return shareText("delicious_500_error", "The delicious service encountered an error. Please try again later.");
-    case -1009:
-        return shareText("request_failed_-1009",
-                         "Please make sure that you have internet connectivity and try again later.");
-    case -1004:
-        return shareText("request_failed_-1004",
-                         "Please make sure that you have internet connectivity and try again later.");
-    case -1001:
-        return shareText("request_failed_-1001", "Timed out! Please try again later.");
     case -999:
         return shareText("request_failed_-999", "The loading operation could not be completed.");
     default:
-        return shareText("delicious_default_error", "Unknown delicious request error, please try again later.");
+        return requestFailedDescription(code).value_or(
+            shareText("delicious_default_error", "Unknown delicious request error, please try again later."));
     }
 }
 

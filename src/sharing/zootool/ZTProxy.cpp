@@ -6,6 +6,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/system/UrlCredentialStorage.h"
 #include "platform/system/UrlRequest.h"
+#include "sharing/common/GRRequestFailedTexts.h"
 #include "sharing/common/GRShareEndpoints.h"
 #include "sharing/common/GRShareStrings.h"
 #include "sharing/zootool/APReachability.h"
@@ -118,17 +119,10 @@ QString ZTProxy::descriptionForErrorStatusCode(int code)
                          "Rate limit exceeded, please wait a little bit before resubmitting.");
     case 503:
         return shareText("zootool_503_description", "Zootool's sync server is down for scheduled maintenance.");
-    case -1009:
-        return shareText("request_failed_-1009",
-                         "Please make sure that you have internet connectivity and try again later.");
-    case -1004:
-        return shareText("request_failed_-1004",
-                         "Please make sure that you have internet connectivity and try again later.");
-    case -1001:
-        return shareText("request_failed_-1001", "Timed out! Please try again later.");
     default:
-        return shareText("zootool_default_error_description",
-                         "Invalid request, please make sure you follow the documentation for proper syntax.");
+        return requestFailedDescription(code).value_or(shareText(
+            "zootool_default_error_description",
+            "Invalid request, please make sure you follow the documentation for proper syntax."));
     }
 }
 
