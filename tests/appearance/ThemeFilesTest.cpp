@@ -121,8 +121,9 @@ TEST(ThemeFiles, EveryKeyHasAValueOfItsKindInBothThemes)
                 EXPECT_FALSE(GRThemeManager::sizeWithString(value).isNull()) << qPrintable(value);
                 break;
             case Kind::String:
+                // A tail string completes pictures named after a share row ("Email" + tail).
                 EXPECT_TRUE(pictureExists(bundlePath(), value) || cssNumbers.match(value).hasMatch() ||
-                            cssColour.match(value).hasMatch() || value == QStringLiteral(".png"))
+                            cssColour.match(value).hasMatch() || pictureExists(bundlePath(), QStringLiteral("Email") + value))
                     << qPrintable(value);
                 break;
             case Kind::Enum:
