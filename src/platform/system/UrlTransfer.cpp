@@ -92,6 +92,7 @@ void UrlTransfer::sendWhatIsReady()
         if (slice.isEmpty())
             break;
         ++m_slicesOnTheirWay;
+        m_bytesRead += slice.size();
         emit dataReceived(slice);
     }
     sendEndWhenDrained();
@@ -102,12 +103,28 @@ void UrlTransfer::sendEndWhenDrained()
 {
     if (!m_replyFinished || (m_responseSent && m_reply->bytesAvailable() > 0))
         return;
-    const QNetworkReply::NetworkError error = m_reply->error();
+    QNetworkReply::NetworkError error = m_reply->error();
+    if (error == QNetworkReply::NoError && endedShort())
+        error = QNetworkReply::RemoteHostClosedError;
     const bool status = hasStatus();
     m_reply->disconnect(this);
     m_reply->deleteLater();
     m_reply = nullptr;
     emit finished(int(error), status);
+}
+
+// Whether the connection closed before the body its headers announced had come: the engine can
+// take such a reply for a whole one. A body the engine decoded has another length, so only plain
+// bodies are measured.
+bool UrlTransfer::endedShort() const
+{
+    const QVariant announced = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray encoding = m_reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (!announced.isValid() || m_method == "HEAD" || status < 200 || status == 204 || status == 304
+        || !(encoding.isEmpty() || encoding == "identity"))
+        return false;
+    return m_bytesRead < announced.toLongLong();
 }
 
 } // namespace sys

@@ -48,6 +48,7 @@ private:
     void onFinished();
     void sendWhatIsReady();
     void sendEndWhenDrained();
+    bool endedShort() const;
 
     QNetworkRequest m_request;
     QByteArray m_method;
@@ -56,6 +57,7 @@ private:
     bool m_responseSent = false;
     int m_slicesOnTheirWay = 0;
     bool m_replyFinished = false;
+    qint64 m_bytesRead = 0;
 };
 
 } // namespace sys

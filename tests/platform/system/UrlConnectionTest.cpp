@@ -137,3 +137,18 @@ TEST(UrlConnectionTest, ABodyCutShortEndsInOneFailureAfterEverySliceThatCame)
     EXPECT_EQ(delegate.failure.code(), sys::UrlConnection::NetworkConnectionLost);
     EXPECT_EQ(delegate.body(), body.left(cut));
 }
+
+TEST(UrlConnectionTest, AReplyWhoseConnectionClosesRightAfterItsHeadersIsAFailureEveryTime)
+{
+    FakeHttpServer server;
+    server.route("POST", "/drop", FakeReply::status(201, "201").dropped());
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        RecordingConnectionDelegate delegate;
+        sys::UrlRequest request(QUrl(server.url("/drop")));
+        request.setMethod("POST");
+        sys::UrlConnection connection(request, &delegate);
+        connection.start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.ends > 0; }, 10000));
+        EXPECT_EQ(delegate.failure.code(), sys::UrlConnection::NetworkConnectionLost) << "attempt " << attempt;
+    }
+}
