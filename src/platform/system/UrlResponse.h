@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QString>
 #include <QUrl>
 
 namespace sys {
@@ -22,6 +23,9 @@ public:
     QByteArray header(const QByteArray &name) const;
     // The announced length of the body, or -1 when the response does not say.
     qint64 expectedContentLength() const;
+    // The status's reason phrase in lower case ("internal server error"), or its class for an
+    // unknown code ("server error").
+    static QString localizedStringForStatusCode(int statusCode);
 
 private:
     QUrl m_url;

@@ -15,5 +15,6 @@ inline const QString Delicious = QStringLiteral("delicious");
 inline const QString YahooLogin = QStringLiteral("yahooLogin");
 inline const QString YahooCallback = QStringLiteral("yahooCallback");
 inline const QString Zootool = QStringLiteral("zootool");
+inline const QString SinaWeibo = QStringLiteral("sinaWeibo");
 inline const QString NoteApplicationStore = QStringLiteral("noteApplicationStore");
 } // namespace GRShareEndpoints
