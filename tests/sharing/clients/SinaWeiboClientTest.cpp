@@ -1,5 +1,6 @@
 #include "net/Endpoints.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/system/NetworkActivityIndicator.h"
 #include "sharing/clients/FakeSinaWeibo.h"
 #include "sharing/common/GRShareEndpoints.h"
 #include "sharing/weibo/GRSinaWeiBo.h"
@@ -112,6 +113,8 @@ TEST_F(SinaWeiboClientTest, TheReplyDecidesTheOutcomeAndA200CarryingAnErrorIsAFa
          serverError, "40072:Error: accessor was revoked!", true},
         {"200 not JSON", FakeReply::text("<html>Proxy login</html>", "text/html"), 200, false, serverError,
          "The reply could not be read.", false},
+        {"200 not UTF-8", FakeReply::text("{\"id\":1,\"text\":\"\xff\"}"), 200, false, serverError,
+         "The reply could not be read.", false},
         {"400 with an error", FakeReply::status(400, R"({"error":"40025:Error: text too long"})"), 400, false,
          serverError, "40025:Error: text too long", true},
         {"403 with an error", FakeReply::status(403, R"({"error":"40302:Error: auth faild!"})"), 403, false,
@@ -201,6 +204,7 @@ TEST_F(SinaWeiboClientTest, AClientLetGoOfInItsCallbackGoesLaterAndOneWhoseTarge
     QPointer<GRSinaWeiBo> watched = held;
     held->post("first");
     ASSERT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }, 10000));
+    EXPECT_FALSE(sys::NetworkActivityIndicator::sharedInstance()->isVisible());
 
     auto shortLived = std::make_unique<QObject>();
     bool heard = false;
@@ -208,7 +212,9 @@ TEST_F(SinaWeiboClientTest, AClientLetGoOfInItsCallbackGoesLaterAndOneWhoseTarge
     held = GRSinaWeiBo::create(shortLived.get(), engine, [&](GRSinaWeiBo *, const QVariant &) { heard = true; });
     held->post("second");
     ASSERT_TRUE(QTest::qWaitFor([&] { return weibo.server.requestCount() == 2; }, 10000));
+    EXPECT_TRUE(sys::NetworkActivityIndicator::sharedInstance()->isVisible());
     shortLived.reset();
     EXPECT_TRUE(QTest::qWaitFor([&] { return held.isNull(); }, 10000));
     EXPECT_FALSE(heard);
+    EXPECT_FALSE(sys::NetworkActivityIndicator::sharedInstance()->isVisible());
 }
