@@ -16,5 +16,7 @@ inline const QString YahooLogin = QStringLiteral("yahooLogin");
 inline const QString YahooCallback = QStringLiteral("yahooCallback");
 inline const QString Zootool = QStringLiteral("zootool");
 inline const QString SinaWeibo = QStringLiteral("sinaWeibo");
+inline const QString FacebookRest = QStringLiteral("facebookRest");
+inline const QString FacebookWeb = QStringLiteral("facebookWeb");
 inline const QString NoteApplicationStore = QStringLiteral("noteApplicationStore");
 } // namespace GRShareEndpoints
