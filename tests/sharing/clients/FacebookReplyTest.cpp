@@ -1,8 +1,13 @@
+#include "core/GRConfiguration.h"
 #include "platform/foundation/Value.h"
+#include "sharing/facebook/GRFacebookAttachment.h"
 #include "sharing/facebook/FBSessionReply.h"
 #include "sharing/facebook/FBXMLHandler.h"
 #include "sharing/facebook/GRFacebookErrorStep.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QVariantList>
 #include <QVariantMap>
 #include <gtest/gtest.h>
@@ -135,6 +140,44 @@ TEST(FacebookErrorStepTest, EachErrorCodeLeadsToItsNextStep)
         EXPECT_EQ(step.message, c.message);
     }
     EXPECT_EQ(GRFacebookErrorStep::forError(foundation::Error("x", 613, "m")).title, "Error");
+}
+
+} // namespace
+
+namespace {
+
+QVariantMap parsedJson(const QString &text)
+{
+    return QJsonDocument::fromJson(text.toUtf8()).object().toVariantMap();
+}
+
+TEST(FacebookAttachmentTest, TheAttachmentDescribesTheItemAndSkipsOnlyWhatIsMissing)
+{
+    GRFacebookAttachment item{"A \"quoted\" title\\", "<p>summary</p>", "https://example.org/a?b=1&c=2", {}};
+    const QVariantMap checkOut{{"text", GRConfiguration::applicationName()}, {"href", GRConfiguration::applicationiTunesURL()}};
+    const QVariantMap expected{{"name", item.itemTitle},
+                               {"href", item.itemLink},
+                               {"description", item.itemSummary},
+                               {"properties", QVariantMap{{"check out", checkOut}}}};
+    EXPECT_EQ(parsedJson(item.json()), expected);
+
+    item.imgLink = "https://example.org/p.png";
+    EXPECT_EQ(parsedJson(item.json()).value("media"),
+              (QVariantList{QVariantMap{{"type", "image"}, {"src", item.imgLink}, {"href", item.itemLink}}}));
+
+    item.itemTitle.clear();
+    const QVariantMap untitled = parsedJson(item.json());
+    EXPECT_FALSE(untitled.contains("name"));
+    EXPECT_EQ(untitled.value("href"), item.itemLink);
+    EXPECT_TRUE(untitled.contains("media"));
+}
+
+TEST(FacebookAttachmentTest, TheActionLinkKeepsALinkWithQuotesInsideItsString)
+{
+    const QString link = "https://example.org/\"},{\"text\":\"evil";
+    const QJsonArray links = QJsonDocument::fromJson(GRFacebookAttachment::actionLinks(link).toUtf8()).array();
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(links[0].toObject().toVariantMap(), (QVariantMap{{"text", "links.post"}, {"href", link}}));
 }
 
 } // namespace
