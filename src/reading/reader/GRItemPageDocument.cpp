@@ -12,7 +12,8 @@ QString GRItemPageDocument::load(ui::WebView *webView, const GRItem *item, const
     const QString folder = pictureFolder();
     if (!webView || folder.isEmpty())
         return {};
-    webView->stopLoading();
+    // A new document replaces the load under way by itself: a stop just before it could be carried
+    // out after it by the engine, and drop it.
     if (!item) {
         webView->clear();
         return {};

@@ -159,7 +159,6 @@ void GRReaderWebViews::swapInTemporaryWebView()
         old->setDelegate(nullptr);
         old->setTag(0);
         m_contentView->sendSubviewToBack(old);
-        old->stopLoading();
         old->clear();
         m_spareWebView = old;
     }

@@ -37,8 +37,7 @@ void GRWebPage::setItem(GRItem *item)
     configureTextWebView();
     m_step = NothingLoaded;
     m_token.clear();
-    m_textWebView->stopLoading();
-    m_textWebView->clear();
+    m_textWebView->clear(); // replaces the load under way by itself, as a new document does
 }
 
 void GRWebPage::configureTextWebView()

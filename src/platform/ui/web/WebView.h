@@ -36,6 +36,8 @@ public:
     void loadDocument(const QString &html, const QString &folder = {});
     // Shows nothing until the next document.
     void clear();
+    // Not before a new load: the engine can carry the stop out after a load issued in the same
+    // turn and drop that load without a word. A new document replaces the load under way by itself.
     void stopLoading();
     // Loads the last document (or web page) again.
     void reload();
