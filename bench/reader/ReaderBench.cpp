@@ -1,6 +1,7 @@
 // The reader against the bare engine: from choosing an item to its page loaded, against a plain
 // web view loading the same HTML; the main thread's time per page change in the pager; and the
 // web views alive after paging through 200 items in either mode.
+#include "BusyApplication.h"
 #include "ItemListBenchAccount.h"
 #include "core/GRConfiguration.h"
 #include "platform/ui/animation/ManualAnimationDriver.h"
@@ -16,7 +17,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QWebEngineView>
 #include <benchmark/benchmark.h>
 #include <ctime>
@@ -194,18 +194,7 @@ BENCHMARK(BM_WebViewsAliveAfter200Items)->Arg(0)->Arg(1)->Iterations(1)->Unit(be
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 2;
-    for (const char *variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_PICTURES_DIR"})
-        qputenv(variable, (home.path() + '/' + variable).toUtf8());
-    qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
-    for (const auto &[name, value] : {std::pair{"QT_QPA_PLATFORM", "offscreen"}, std::pair{"QTWEBENGINE_DISABLE_SANDBOX", "1"},
-                                      std::pair{"QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu"},
-                                      std::pair{"QUILLFEED_BUNDLE", QUILLFEED_SOURCE_DIR "/resources"}})
-        if (qEnvironmentVariableIsEmpty(name))
-            qputenv(name, value);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    prepareBenchEnvironment(QUILLFEED_SOURCE_DIR);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillfeed"));
     QApplication::setOrganizationName(QStringLiteral("Quillfeed"));
