@@ -59,9 +59,27 @@ void WebDocumentPage::loadDocument(const QString &html, const QString &folder)
 {
     WebDocumentSchemeHandler::publish(m_host, utf8Document(html), folder);
     m_documentUrl = WebDocumentScheme::documentUrl(m_host, ++m_loadNumber);
+    // One load at a time: the engine can drop a load issued while another commits, and then
+    // reports neither. A document given meanwhile waits for the end of the load under way.
+    m_documentQueued = m_loadPending;
+    if (!m_documentQueued)
+        loadLatestDocument();
+}
+
+void WebDocumentPage::loadLatestDocument()
+{
+    m_loadingUrl = m_documentUrl;
     m_navigationPending = true;
     m_loadPending = true;
-    load(m_documentUrl);
+    m_documentQueued = false;
+    load(m_loadingUrl);
+}
+
+void WebDocumentPage::stopDocument()
+{
+    m_documentQueued = false;
+    if (m_loadPending)
+        triggerAction(Stop);
 }
 
 bool WebDocumentPage::isWebAddress(const QUrl &url)
@@ -99,7 +117,7 @@ bool WebDocumentPage::acceptNavigationRequest(const QUrl &url, NavigationType ty
         emit navigationRefused(url, type, isMainFrame);
         return false;
     }
-    if (isMainFrame && m_navigationPending && type == NavigationTypeTyped && url == m_documentUrl) {
+    if (isMainFrame && m_navigationPending && type == NavigationTypeTyped && url == m_loadingUrl) {
         m_navigationPending = false;
         return true;
     }
@@ -129,9 +147,13 @@ void WebDocumentPage::onLoadingChanged(const QWebEngineLoadingInfo &info)
             emit documentLoaded(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
         return;
     }
-    // Only the end of our latest load counts; refused navigations end nothing.
-    if (!m_loadPending || info.url() != m_documentUrl || info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+    // Only the end of our own load counts; refused navigations end nothing.
+    if (!m_loadPending || info.url() != m_loadingUrl || info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
         return;
+    if (m_documentQueued) {
+        loadLatestDocument();
+        return;
+    }
     m_loadPending = false;
     emit documentLoaded(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
 }

@@ -36,8 +36,10 @@ public:
     // Loads the HTML as the page's document; its relative names read files of `folder` (none
     // when empty). A later call replaces the document.
     void loadDocument(const QString &html, const QString &folder = {});
-    // The address of the document last loaded.
+    // The address of the document last given.
     QUrl documentUrl() const { return m_documentUrl; }
+    // Stops the document's load; a document still waiting for its turn is not loaded.
+    void stopDocument();
 
     // Web pages: loads the address; false (nothing loaded) for one that is not http(s).
     bool loadWebPage(const QUrl &url);
@@ -61,6 +63,7 @@ protected:
 
 private:
     void applySettings();
+    void loadLatestDocument();
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void onNewWindowRequested(QWebEngineNewWindowRequest &request);
     bool acceptsWebNavigation(const QUrl &url, NavigationType type, bool isMainFrame) const;
@@ -69,11 +72,15 @@ private:
     NavigationFilter m_navigationFilter;
     QString m_host;
     QUrl m_documentUrl;
+    // The address of the load under way (of the document, unless another one waits).
+    QUrl m_loadingUrl;
     int m_loadNumber = 0;
-    // The engine has yet to ask for the load of the document (the one navigation accepted).
+    // The engine has yet to ask for the load under way (the one navigation accepted).
     bool m_navigationPending = false;
-    // The load of the document has yet to end.
+    // The load under way has yet to end.
     bool m_loadPending = false;
+    // A newer document waits for the end of the load under way.
+    bool m_documentQueued = false;
 };
 
 } // namespace ui

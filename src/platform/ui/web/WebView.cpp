@@ -83,8 +83,12 @@ void WebView::clear()
 
 void WebView::stopLoading()
 {
-    if (m_loading)
+    if (!m_loading)
+        return;
+    if (browses())
         m_page->triggerAction(QWebEnginePage::Stop);
+    else
+        m_page->stopDocument();
 }
 
 void WebView::reload()
