@@ -1,6 +1,6 @@
 // The web view's scroll view against a real page: drags and the wheel move the page, the page's
 // own scrolling moves the offset, pulls past the ends are reported as drags, and a press reaches
-// the page only as part of a click.
+// the page only as part of a click. Documents given one after another end on the last.
 #include "platform/ui/animation/ManualAnimationDriver.h"
 #include "platform/ui/tables/ScrollViewDelegate.h"
 #include "platform/ui/views/Window.h"
@@ -112,6 +112,32 @@ TEST_F(WebViewTest, TheWheelPullsPastTheTopAndLetsGoAsADrag)
     driver.settle();
     EXPECT_GT(scroller()->contentOffset().y(), 0);
     EXPECT_EQ(scrolls.endedAt.size(), 1);
+}
+
+TEST_F(WebViewTest, DocumentsGivenInQuickSuccessionEndOnTheLastOne)
+{
+    // Given while earlier ones are still starting, committing or finishing: the engine must never
+    // be left on an older one, nor the view loading for good.
+    const int before = web.finished;
+    for (int i = 1; i <= 20; ++i) {
+        webView->loadDocument(QStringLiteral("<html><body><p id='n'>%1</p></body></html>").arg(i));
+        for (int turn = 0; turn < i % 4; ++turn)
+            QCoreApplication::processEvents();
+    }
+    const auto shown = [&] {
+        QVariant text;
+        bool done = false;
+        webView->runScript("var n=document.getElementById('n');n?n.textContent:''", [&](const QVariant &value) {
+            text = value;
+            done = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+        return text.toString();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !webView->isLoading(); }, 20000));
+    EXPECT_GT(web.finished, before);
+    EXPECT_EQ(shown(), "20");
+    EXPECT_EQ(webView->page()->url(), webView->page()->documentUrl());
 }
 
 } // namespace
