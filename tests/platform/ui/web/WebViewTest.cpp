@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QWheelEvent>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -138,6 +139,25 @@ TEST_F(WebViewTest, DocumentsGivenInQuickSuccessionEndOnTheLastOne)
     EXPECT_GT(web.finished, before);
     EXPECT_EQ(shown(), "20");
     EXPECT_EQ(webView->page()->url(), webView->page()->documentUrl());
+}
+
+TEST_F(WebViewTest, ADocumentWaitingForALoadThatDiesWithItsRendererStillLoads)
+{
+    const qint64 renderer = webView->page()->renderProcessPid();
+    ASSERT_GT(renderer, 0);
+    webView->loadDocument("<html><body><p id='n'>first</p></body></html>");
+    webView->loadDocument("<html><body><p id='n'>second</p></body></html>");
+    ::kill(pid_t(renderer), SIGKILL);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !webView->isLoading(); }, 20000));
+    QVariant text;
+    bool done = false;
+    webView->runScript("document.getElementById('n').textContent", [&](const QVariant &value) {
+        text = value;
+        done = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+    EXPECT_EQ(text.toString(), "second");
+    EXPECT_NE(webView->page()->renderProcessPid(), renderer);
 }
 
 } // namespace
