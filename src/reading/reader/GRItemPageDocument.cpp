@@ -12,8 +12,7 @@ QString GRItemPageDocument::load(ui::WebView *webView, const GRItem *item, const
     const QString folder = pictureFolder();
     if (!webView || folder.isEmpty())
         return {};
-    // A new document replaces the load under way by itself: a stop just before it could be carried
-    // out after it by the engine, and drop it.
+    // A new document follows the load under way by itself; no stop before it.
     if (!item) {
         webView->clear();
         return {};

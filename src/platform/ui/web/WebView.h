@@ -36,15 +36,16 @@ public:
     void loadDocument(const QString &html, const QString &folder = {});
     // Shows nothing until the next document.
     void clear();
-    // Not before a new load: the engine can carry the stop out after a load issued in the same
-    // turn and drop that load without a word. A new document replaces the load under way by itself.
+    // Not needed before a new document, which follows the load under way by itself.
     void stopLoading();
     // Loads the last document (or web page) again.
     void reload();
     bool isLoading() const { return m_loading; }
 
-    // Web pages: loads the address; false for one that is not http(s) (nothing loads).
+    // Web pages: loads the address, or the request with its method, headers and body; false for
+    // one that is not http(s) (nothing loads).
     bool loadUrl(const QUrl &url);
+    bool loadRequest(const QWebEngineHttpRequest &request);
     // The address on show (of the last document, for documents); the page's title.
     QUrl url() const;
     QString title() const;
@@ -62,7 +63,7 @@ public:
 
 private:
     void documentLoaded(bool ok);
-    bool browses() const { return m_policy == WebContentPolicy::WebPages; }
+    bool browses() const { return browsesWeb(m_policy); }
 
     WebContentPolicy m_policy;
     QPointer<QWebEngineView> m_engine;
