@@ -14,6 +14,7 @@ bool WebContentFilter::allows(WebContentPolicy policy, const QUrl &url, QWebEngi
     const bool web = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
     switch (policy) {
     case WebContentPolicy::WebPages:
+    case WebContentPolicy::ServiceDialogs:
         // A page of the web never reaches our documents or the account's pictures.
         return web;
     case WebContentPolicy::RemotePictures:

@@ -1,10 +1,12 @@
 #include "platform/ui/web/WebDocumentPage.h"
 
+#include "platform/ui/web/WebCallbackScheme.h"
 #include "platform/ui/web/WebDocumentProfile.h"
 #include "platform/ui/web/WebDocumentScheme.h"
 #include "platform/ui/web/WebDocumentSchemeHandler.h"
 
 #include <QUuid>
+#include <QWebEngineHttpRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineScript>
@@ -42,7 +44,7 @@ void WebDocumentPage::applySettings()
 {
     QWebEngineSettings *pageSettings = settings();
     // The web's pages need their scripts; the documents we show never run theirs.
-    pageSettings->setAttribute(QWebEngineSettings::JavascriptEnabled, m_policy == WebContentPolicy::WebPages);
+    pageSettings->setAttribute(QWebEngineSettings::JavascriptEnabled, browsesWeb(m_policy));
     pageSettings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     pageSettings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
     pageSettings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
@@ -53,6 +55,8 @@ void WebDocumentPage::applySettings()
     pageSettings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     pageSettings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
     pageSettings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+    // An address of a scheme the engine does not know is never handed to the desktop.
+    pageSettings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
 }
 
 void WebDocumentPage::loadDocument(const QString &html, const QString &folder)
@@ -90,9 +94,14 @@ bool WebDocumentPage::isWebAddress(const QUrl &url)
 
 bool WebDocumentPage::loadWebPage(const QUrl &url)
 {
-    if (m_policy != WebContentPolicy::WebPages || !isWebAddress(url))
+    return loadWebPage(QWebEngineHttpRequest(url));
+}
+
+bool WebDocumentPage::loadWebPage(const QWebEngineHttpRequest &request)
+{
+    if (!browsesWeb(m_policy) || !isWebAddress(request.url()))
         return false;
-    load(url);
+    load(request);
     return true;
 }
 
@@ -106,12 +115,18 @@ void WebDocumentPage::runScript(const QString &script, std::function<void(const 
 
 bool WebDocumentPage::acceptsWebNavigation(const QUrl &url, NavigationType type, bool isMainFrame) const
 {
+    if (m_policy == WebContentPolicy::ServiceDialogs && WebCallbackScheme::isCallback(url)) {
+        // The page reports back: its owner hears of it, and there is nothing to load.
+        if (m_navigationFilter)
+            m_navigationFilter(url, type, isMainFrame);
+        return false;
+    }
     return isWebAddress(url) && (!m_navigationFilter || m_navigationFilter(url, type, isMainFrame));
 }
 
 bool WebDocumentPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
-    if (m_policy == WebContentPolicy::WebPages) {
+    if (browsesWeb(m_policy)) {
         if (acceptsWebNavigation(url, type, isMainFrame))
             return true;
         emit navigationRefused(url, type, isMainFrame);
@@ -134,15 +149,26 @@ void WebDocumentPage::onNewWindowRequested(QWebEngineNewWindowRequest &request)
     if (!request.isUserInitiated())
         return;
     const QUrl url = request.requestedUrl();
-    if (m_policy != WebContentPolicy::WebPages)
+    if (!browsesWeb(m_policy))
         emit linkClicked(url);
     else if (acceptsWebNavigation(url, NavigationTypeLinkClicked, true))
         load(url);
 }
 
+void WebDocumentPage::noteFailure(const QWebEngineLoadingInfo &info)
+{
+    // net::ERR_ABORTED: the load was stopped, replaced or refused before it got anywhere.
+    constexpr int Aborted = -3;
+    m_lastFailure.interrupted = info.status() == QWebEngineLoadingInfo::LoadStoppedStatus || info.errorCode() == Aborted;
+    m_lastFailure.code = info.errorCode();
+    m_lastFailure.description = info.errorString();
+}
+
 void WebDocumentPage::onLoadingChanged(const QWebEngineLoadingInfo &info)
 {
-    if (m_policy == WebContentPolicy::WebPages) {
+    if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus || info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+        noteFailure(info);
+    if (browsesWeb(m_policy)) {
         if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
             emit documentLoaded(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
         return;

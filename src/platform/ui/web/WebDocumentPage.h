@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/ui/web/WebContentPolicy.h"
+#include "platform/ui/web/WebViewDelegate.h"
 
 #include <QUrl>
+#include <QWebEngineHttpRequest>
 #include <QWebEnginePage>
 
 #include <functional>
@@ -21,13 +23,15 @@ namespace ui {
 // main frame is only reported, for its owner to route. A load is finished when the engine says
 // so.
 //
-// Under the web pages policy it browses: it loads the web address given to loadWebPage, and its
+// Under the web pages policies it browses: it loads the web address given to loadWebPage, and its
 // pages navigate, over http(s) only, wherever the navigation filter lets them; a link that asks
-// for a new window opens in place. Main thread only.
+// for a new window opens in place. A service dialog page also puts navigations to a callback
+// scheme to the filter, and never loads them. Main thread only.
 class WebDocumentPage : public QWebEnginePage {
     Q_OBJECT
 public:
-    // Asked of every navigation of a web pages page that may go ahead (http(s) ones).
+    // Asked of every navigation of a web pages page that may go ahead (http(s) ones), and of a
+    // service dialog page's callbacks (whose answer changes nothing).
     using NavigationFilter = std::function<bool(const QUrl &url, NavigationType type, bool isMainFrame)>;
 
     explicit WebDocumentPage(WebContentPolicy policy, QObject *parent = nullptr);
@@ -41,14 +45,19 @@ public:
     // Stops the document's load; a document still waiting for its turn is not loaded.
     void stopDocument();
 
-    // Web pages: loads the address; false (nothing loaded) for one that is not http(s).
+    // Web pages: loads the address, or the request with its method, headers and body; false
+    // (nothing loaded) for one that is not http(s).
     bool loadWebPage(const QUrl &url);
+    bool loadWebPage(const QWebEngineHttpRequest &request);
     void setNavigationFilter(NavigationFilter filter) { m_navigationFilter = std::move(filter); }
     static bool isWebAddress(const QUrl &url);
 
     // Runs a script in the application world; the callback gets the value of its last expression
     // (invalid when the page goes away first).
     void runScript(const QString &script, std::function<void(const QVariant &)> callback = {});
+
+    // Why the last load that failed did.
+    const WebLoadFailure &lastFailure() const { return m_lastFailure; }
 
 signals:
     // The engine finished (ok) or failed the load of the document.
@@ -68,8 +77,11 @@ private:
     void onNewWindowRequested(QWebEngineNewWindowRequest &request);
     bool acceptsWebNavigation(const QUrl &url, NavigationType type, bool isMainFrame) const;
 
+    void noteFailure(const QWebEngineLoadingInfo &info);
+
     WebContentPolicy m_policy;
     NavigationFilter m_navigationFilter;
+    WebLoadFailure m_lastFailure;
     QString m_host;
     QUrl m_documentUrl;
     // The address of the load under way (of the document, unless another one waits).

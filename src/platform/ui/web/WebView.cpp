@@ -115,11 +115,16 @@ void WebView::setPageBackground(const QBrush &brush)
 
 bool WebView::loadUrl(const QUrl &url)
 {
-    if (!browses() || !WebDocumentPage::isWebAddress(url))
+    return loadRequest(QWebEngineHttpRequest(url));
+}
+
+bool WebView::loadRequest(const QWebEngineHttpRequest &request)
+{
+    if (!browses() || !WebDocumentPage::isWebAddress(request.url()))
         return false;
     m_scrollView->resetScrolling();
     m_scrollView->setPageContentHeight(0);
-    m_loading = m_page->loadWebPage(url);
+    m_loading = m_page->loadWebPage(request);
     return m_loading;
 }
 
@@ -169,7 +174,7 @@ void WebView::documentLoaded(bool ok)
     if (ok)
         d->webViewDidFinishLoad(this);
     else
-        d->webViewDidFailLoad(this);
+        d->webViewDidFailLoadWithError(this, m_page->lastFailure());
 }
 
 } // namespace ui

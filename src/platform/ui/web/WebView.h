@@ -42,8 +42,10 @@ public:
     void reload();
     bool isLoading() const { return m_loading; }
 
-    // Web pages: loads the address; false for one that is not http(s) (nothing loads).
+    // Web pages: loads the address, or the request with its method, headers and body; false for
+    // one that is not http(s) (nothing loads).
     bool loadUrl(const QUrl &url);
+    bool loadRequest(const QWebEngineHttpRequest &request);
     // The address on show (of the last document, for documents); the page's title.
     QUrl url() const;
     QString title() const;
@@ -61,7 +63,7 @@ public:
 
 private:
     void documentLoaded(bool ok);
-    bool browses() const { return m_policy == WebContentPolicy::WebPages; }
+    bool browses() const { return browsesWeb(m_policy); }
 
     WebContentPolicy m_policy;
     QPointer<QWebEngineView> m_engine;
