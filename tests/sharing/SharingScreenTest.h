@@ -9,6 +9,8 @@
 #include "sharing/common/GRShareSheets.h"
 #include "sharing/instapaper/GRInstapaperAccount.h"
 #include "sharing/pinboard/PinBoardAccount.h"
+#include "sharing/readitlater/GRReadItLaterAccount.h"
+#include "support/FakeReadItLater.h"
 #include "support/FakeSharingServices.h"
 #include "support/ManualClock.h"
 #include "support/RecordingAlertPresenter.h"
@@ -27,6 +29,7 @@ protected:
         GRShareSheets::setMainScreen(main);
         Endpoints::sharedInstance().setBaseURL(GRShareEndpoints::Pinboard, pinboard.server.baseUrl());
         Endpoints::sharedInstance().setBaseURL(GRShareEndpoints::Instapaper, instapaper.server.baseUrl());
+        Endpoints::sharedInstance().setBaseURL(GRShareEndpoints::ReadItLater, readItLater.server.baseUrl());
     }
     void TearDown() override
     {
@@ -35,6 +38,9 @@ protected:
         GRShareSheets::setMainScreen(nullptr);
         PinBoardAccount::sharedPinBoardAccount().setPinboardDelegate(nullptr);
         GRInstapaperAccount::sharedInstapaperAccount().clearData();
+        GRReadItLaterAccount &readItLaterAccount = GRReadItLaterAccount::sharedReadItLaterAccount();
+        readItLaterAccount.cancelRequest();
+        readItLaterAccount.setDelegate(nullptr);
         Endpoints::sharedInstance() = Endpoints::load();
         SharingTest::TearDown();
     }
@@ -66,4 +72,5 @@ protected:
     RecordingAlertPresenter alerts;
     testsupport::FakePinboard pinboard{"pin", "board"};
     testsupport::FakeInstapaper instapaper{"paper", ""};
+    testsupport::FakeReadItLater readItLater{"later", "p&ss", GRReadItLaterAccount::ApiKey};
 };

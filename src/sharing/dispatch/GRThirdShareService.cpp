@@ -20,6 +20,8 @@
 #include "sharing/notes/ENNewNoteRequest.h"
 #include "sharing/pinboard/GRiPadPinboardViewController.h"
 #include "sharing/pinboard/PinBoardAccount.h"
+#include "sharing/readitlater/GRIpadReadItLaterAccountViewController.h"
+#include "sharing/readitlater/GRReadItLaterAccount.h"
 
 namespace {
 
@@ -46,6 +48,7 @@ bool GRThirdShareService::handlesShareType(int type)
 {
     switch (type) {
     case GRShareTypeEmail:
+    case GRShareTypeReadItLater:
     case GRShareTypeInstapaper:
     case GRShareTypeSafari:
     case GRShareTypeCopyLink:
@@ -63,6 +66,9 @@ void GRThirdShareService::itemManagerDidTapType(int type)
     switch (type) {
     case GRShareTypeEmail:
         sendMail();
+        break;
+    case GRShareTypeReadItLater:
+        sendToReadItLater();
         break;
     case GRShareTypeInstapaper:
         sendToInstapaper();
@@ -147,6 +153,35 @@ void GRThirdShareService::accountDidFailLoginWithError(GRInstapaperAccount *, co
     } else if (error.code() == 403) {
         useServiceBar();
         openInstapaperForm();
+    }
+}
+
+void GRThirdShareService::sendToReadItLater()
+{
+    GRReadItLaterAccount &account = GRReadItLaterAccount::sharedReadItLaterAccount();
+    account.setDelegate(this);
+    if (!account.username().isEmpty()) {
+        account.addURL(m_item.link, m_item.title);
+        return;
+    }
+    openReadItLaterForm();
+}
+
+void GRThirdShareService::openReadItLaterForm()
+{
+    auto *form = new GRIpadReadItLaterAccountViewController;
+    form->setTokenURL(m_item.link);
+    form->setTokenTitle(m_item.title);
+    GRShareSheets::presentSheet(form);
+}
+
+void GRThirdShareService::readItLaterAccountDidFailSendUrl(GRReadItLaterAccount *, const foundation::Error &error)
+{
+    if (error.code() == foundation::Error::NotConnectedToInternet) {
+        GRShareAlerts::showFailed(error.description());
+    } else if (error.code() == 401) {
+        useServiceBar();
+        openReadItLaterForm();
     }
 }
 

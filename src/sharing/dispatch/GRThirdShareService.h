@@ -7,6 +7,7 @@
 #include "sharing/instapaper/GRInstapaperAccountDelegate.h"
 #include "sharing/list/GRiPadServiceViewController.h"
 #include "sharing/pinboard/PinBoardAccountDelegate.h"
+#include "sharing/readitlater/GRReadItLaterAccountDelegate.h"
 
 #include <QObject>
 #include <QUrl>
@@ -25,6 +26,7 @@ class GRThirdShareService : public QObject,
                             public ui::MailComposeViewControllerDelegate,
                             public PinBoardAccountDelegate,
                             public GRInstapaperAccountDelegate,
+                            public GRReadItLaterAccountDelegate,
                             public ui::AlertViewDelegate {
     Q_OBJECT
 public:
@@ -58,6 +60,7 @@ public:
     void pinboardAccountDidLogin(PinBoardAccount *account) override;
     void pinboardAccountDidFailLoginWithError(PinBoardAccount *account, const foundation::Error &error) override;
     void accountDidFailLoginWithError(GRInstapaperAccount *account, const foundation::Error &error) override;
+    void readItLaterAccountDidFailSendUrl(GRReadItLaterAccount *account, const foundation::Error &error) override;
     void alertViewClickedButtonAtIndex(ui::AlertView *alert, int index) override;
 
 private:
@@ -70,6 +73,8 @@ private:
     void sendToPinboard();
     void openPinboardForm();
     void openInstapaperForm();
+    void sendToReadItLater();
+    void openReadItLaterForm();
     // The composer, or the "no mail accounts" alert when mail cannot be sent.
     GRIpadRotatableMailController *makeMailComposer();
 

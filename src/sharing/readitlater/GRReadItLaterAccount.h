@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/OWHttpRequest.h"
 #include "net/OWHttpRequestDelegate.h"
 #include "sharing/common/GRTrackedRequest.h"
 

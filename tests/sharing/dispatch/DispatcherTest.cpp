@@ -3,6 +3,7 @@
 #include "sharing/mail/GRIpadRotatableMailController.h"
 #include "sharing/notes/ENApplicationBridge.h"
 #include "sharing/pinboard/GRiPadPinboardViewController.h"
+#include "sharing/readitlater/GRIpadReadItLaterAccountViewController.h"
 #include "sharing/SharingScreenTest.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingMailTransport.h"
@@ -77,6 +78,11 @@ TEST_F(DispatcherTest, EachShareTypeReachesItsTarget)
              return form && form->tokenURL() == "https://example.org/post?id=1" && form->tokenTitle() == "Fish & Chips"
                  && form->tokenSelection() == "Summary";
          }},
+        {"read it later without an account opens its form", 4, [] {},
+         [this] {
+             auto *form = sheet<GRIpadReadItLaterAccountViewController>();
+             return form && form->tokenURL() == "https://example.org/post?id=1" && form->tokenTitle() == "Fish & Chips";
+         }},
         {"services of their own issues do nothing yet", 2, [] {},
          [this] { return !main->modalViewController() && alerts.shown.isEmpty() && opener.opened.isEmpty(); }},
         {"the text converters are the presenter's", 9, [] {},
@@ -118,7 +124,13 @@ TEST_F(DispatcherTest, StoredAccountsSendAtOnceAndTheOverlayTellsTheResult)
          {"start Saving for Later|Saved", "finish yes"}, false},
         {"instapaper refused opens the form again", 5, [this] { instapaper.setAddReply(FakeReply::status(403)); },
          {"start Saving for Later|Saved", "finish no"}, true},
+        {"read it later saved", 4, [] {}, {"start Saving for Later|Sent", "finish yes"}, false},
+        {"read it later refusing the stored pair opens the form again", 4,
+         [] { settings().setValue(QString("changed"), GRReadItLaterAccount::PasswordKey); },
+         {"start Saving for Later|Sent", "finish no"}, true},
     };
+    settings().setValue(QString("later"), GRReadItLaterAccount::UsernameKey);
+    settings().setValue(QString("p&ss"), GRReadItLaterAccount::PasswordKey);
     settings().setValue(QString("pin"), PinBoardAccount::UsernameKey);
     settings().setValue(QString("board"), PinBoardAccount::PasswordKey);
     settings().setValue(QString("paper"), GRInstapaperAccount::UsernameKey);
@@ -136,6 +148,9 @@ TEST_F(DispatcherTest, StoredAccountsSendAtOnceAndTheOverlayTellsTheResult)
             main->dismissModalViewControllerAnimated(false);
     }
     EXPECT_TRUE(alerts.shown.isEmpty()) << "refused credentials open the form instead of an alert";
+    ASSERT_EQ(readItLater.adds().size(), 1);
+    EXPECT_EQ(readItLater.adds().first().value("url"), "https://example.org/post?id=1");
+    EXPECT_EQ(readItLater.adds().first().value("title"), "Fish & Chips");
     const auto sent = testsupport::decodedPairs(pinboard.server.lastRequest().query);
     EXPECT_EQ(sent.value("description"), "Fish & Chips");
     EXPECT_EQ(sent.value("url"), "https://example.org/post?id=1");
@@ -151,6 +166,35 @@ TEST_F(DispatcherTest, WithoutNetworkTheFailedAlertShows)
     EXPECT_EQ(alerts.shown.first()->title(), "Failed");
     EXPECT_EQ(alerts.shown.first()->message(), "The Internet connection appears to be offline.");
     EXPECT_EQ(main->modalViewController(), nullptr);
+}
+
+TEST_F(DispatcherTest, AFailedReadItLaterSaveOpensTheFormOnlyForRefusedCredentials)
+{
+    struct Case {
+        const char *name;
+        foundation::Error error;
+        QStringList alerts;
+        bool opensForm;
+    };
+    const Case cases[] = {
+        {"offline", foundation::Error("net", foundation::Error::NotConnectedToInternet, "The Internet connection appears to be offline."),
+         {"Failed"}, false},
+        {"refused credentials", foundation::Error("http", 401, "401 Unauthorized"), {}, true},
+        {"server down", foundation::Error("http", 503, "down"), {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        alerts.shown.clear();
+        dispatcher().readItLaterAccountDidFailSendUrl(&GRReadItLaterAccount::sharedReadItLaterAccount(), c.error);
+        EXPECT_EQ(alertTitles(), c.alerts);
+        auto *form = sheet<GRIpadReadItLaterAccountViewController>();
+        EXPECT_EQ(form != nullptr, c.opensForm);
+        if (form) {
+            EXPECT_EQ(form->tokenURL(), "https://example.org/post?id=1");
+        }
+        if (main->modalViewController())
+            main->dismissModalViewControllerAnimated(false);
+    }
 }
 
 TEST_F(DispatcherTest, TheItemMailCarriesTheDefaultRecipientsWhenSwitchedOn)

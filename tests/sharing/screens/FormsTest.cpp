@@ -1,6 +1,8 @@
 #include "sharing/common/GRShareSheets.h"
 #include "sharing/instapaper/GRIpadInstapaperViewController.h"
 #include "sharing/pinboard/GRiPadPinboardViewController.h"
+#include "sharing/readitlater/GRIpadReadItLaterAccountViewController.h"
+#include "reader/RecordingErrorAlertPresenter.h"
 #include "sharing/SharingScreenTest.h"
 #include "support/QtPrinters.h"
 
@@ -16,7 +18,8 @@ protected:
     {
         SharingScreenTest::SetUp();
         for (const QString &key : {PinBoardAccount::UsernameKey, PinBoardAccount::PasswordKey,
-                                   GRInstapaperAccount::UsernameKey, GRInstapaperAccount::PasswordKey})
+                                   GRInstapaperAccount::UsernameKey, GRInstapaperAccount::PasswordKey,
+                                   GRReadItLaterAccount::UsernameKey, GRReadItLaterAccount::PasswordKey})
             settings().setValue(QString("stored"), key);
     }
     template <typename Form>
@@ -140,4 +143,101 @@ TEST_F(FormsTest, APinboardFormWithNothingToSaveIsNeverLeftWaiting)
     EXPECT_EQ(pinboard.server.requestCount(), 0);
     EXPECT_TRUE(form->usernameTF()->isEnabled() && form->baseRightButton()->isEnabled());
     EXPECT_EQ(alertTitles(), QStringList("Failed"));
+}
+
+TEST_F(FormsTest, ReadItLaterStoresOnlyAVerifiedPairAndKeepsWhatWasTypedOnRefusal)
+{
+    RecordingErrorAlertPresenter errorAlerts;
+    auto *form = open(new GRIpadReadItLaterAccountViewController);
+    EXPECT_EQ(stored(GRReadItLaterAccount::UsernameKey), "stored") << "opening the form erases nothing";
+    EXPECT_EQ(form->baseTitleLabel()->text(), "ReadItLater");
+    EXPECT_FALSE(form->baseRightButton()->isEnabled());
+    type(form->usernameTF(), "later");
+    EXPECT_FALSE(form->baseRightButton()->isEnabled()) << "both fields are needed";
+    type(form->passwordTF(), "wrong");
+    ASSERT_TRUE(form->baseRightButton()->isEnabled());
+
+    form->save();
+    EXPECT_FALSE(form->usernameTF()->isEnabled());
+    EXPECT_TRUE(form->spinerView()->isAnimating());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !errorAlerts.shown.empty(); }, 10000));
+    EXPECT_EQ(errorAlerts.shown.front().title, "ReadItLater Authentication Failure");
+    EXPECT_EQ(errorAlerts.shown.front().message, "Invalid username or password with ReadItLater account.");
+    EXPECT_TRUE(form->usernameTF()->isEnabled() && form->baseRightButton()->isEnabled()) << "usable again";
+    EXPECT_FALSE(form->spinerView()->isAnimating());
+    EXPECT_EQ(form->usernameText(), "later");
+    EXPECT_EQ(form->passwordText(), "wrong");
+    EXPECT_EQ(stored(GRReadItLaterAccount::PasswordKey), "stored");
+    EXPECT_EQ(GRReadItLaterAccount::sharedReadItLaterAccount().delegate(), nullptr);
+    EXPECT_TRUE(progress.calls.isEmpty()) << "a check has no overlay";
+    errorAlerts.dismiss();
+
+    form->cancel();
+    ASSERT_TRUE(sheetClosed());
+    EXPECT_EQ(stored(GRReadItLaterAccount::UsernameKey), "stored");
+    EXPECT_EQ(stored(GRReadItLaterAccount::PasswordKey), "stored");
+}
+
+TEST_F(FormsTest, ReadItLaterSavesTheWaitingLinkOnTheClockAfterAGoodSignIn)
+{
+    struct Case {
+        const char *name;
+        QString waiting;
+        bool byReturnKey;
+    };
+    const Case cases[] = {
+        {"a waiting link, signed in with Save", "https://example.org/waiting?a=1&b=2", false},
+        {"a waiting link, signed in with Return in the password field", "https://example.org/other", true},
+        {"nothing waiting", QString(), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        settings().setValue(QString("stored"), GRReadItLaterAccount::UsernameKey);
+        readItLater.server.clearRequests();
+        progress.calls.clear();
+        const qsizetype addsBefore = readItLater.adds().size();
+        auto *form = open(new GRIpadReadItLaterAccountViewController);
+        form->setTokenURL(c.waiting);
+        form->setTokenTitle("Fish & Chips");
+        type(form->usernameTF(), "later");
+        type(form->passwordTF(), "p&ss");
+        if (c.byReturnKey)
+            QTest::keyClick(form->passwordTF()->editor(), Qt::Key_Return);
+        else
+            form->save();
+        ASSERT_TRUE(sheetClosed());
+        EXPECT_EQ(stored(GRReadItLaterAccount::UsernameKey), "later");
+        EXPECT_EQ(stored(GRReadItLaterAccount::PasswordKey), "p&ss");
+        EXPECT_EQ(readItLater.server.requestCount(), 1) << "nothing is saved before the delay";
+        EXPECT_TRUE(progress.calls.isEmpty());
+
+        clock.advance(GRIpadReadItLaterAccountViewController::kAddDelay);
+        if (c.waiting.isEmpty()) {
+            EXPECT_EQ(GRReadItLaterAccount::sharedReadItLaterAccount().httpRequest(), nullptr)
+                << "only the check: nothing was waiting";
+            continue;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([this] { return progress.calls.size() == 2; }, 10000));
+        EXPECT_EQ(progress.calls, QStringList({"start Saving for Later|Sent", "finish yes"}));
+        ASSERT_EQ(readItLater.adds().size(), addsBefore + 1);
+        EXPECT_EQ(readItLater.adds().last().value("url"), c.waiting);
+        EXPECT_EQ(readItLater.adds().last().value("title"), "Fish & Chips");
+    }
+}
+
+TEST_F(FormsTest, ReadItLaterCancelledDuringTheCheckHearsNoLateAnswer)
+{
+    RecordingErrorAlertPresenter errorAlerts;
+    readItLater.setAuthReply(testsupport::FakeReply::status(401).delayedBy(std::chrono::milliseconds(300)));
+    auto *form = open(new GRIpadReadItLaterAccountViewController);
+    type(form->usernameTF(), "later");
+    type(form->passwordTF(), "p&ss");
+    form->save();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return readItLater.server.requestCount() == 1; }, 5000));
+    form->cancel();
+    ASSERT_TRUE(sheetClosed());
+    EXPECT_EQ(GRReadItLaterAccount::sharedReadItLaterAccount().httpRequest(), nullptr);
+    QTest::qWait(600);
+    EXPECT_TRUE(errorAlerts.shown.empty()) << "the refusal came after the cancel";
+    EXPECT_EQ(stored(GRReadItLaterAccount::UsernameKey), "stored");
 }
