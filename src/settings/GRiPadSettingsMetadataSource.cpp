@@ -3,6 +3,7 @@
 #include "appearance/theme/GRThemeManager.h"
 #include "core/GRConfiguration.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/drawing/Font.h"
@@ -10,11 +11,13 @@
 #include "settings/GRSettingsAnnouncement.h"
 #include "settings/GRSettingsClasses.h"
 #include "settings/GRSettingsSchema.h"
+#include "settings/GRSettingsServiceAccount.h"
 #include "settings/GRiPadMultiValueEditorViewController.h"
 #include "settings/GRiPadSettingsViewController.h"
 #include "settings/form/GRTitleCell.h"
 #include "settings/form/MultiValueCell.h"
 #include "settings/form/SettingsCell.h"
+#include "settings/form/TextfieldCell.h"
 
 namespace {
 
@@ -213,7 +216,7 @@ void GRiPadSettingsMetadataSource::showEditorForCell(SettingsCell *cell, const u
     } else if (type == ChildPaneType) {
         openChildPane(specifier);
     } else if (type == ActionType) {
-        runAction(specifier, indexPath);
+        runAction(cell, indexPath);
     }
 }
 
@@ -233,17 +236,29 @@ void GRiPadSettingsMetadataSource::openChildPane(const QVariantMap &specifier)
     }
 }
 
-void GRiPadSettingsMetadataSource::runAction(const QVariantMap &specifier, const ui::IndexPath &indexPath)
+void GRiPadSettingsMetadataSource::runAction(SettingsCell *cell, const ui::IndexPath &indexPath)
 {
     ui::TableView *tableView = m_tableView;
+    const QString useFor = cell->configuration().value(QStringLiteral("UseFor")).toString();
+    if (useFor == GRTitleCell::DeleteImage) {
+        if (tableView) {
+            tableView->deselectRowAtIndexPath(indexPath, true);
+            tableView->deselectRowAtIndexPath(indexPath, false);
+        }
+        if (auto *screen = qobject_cast<GRiPadSettingsViewController *>(m_viewcontroller.data()))
+            screen->askDeleteCurrentAccountAllImages();
+        return;
+    }
+    if (const auto account = GRSettingsServiceAccounts::shared().create(useFor)) {
+        account->choose(m_viewcontroller, [row = QPointer<SettingsCell>(cell)] {
+            if (row)
+                row->resetTitleLabel();
+        });
+        cell->resetTitleLabel();
+        foundation::NotificationCenter::defaultCenter().post(TextfieldCell::ResignResponderNotification);
+    }
     if (tableView)
         tableView->deselectRowAtIndexPath(indexPath, true);
-    if (specifier.value(QStringLiteral("UseFor")).toString() != GRTitleCell::DeleteImage)
-        return;
-    if (tableView)
-        tableView->deselectRowAtIndexPath(indexPath, false);
-    if (auto *screen = qobject_cast<GRiPadSettingsViewController *>(m_viewcontroller.data()))
-        screen->askDeleteCurrentAccountAllImages();
 }
 
 void GRiPadSettingsMetadataSource::pushViewController(ui::ViewController *controller)

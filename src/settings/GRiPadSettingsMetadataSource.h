@@ -18,8 +18,8 @@ class ViewController;
 // The data source and delegate of one settings screen's table. It turns a settings file into
 // sections of rows, gives each row its value (pending, stored, or the file's default), runs the
 // action of a selected row (a child pane, the multiple-value editor, the theme chooser, the
-// full-text pane, deleting the cached pictures) and keeps the screen's pending changes, which it
-// writes into the settings store when the screen saves.
+// full-text pane, deleting the cached pictures, a sharing service's account) and keeps the
+// screen's pending changes, which it writes into the settings store when the screen saves.
 class GRiPadSettingsMetadataSource : public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
     static constexpr qreal kHeaderHeight = 30;
@@ -66,7 +66,7 @@ private:
     QVariant valueForRow(const GRSettingsSection &section, const QVariantMap &specifier, int row);
     void pushViewController(ui::ViewController *controller);
     void openChildPane(const QVariantMap &specifier);
-    void runAction(const QVariantMap &specifier, const ui::IndexPath &indexPath);
+    void runAction(SettingsCell *cell, const ui::IndexPath &indexPath);
     bool isCustomRow(const ui::IndexPath &indexPath) const;
     void dropHeaderViews();
 

@@ -9,6 +9,7 @@
 #include "sharing/feedback/GRiPadShareFeedbackViewController.h"
 #include "sharing/list/GRiPadServiceViewController.h"
 #include "sharing/note/GRIpadNoteSendViewController.h"
+#include "sharing/weibo/GRSinaWeiBoSettingsAccount.h"
 
 void GRSharingServices::install(ui::ViewController *mainScreen, GRShareProgressDelegate *progress)
 {
@@ -35,4 +36,5 @@ void GRSharingServices::install(ui::ViewController *mainScreen, GRShareProgressD
     });
     foundation::ClassRegistry<ui::ViewController>::shared().registerClass<GRiPadShareFeedbackViewController>(
         QStringLiteral("GRiPadShareFeedbackViewController"));
+    GRSettingsServiceAccounts::shared().registerClass<GRSinaWeiBoSettingsAccount>(QStringLiteral("SinaWeiBo"));
 }

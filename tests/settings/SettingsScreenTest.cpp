@@ -10,10 +10,12 @@
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/controls/Button.h"
 #include "settings/GRiPadSettingsMetadataSource.h"
+#include "settings/GRSettingsServiceAccount.h"
 #include "settings/GRiPadSettingsViewController.h"
 #include "settings/fulltext/GRiPadFullTextSetViewController.h"
 #include "settings/form/SettingsCell.h"
 #include "settings/form/SliderCell.h"
+#include "settings/form/TextfieldCell.h"
 #include "settings/form/TestCustomCell.h"
 #include "settings/theme/GRiPadThemeViewController.h"
 #include "support/SimulatedMouse.h"
@@ -64,6 +66,21 @@ class SliderListener : public ui::ViewController {
 public:
     Q_INVOKABLE void sliderMoved(ui::Slider *slider) { moved << slider->value(); }
     QList<float> moved;
+};
+
+// A sharing service's account as the settings see it: signed in or not, and what choosing its row
+// asked for; a sign-in that ends later tells the row through the kept callback.
+struct TestServiceAccount : GRSettingsServiceAccount {
+    static inline bool signedIn = false;
+    static inline QList<ui::ViewController *> chosenOn;
+    static inline std::function<void()> laterTitleChange;
+
+    QString title() const override { return signedIn ? QStringLiteral("Change Account") : QStringLiteral("New Account"); }
+    void choose(ui::ViewController *screen, std::function<void()> titleChanged) override
+    {
+        chosenOn << screen;
+        laterTitleChange = std::move(titleChanged);
+    }
 };
 
 } // namespace
@@ -223,6 +240,47 @@ TEST_F(SettingsScreenTest, ASliderTellsTheScreenTheMethodItNamesAndASampleRowSho
     sample->setValue(QStringLiteral("again"));
     EXPECT_EQ(sample->label()->text(), "again");
     EXPECT_FALSE(root->settingsdatasource()->changedsettings()->contains("SampleKey"));
+}
+
+TEST_F(SettingsScreenTest, AServiceAccountRowIsTitledAndChosenByItsServiceAndARowOfNoServiceDoesNothing)
+{
+    GRSettingsServiceAccounts::shared().registerClass<TestServiceAccount>(QStringLiteral("TestService"));
+    TestServiceAccount::signedIn = false;
+    TestServiceAccount::chosenOn.clear();
+    GRiPadSettingsViewController *root = presentSettings(writeSettingsFile(
+        "Services",
+        {spec::group("Services"), spec::row("PSGRTitleSpecifier", "Own Title", {}, {{"UseFor", "TestService"}}),
+         spec::row("PSGRTitleSpecifier", "Unknown Service", {}, {{"UseFor", "NoSuchService"}}),
+         spec::row("PSTextFieldSpecifier", "Tag", "TagKey", {{"DefaultValue", "news"}})},
+        {{"Title", "Settings"}}));
+    SettingsCell *service = cellAt(root, 0, 0);
+    EXPECT_EQ(service->titlelabel()->text(), "New Account") << "the service titles its row";
+
+    auto *tag = static_cast<TextfieldCell *>(cellAt(root, 0, 2));
+    tag->valuetextfield()->becomeFirstResponder();
+    ASSERT_TRUE(tag->valuetextfield()->isFirstResponder());
+    TestServiceAccount::signedIn = true;
+    selectRow(root, 0, 0);
+    EXPECT_EQ(TestServiceAccount::chosenOn, QList<ui::ViewController *>{root});
+    EXPECT_EQ(service->titlelabel()->text(), "Change Account") << "the row refreshes its title at once";
+    EXPECT_FALSE(tag->valuetextfield()->isFirstResponder()) << "the text rows give up the keyboard";
+    EXPECT_FALSE(service->isSelected());
+
+    TestServiceAccount::signedIn = false;
+    TestServiceAccount::laterTitleChange();
+    EXPECT_EQ(service->titlelabel()->text(), "New Account") << "a later sign-in refreshes it again";
+
+    SettingsCell *unknown = cellAt(root, 0, 1);
+    selectRow(root, 0, 1);
+    EXPECT_EQ(unknown->titlelabel()->text(), "Unknown Service");
+    EXPECT_EQ(TestServiceAccount::chosenOn.size(), 1);
+    EXPECT_EQ(topScreen(), root);
+
+    presenter.dismissModalViewControllerAnimated(false);
+    settle();
+    TestServiceAccount::laterTitleChange();
+    SUCCEED() << "a title change after the row went does nothing";
+    GRSettingsServiceAccounts::shared().unregisterClass(QStringLiteral("TestService"));
 }
 
 #include "SettingsScreenTest.moc"

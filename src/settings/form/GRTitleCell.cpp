@@ -1,6 +1,7 @@
 #include "settings/form/GRTitleCell.h"
 
 #include "platform/ui/views/Label.h"
+#include "settings/GRSettingsServiceAccount.h"
 #include "settings/form/GRSettingsLook.h"
 
 GRTitleCell::GRTitleCell(const QString &reuseIdentifier) : SettingsCell(reuseIdentifier, Parts::TitleOnly)
@@ -21,6 +22,8 @@ void GRTitleCell::resetTitleLabel()
     const QString useFor = specifierString(QStringLiteral("UseFor"));
     if (useFor == DeleteImage)
         titlelabel()->setText(GRSettingsLook::text(QStringLiteral("plist_root_title_chird_delete_image")));
+    else if (const auto account = GRSettingsServiceAccounts::shared().create(useFor))
+        titlelabel()->setText(GRSettingsLook::text(account->title()));
     else
         titlelabel()->setText(GRSettingsLook::text(configuration(), QStringLiteral("Title")));
 }

@@ -3,8 +3,9 @@
 #include "settings/form/SettingsCell.h"
 
 // An action row: a centred title that names what the row does. The title comes from the
-// specifier's "UseFor" ("DeleteImage" deletes the cached pictures); a "UseFor" without a title of
-// its own shows the specifier's "Title".
+// specifier's "UseFor": "DeleteImage" deletes the cached pictures, and a sharing service's account
+// row is titled by its registered account (GRSettingsServiceAccount); any other shows the
+// specifier's "Title".
 class GRTitleCell : public SettingsCell {
     Q_OBJECT
 public:

@@ -1,13 +1,16 @@
 #include "net/Endpoints.h"
 #include "platform/foundation/Assert.h"
+#include "platform/foundation/StringsTable.h"
 #include "platform/foundation/UserDefaults.h"
 #include "sharing/clients/FakeSinaWeibo.h"
 #include "sharing/common/GRShareEndpoints.h"
 #include "sharing/weibo/GRSinaWeiBo.h"
 #include "sharing/weibo/GRSinaWeiBoAuthStore.h"
+#include "sharing/weibo/GRSinaWeiBoSettingsAccount.h"
 #include "sharing/weibo/OAuthEngine.h"
 #include "support/FakeSharingServices.h"
 #include "support/QtPrinters.h"
+#include "support/RecordingAlertPresenter.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -245,4 +248,23 @@ TEST_F(SinaOAuthEngineTest, AConsumerWithoutKeyOrSecretIsAProgrammingError)
     bare.setConsumerKey("key");
     EXPECT_THROW(bare.consumer(), std::logic_error);
     foundation::setAssertionHandler({});
+}
+
+TEST_F(SinaOAuthEngineTest, TheSettingsRowClearsAKeptAccountWithAWordAndOtherwiseDoesNothing)
+{
+    RecordingAlertPresenter alerts;
+    GRSinaWeiBoSettingsAccount row;
+    EXPECT_EQ(row.title(), "No Account");
+    row.choose(nullptr, {});
+    EXPECT_EQ(alerts.shown.size(), 0) << "nothing to clear, nothing said";
+
+    store.storeCachedOAuthDataForUsername("oauth_token=k&oauth_token_secret=s", {});
+    EXPECT_EQ(row.title(), "Clear Account");
+    row.choose(nullptr, {});
+    EXPECT_FALSE(OAuthEngine::accessTokenExisted());
+    EXPECT_EQ(row.title(), "No Account");
+    ASSERT_EQ(alerts.shown.size(), 1);
+    EXPECT_EQ(alerts.top()->title(), foundation::localizedString("title_when_cleared_account"));
+    EXPECT_EQ(alerts.top()->message(), foundation::localizedString("message_when_cleared_account"));
+    alerts.top()->dismissWithClickedButtonIndex(0, false);
 }
