@@ -533,8 +533,9 @@ GLYPH_WORDS = [
     (('pagedown', 'pulldown', 'down'), 'down'), (('backward', 'back'), 'left'), (('forward',), 'right'),
     (('checkmark', 'check'), 'check'), (('search',), 'search'), (('fonts', 'font', 'fontsize'), 'font'),
     (('action',), 'action'), (('info', 'accessor', 'accessory', 'detail'), 'right'),
+    (('password',), 'lock'), (('username',), 'person'),
     (('pictures', 'picture', 'image'), 'picture'), (('email', 'mail'), 'mail'), (('twitter', 'sina'), 'bird'),
-    (('password',), 'lock'), (('username',), 'person'), (('logo',), 'logo'), (('markasread',), 'check'),
+    (('logo',), 'logo'), (('markasread',), 'check'),
     (('edit',), 'pencil'), (('tangle',), 'tangle'), (('scale',), 'scale'), (('internet',), 'wifi_off'),
 ]
 
