@@ -49,7 +49,8 @@ void GRIpadReadItLaterAccountViewController::loadView()
     addTextField(false);
     addDescriptionLabel();
     addSpinerView();
-    descriptionLabel()->setText(shareText("readitlater_account_footer_info", ""));
+    descriptionLabel()->setText(shareText("readitlater_account_footer_info",
+                                          "Sign in with the user name and password of your Read It Later account."));
     m_textChanges = foundation::NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(ui::TextField::TextDidChangeNotification), nullptr,
         [this](const foundation::Notification &) { textFieldDidChange(); });
