@@ -4,6 +4,7 @@
 #include "appearance/theme/GRThemeManager.h"
 #include "core/GRConfiguration.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Timer.h"
 #include "platform/system/Pasteboard.h"
 #include "platform/system/UrlOpener.h"
 #include "platform/ui/controllers/AlertView.h"
@@ -22,6 +23,8 @@
 #include "sharing/pinboard/PinBoardAccount.h"
 #include "sharing/readitlater/GRIpadReadItLaterAccountViewController.h"
 #include "sharing/readitlater/GRReadItLaterAccount.h"
+#include "sharing/zootool/GRIpadZootoolViewController.h"
+#include "sharing/zootool/GRZootoolAccount.h"
 
 namespace {
 
@@ -54,6 +57,7 @@ bool GRThirdShareService::handlesShareType(int type)
     case GRShareTypeCopyLink:
     case GRShareTypeEvernote:
     case GRShareTypePinboard:
+    case GRShareTypeZootool:
         return true;
     default:
         return false;
@@ -85,6 +89,9 @@ void GRThirdShareService::itemManagerDidTapType(int type)
         break;
     case GRShareTypePinboard:
         sendToPinboard();
+        break;
+    case GRShareTypeZootool:
+        sendToZootool();
         break;
     default:
         break;
@@ -235,6 +242,49 @@ void GRThirdShareService::pinboardAccountDidFailLoginWithError(PinBoardAccount *
         return;
     }
     openPinboardForm();
+}
+
+void GRThirdShareService::sendToZootool()
+{
+    const GRConfiguration *configuration = GRConfiguration::sharedInstance();
+    if (configuration->valueForKey(GRZootoolAccount::UsernameKey).toString().isEmpty()
+        || configuration->valueForKey(GRZootoolAccount::PasswordKey).toString().isEmpty()) {
+        openZootoolForm();
+        return;
+    }
+    GRShareProgress::willStartSendWithText(shareText("zootool_sending", "Saving for Later"), shareText("Saved"));
+    foundation::Timer::afterDelay(kZootoolSendDelay, this, [this] { sendZootool(); });
+}
+
+void GRThirdShareService::sendZootool()
+{
+    const GRConfiguration *configuration = GRConfiguration::sharedInstance();
+    GRZootoolAccount &account = GRZootoolAccount::sharedZootoolAccount();
+    account.username = configuration->valueForKey(GRZootoolAccount::UsernameKey).toString();
+    account.password = configuration->valueForKey(GRZootoolAccount::PasswordKey).toString();
+    account.url = m_item.link;
+    account.title = m_item.title;
+    account.isShare = !configuration->boolForKey(GRZootoolAccount::SetPrivateKey);
+    account.tags = configuration->valueForKey(GRZootoolAccount::TagsKey).toString();
+    account.sendZootool([this, &account](bool saved) {
+        GRShareProgress::didFinishSendWithStatus(saved);
+        // Refused by the service (not lost on the way): the user signs in again.
+        if (!saved && !account.isZooCoolError) {
+            useServiceBar();
+            openZootoolForm();
+        }
+    });
+}
+
+void GRThirdShareService::openZootoolForm()
+{
+    const GRConfiguration *configuration = GRConfiguration::sharedInstance();
+    auto *form = new GRIpadZootoolViewController;
+    form->setUrl(m_item.link);
+    form->setDescription(m_item.title);
+    form->setIsShare(!configuration->boolForKey(GRZootoolAccount::SetPrivateKey));
+    form->setTags(configuration->valueForKey(GRZootoolAccount::TagsKey).toString());
+    GRShareSheets::presentSheet(form);
 }
 
 // Browser, pasteboard and the note application

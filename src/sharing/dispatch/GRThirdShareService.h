@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QUrl>
+#include <chrono>
 
 class GRIpadRotatableMailController;
 
@@ -31,6 +32,8 @@ class GRThirdShareService : public QObject,
     Q_OBJECT
 public:
     static constexpr int kGetEvernoteAlertTag = 2005;
+    // The share overlay is up this long before a Zootool save starts.
+    static constexpr std::chrono::milliseconds kZootoolSendDelay{100};
 
     static GRThirdShareService &shareThirdService();
 
@@ -72,6 +75,9 @@ private:
     void sendToEvernote();
     void sendToPinboard();
     void openPinboardForm();
+    void sendToZootool();
+    void sendZootool();
+    void openZootoolForm();
     void openInstapaperForm();
     void sendToReadItLater();
     void openReadItLaterForm();

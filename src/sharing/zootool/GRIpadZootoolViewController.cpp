@@ -1,0 +1,172 @@
+#include "sharing/zootool/GRIpadZootoolViewController.h"
+
+#include "platform/ui/controls/ActivityIndicatorView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/views/Label.h"
+#include "sharing/common/GRShareProgress.h"
+#include "sharing/common/GRShareStrings.h"
+#include "sharing/zootool/GRZootoolAccount.h"
+
+#include <QPointer>
+
+GRIpadZootoolViewController::GRIpadZootoolViewController(QObject *parent) : GRiPadServiceBaseViewController(parent)
+{
+}
+
+GRIpadZootoolViewController::~GRIpadZootoolViewController()
+{
+    foundation::NotificationCenter::defaultCenter().removeObserver(m_textChanges);
+}
+
+QString GRIpadZootoolViewController::usernameText() const
+{
+    return usernameTF() ? usernameTF()->text() : QString();
+}
+
+void GRIpadZootoolViewController::setUsernameText(const QString &text)
+{
+    usernameTF()->setText(text);
+}
+
+QString GRIpadZootoolViewController::passwordText() const
+{
+    return passwordTF() ? passwordTF()->text() : QString();
+}
+
+void GRIpadZootoolViewController::setPasswordText(const QString &text)
+{
+    passwordTF()->setText(text);
+}
+
+void GRIpadZootoolViewController::loadView()
+{
+    GRiPadServiceBaseViewController::loadView();
+    addTextField(false);
+    addDescriptionLabel();
+    addSpinerView();
+    descriptionLabel()->setText(shareText("zootool_account_footer_info", ""));
+    m_kbManger = std::make_unique<GRIpadKeybroadManger>();
+    m_textChanges = foundation::NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(ui::TextField::TextDidChangeNotification), nullptr,
+        [this](const foundation::Notification &) { textFieldDidChange(); });
+}
+
+void GRIpadZootoolViewController::viewDidLoad()
+{
+    GRiPadServiceBaseViewController::viewDidLoad();
+    // The stored pair is kept: only a save Zootool accepted replaces it.
+    baseLeftButton()->setTitle(shareText("Cancel"));
+    baseLeftButton()->addTarget(ui::ControlEvent::TouchUpInside, this, [this](ui::Control *) { cancel(); });
+    baseRightButton()->setTitle(shareText("Save"));
+    baseRightButton()->addTarget(ui::ControlEvent::TouchUpInside, this, [this](ui::Control *) { save(); });
+    baseTitleLabel()->setText(shareText("ZooTool", "ZooTool"));
+    textFieldDidChange();
+}
+
+void GRIpadZootoolViewController::viewWillAppear(bool animated)
+{
+    GRiPadServiceBaseViewController::viewWillAppear(animated);
+    const qreal width = layoutWidth();
+    const qreal fieldWidth = width - 120;
+    const qreal x = width / 2 - fieldWidth / 2;
+    usernameTF()->setFrame(QRectF(x, 100, fieldWidth, 44));
+    passwordTF()->setFrame(QRectF(x, 190, fieldWidth, 44));
+    descriptionLabel()->setFrame(QRectF(x, 260, fieldWidth, 100));
+    const QSizeF spinner = spinerView()->frame().size();
+    spinerView()->setFrame(QRectF(QPointF(width / 2 - spinner.width() / 2, spinerViewYPosition()), spinner));
+    usernameTF()->becomeFirstResponder();
+    m_kbManger->observeKeyboard();
+}
+
+void GRIpadZootoolViewController::viewWillDisappear(bool animated)
+{
+    GRiPadServiceBaseViewController::viewWillDisappear(animated);
+    m_kbManger->stopObservingKeyboard();
+}
+
+bool GRIpadZootoolViewController::shouldAutorotateToInterfaceOrientation(sys::InterfaceOrientation orientation)
+{
+    if (m_kbManger)
+        m_kbManger->setViewInterfaceOrientation(orientation);
+    return true;
+}
+
+bool GRIpadZootoolViewController::canSave() const
+{
+    return !usernameText().isEmpty() && !passwordText().isEmpty();
+}
+
+void GRIpadZootoolViewController::textFieldDidChange()
+{
+    // Any field's change arrives here, also once this form's view is gone.
+    if (!usernameTF() || !passwordTF() || !baseRightButton())
+        return;
+    baseRightButton()->setEnabled(canSave());
+}
+
+bool GRIpadZootoolViewController::textFieldShouldBeginEditing(ui::TextField *)
+{
+    m_kbManger->showKeyBroadWithAnimation();
+    return true;
+}
+
+bool GRIpadZootoolViewController::textFieldShouldReturn(ui::TextField *textField)
+{
+    if (textField != passwordTF())
+        return GRiPadServiceBaseViewController::textFieldShouldReturn(textField);
+    m_kbManger->responseKeybroadReturnButton();
+    // Return saves only what Save could: a pair with both halves.
+    if (canSave())
+        save();
+    return true;
+}
+
+void GRIpadZootoolViewController::setUIEnabled(bool enabled)
+{
+    enabled ? spinerView()->stopAnimating() : spinerView()->startAnimating();
+    usernameTF()->setEnabled(enabled);
+    passwordTF()->setEnabled(enabled);
+    baseRightButton()->setEnabled(enabled && canSave());
+}
+
+void GRIpadZootoolViewController::save()
+{
+    m_kbManger->responseKeybroadReturnButton();
+    setUIEnabled(false);
+    GRShareProgress::willStartSendWithText(shareText("zootool_sending", "Saving for Later"), shareText("Saved"));
+    m_sendTimer = foundation::Timer::singleShot(kSendDelay, [this] { sendZootool(); });
+}
+
+void GRIpadZootoolViewController::sendZootool()
+{
+    GRZootoolAccount &account = GRZootoolAccount::sharedZootoolAccount();
+    account.username = usernameText();
+    account.password = passwordText();
+    account.title = m_description;
+    account.url = m_url;
+    account.tags = m_tags;
+    account.isShare = m_isShare;
+    QPointer<GRIpadZootoolViewController> form(this);
+    account.sendZootool([form](bool saved) {
+        // The overlay started with the save hears its end, also when the form has gone.
+        GRShareProgress::didFinishSendWithStatus(saved);
+        if (!form)
+            return;
+        if (saved)
+            form->dismissModalViewControllerAnimated(true);
+        else
+            form->setUIEnabled(true);
+    });
+}
+
+void GRIpadZootoolViewController::cancel()
+{
+    // A save that has not started yet is dropped, and its overlay ends with it.
+    if (m_sendTimer.isActive()) {
+        m_sendTimer.cancel();
+        GRShareProgress::didFinishSendWithStatus(false);
+    }
+    setUIEnabled(true);
+    dismissModalViewControllerAnimated(true);
+}
