@@ -420,6 +420,7 @@ GLYPHS = {
     'bird': 'M21 6c-.7.3-1.4.5-2.1.6A3.7 3.7 0 0 0 12.6 10 10.5 10.5 0 0 1 5 6.1s-3.3 7.4 4.1 10.7A11.3 11.3 0 0 1 3 18.6c9.3 5.2 18 0 18-10.4z',
     'pencil': 'M4 20l1-5L16 4l4 4L9 19zM14 6l4 4',
     'lock': 'M6 11h12v10H6zM8.5 11V7.5a3.5 3.5 0 0 1 7 0V11',
+    'unlock': 'M6 11h12v10H6zM8.5 11V7.5a3.5 3.5 0 0 1 6.8-1.2',
     'logo': 'M12 3a9 9 0 1 1 0 18a9 9 0 1 1 0-18zM8 16V8l8 4z',
     'wifi_off': 'M3 3l18 18M8.5 16.5a5 5 0 0 1 7 0M12 20h.01M5 12.5a10 10 0 0 1 4-2.3M19 12.5a10 10 0 0 0-3.4-2.1M2 9a15 15 0 0 1 5-2.8',
     'stop': 'M6 6h12v12H6z',
@@ -909,6 +910,12 @@ def named_artwork(p):
     art['black_taglist_group_info_button_image'] = icon(p, 'info', 22, p['ink2'], badge=('#ffffff', 0.12))
     art['taglist_group_detail_button_image_default'] = icon(p, 'info', 22, p['ink2'], badge=(p['line'], 0.6))
     art['taglist_group_shadow-line_default'] = shadow(320, 6)
+    # the rotation lock of the phone-size screens: open, and shut in the warning colour
+    for name, g, colour in (('rotateUnlock', 'unlock', white), ('rotateLocked', 'lock', p['warn'])):
+        svg = Svg(100, 100)
+        svg.rect(10, 10, 80, 80, svg_fill(p['overlay']), 14)
+        glyph(svg, g, 26, 26, 48, colour, 2.4)
+        art[name] = svg
     return art
 
 
