@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/OWHttpRequest.h"
 #include "net/OWHttpRequestDelegate.h"
 #include "sharing/delicious/GRDeliciousAccessTokenDelegate.h"
 
@@ -9,7 +10,6 @@
 #include <QVariantMap>
 
 class GRDeliciousAccountDelegate;
-class OWHttpRequest;
 
 // The Delicious client: saves the current item as a bookmark and keeps the sign-in. A classic
 // account (user name and password) is served by the version 1 calls with Basic credentials, a

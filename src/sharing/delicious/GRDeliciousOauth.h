@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/OWHttpRequest.h"
 #include "net/OWHttpRequestDelegate.h"
 #include "platform/foundation/Error.h"
 
@@ -11,7 +12,6 @@
 
 class GRDeliciousAccessTokenDelegate;
 class GRDeliciousAuthorization;
-class OWHttpRequest;
 
 // Obtains and keeps the Yahoo OAuth token with which a Yahoo ID saves Delicious bookmarks:
 // a request token, the user's authorisation on Yahoo's page, the access token for the verifier,

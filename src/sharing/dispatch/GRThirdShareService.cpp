@@ -12,6 +12,8 @@
 #include "sharing/common/GRShareProgress.h"
 #include "sharing/common/GRShareSheets.h"
 #include "sharing/common/GRShareStrings.h"
+#include "sharing/delicious/GRDeliciousAccount.h"
+#include "sharing/delicious/GRIpadDeliciousAccountViewController.h"
 #include "sharing/dispatch/GRShareTexts.h"
 #include "sharing/dispatch/GRShareType.h"
 #include "sharing/instapaper/GRInstapaperAccount.h"
@@ -53,6 +55,7 @@ bool GRThirdShareService::handlesShareType(int type)
     case GRShareTypeEmail:
     case GRShareTypeReadItLater:
     case GRShareTypeInstapaper:
+    case GRShareTypeDelicious:
     case GRShareTypeSafari:
     case GRShareTypeCopyLink:
     case GRShareTypeEvernote:
@@ -76,6 +79,9 @@ void GRThirdShareService::itemManagerDidTapType(int type)
         break;
     case GRShareTypeInstapaper:
         sendToInstapaper();
+        break;
+    case GRShareTypeDelicious:
+        sendToDelicious();
         break;
     case GRShareTypeSafari:
         openInBrowser();
@@ -285,6 +291,54 @@ void GRThirdShareService::openZootoolForm()
     form->setIsShare(!configuration->boolForKey(GRZootoolAccount::SetPrivateKey));
     form->setTags(configuration->valueForKey(GRZootoolAccount::TagsKey).toString());
     GRShareSheets::presentSheet(form);
+}
+
+// Delicious
+
+void GRThirdShareService::sendToDelicious()
+{
+    GRDeliciousAccount &account = GRDeliciousAccount::sharedDeliciousAccount();
+    account.loadAccount();
+    account.setDelegate(this);
+    // The bookmark waits in the client for every kind of account, so a sign-in after a refusal
+    // saves this item and never an older one.
+    holdDeliciousBookmark();
+    if (!account.username().isEmpty()) {
+        account.addTagWithOldId(m_item.link, m_item.title, QString());
+        return;
+    }
+    if (!GRConfiguration::sharedInstance()->deliciousAccessToken().isEmpty()) {
+        account.addTagWithYahooId();
+        return;
+    }
+    openDeliciousForm();
+}
+
+void GRThirdShareService::holdDeliciousBookmark()
+{
+    GRDeliciousAccount &account = GRDeliciousAccount::sharedDeliciousAccount();
+    account.setSaveTagId(QString());
+    account.setSaveTagUrl(m_item.link);
+    account.setSaveTagDescription(m_item.title);
+}
+
+void GRThirdShareService::openDeliciousForm()
+{
+    auto *form = new GRIpadDeliciousAccountViewController;
+    form->setNeedSeedDataAfterVerify(true);
+    GRShareSheets::presentSheet(form);
+}
+
+void GRThirdShareService::deliciousAccountDidFailLoginWithError(GRDeliciousAccount *, const foundation::Error &error)
+{
+    if (error.code() == foundation::Error::NotConnectedToInternet) {
+        GRShareAlerts::showFailed(error.description());
+        return;
+    }
+    // A token refresh lets go of the bookmark once it is sent: it waits again for the sign-in.
+    holdDeliciousBookmark();
+    useServiceBar();
+    openDeliciousForm();
 }
 
 // Browser, pasteboard and the note application

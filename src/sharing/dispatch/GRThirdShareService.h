@@ -3,6 +3,7 @@
 #include "platform/ui/controllers/AlertViewDelegate.h"
 #include "platform/ui/mail/MailComposeViewController.h"
 #include "reading/reader/GRShareMenu.h"
+#include "sharing/delicious/GRDeliciousAccountDelegate.h"
 #include "sharing/feedback/GRiPadShareFeedbackViewControllerDelegate.h"
 #include "sharing/instapaper/GRInstapaperAccountDelegate.h"
 #include "sharing/list/GRiPadServiceViewController.h"
@@ -27,6 +28,7 @@ class GRThirdShareService : public QObject,
                             public ui::MailComposeViewControllerDelegate,
                             public PinBoardAccountDelegate,
                             public GRInstapaperAccountDelegate,
+                            public GRDeliciousAccountDelegate,
                             public GRReadItLaterAccountDelegate,
                             public ui::AlertViewDelegate {
     Q_OBJECT
@@ -63,6 +65,7 @@ public:
     void pinboardAccountDidLogin(PinBoardAccount *account) override;
     void pinboardAccountDidFailLoginWithError(PinBoardAccount *account, const foundation::Error &error) override;
     void accountDidFailLoginWithError(GRInstapaperAccount *account, const foundation::Error &error) override;
+    void deliciousAccountDidFailLoginWithError(GRDeliciousAccount *account, const foundation::Error &error) override;
     void readItLaterAccountDidFailSendUrl(GRReadItLaterAccount *account, const foundation::Error &error) override;
     void alertViewClickedButtonAtIndex(ui::AlertView *alert, int index) override;
 
@@ -78,6 +81,9 @@ private:
     void sendToZootool();
     void sendZootool();
     void openZootoolForm();
+    void sendToDelicious();
+    void holdDeliciousBookmark();
+    void openDeliciousForm();
     void openInstapaperForm();
     void sendToReadItLater();
     void openReadItLaterForm();
