@@ -802,12 +802,14 @@ def artwork_for(key, p):
         return svg
     if has(ws, 'checkmark', 'check') and not has(ws, 'bg', 'background'):
         return icon(p, 'check', 20, p['accent'])
+    # The old-skool fields' icons are glyphs; only their backgrounds are boxes.
     if has(ws, 'bg', 'background', 'bar', 'toolbar', 'deep', 'head', 'menu', 'content', 'prompt', 'input',
-           'textview', 'texfield', 'skool', 'gap') or key in ('setBarBG', 'searchBarImage', 'loveApplicationButtonBG'):
+           'textview', 'texfield', 'skool', 'gap') and not (has(ws, 'skool') and has(ws, 'icon')) \
+            or key in ('setBarBG', 'searchBarImage', 'loveApplicationButtonBG'):
         return background_for(key, ws, state, p)
     if has(ws, 'button', 'bt'):
         return button(p, 60, 32, state)
-    size = 16 if has(ws, 'itemlist', 'items', 'cell') else 24 if has(ws, 'service', 'item', 'web') else 20
+    size = 16 if has(ws, 'itemlist', 'items', 'cell') else 24 if has(ws, 'service', 'item', 'web', 'skool') else 20
     return icon(p, glyph_for(ws), size, ink)
 
 

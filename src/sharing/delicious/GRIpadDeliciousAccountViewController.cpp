@@ -69,7 +69,8 @@ void GRIpadDeliciousAccountViewController::viewWillAppear(bool animated)
     GRiPadServiceBaseViewController::viewWillAppear(animated);
     const qreal width = layoutWidth();
     const auto centredX = [width](qreal itemWidth) { return std::ceil(width / 2 - itemWidth / 2); };
-    const QSizeF field = usernameTF()->frame().size();
+    // As wide as the other services' fields: the theme's field picture is a stretchable strip.
+    const QSizeF field(width - 120, usernameTF()->frame().height());
     usernameTF()->setFrame(QRectF(QPointF(centredX(field.width()), 60), field));
     passwordTF()->setFrame(QRectF(QPointF(centredX(field.width()), usernameTF()->frame().bottom() + 30), field));
     m_footerView->setFrame(QRectF(centredX(367), passwordTF()->frame().bottom() + 60, 367, 46));

@@ -45,7 +45,8 @@ void GRIpadZootoolViewController::loadView()
     addTextField(false);
     addDescriptionLabel();
     addSpinerView();
-    descriptionLabel()->setText(shareText("zootool_account_footer_info", ""));
+    descriptionLabel()->setText(
+        shareText("zootool_account_footer_info", "Sign in with the user name and password of your Zootool account."));
     m_kbManger = std::make_unique<GRIpadKeybroadManger>();
     m_textChanges = foundation::NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(ui::TextField::TextDidChangeNotification), nullptr,
