@@ -4,6 +4,7 @@
 #include "platform/ui/web/WebDocumentProfile.h"
 #include "platform/ui/web/WebDocumentScheme.h"
 #include "platform/ui/web/WebDocumentSchemeHandler.h"
+#include "platform/ui/web/WebFormPosts.h"
 
 #include <QUuid>
 #include <QWebEngineHttpRequest>
@@ -33,6 +34,8 @@ WebDocumentPage::WebDocumentPage(WebContentPolicy policy, QObject *parent)
     applySettings();
     connect(this, &QWebEnginePage::loadingChanged, this, &WebDocumentPage::onLoadingChanged);
     connect(this, &QWebEnginePage::newWindowRequested, this, &WebDocumentPage::onNewWindowRequested);
+    if (m_policy == WebContentPolicy::WebPages)
+        connect(new WebFormPosts(this), &WebFormPosts::posted, this, &WebDocumentPage::formPosted);
 }
 
 WebDocumentPage::~WebDocumentPage()

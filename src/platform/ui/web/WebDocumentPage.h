@@ -66,6 +66,8 @@ signals:
     void linkClicked(const QUrl &url);
     // Any navigation but the document's own load was refused, clicks included.
     void navigationRefused(const QUrl &url, QWebEnginePage::NavigationType type, bool isMainFrame);
+    // Web pages: a form of the main frame posts this URL-encoded body.
+    void formPosted(const QUrl &action, const QByteArray &body);
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;

@@ -44,6 +44,10 @@ WebView::WebView(const QRectF &frame, WebContentPolicy policy) : View(frame), m_
         WebViewDelegate *d = delegate();
         return !d || d->webViewShouldStartLoad(this, url, type, mainFrame);
     });
+    connect(m_page, &WebDocumentPage::formPosted, this, [this](const QUrl &action, const QByteArray &body) {
+        if (WebViewDelegate *d = delegate())
+            d->webViewDidPostForm(this, action, body);
+    });
     connect(m_page, &QWebEnginePage::scrollPositionChanged, m_scrollView, &WebScrollView::pageScrolled);
     connect(m_page, &QWebEnginePage::contentsSizeChanged, m_scrollView,
             [this](const QSizeF &size) { m_scrollView->setPageContentHeight(size.height()); });

@@ -33,6 +33,9 @@ public:
     {
         return true;
     }
+    // Web pages: a form of the main frame posts this URL-encoded body; the navigation it makes is
+    // asked of webViewShouldStartLoad, maybe before this arrives.
+    virtual void webViewDidPostForm(WebView *, const QUrl & /*action*/, const QByteArray & /*body*/) {}
     // The engine finished the document's load; a load that was stopped or replaced fails.
     virtual void webViewDidFinishLoad(WebView *) {}
     virtual void webViewDidFailLoad(WebView *) {}

@@ -1,6 +1,6 @@
 // The web view under the web pages policy against a local server: it browses over http(s) with
 // history, its delegate decides on each navigation, a link for a new window opens in place, and
-// nothing local is ever reached.
+// nothing local is ever reached. The delegate hears what the page's forms post.
 #include "platform/ui/views/Window.h"
 #include "platform/ui/web/WebContentFilter.h"
 #include "platform/ui/web/WebView.h"
@@ -25,6 +25,10 @@ public:
         asked.append({url, type, mainFrame});
         return !refused.contains(url.path());
     }
+    void webViewDidPostForm(ui::WebView *, const QUrl &action, const QByteArray &body) override
+    {
+        posts.append({action, body});
+    }
     void webViewDidFinishLoad(ui::WebView *) override { ++finished; }
     void webViewDidFailLoad(ui::WebView *) override { ++failed; }
 
@@ -34,6 +38,7 @@ public:
         bool mainFrame;
     };
     QList<Asked> asked;
+    QList<QPair<QUrl, QByteArray>> posts;
     QStringList refused;
     int finished = 0;
     int failed = 0;
@@ -159,6 +164,66 @@ TEST_F(WebPagesTest, NothingLocalIsReachedFromAWebPage)
                                               Type::ResourceTypeImage));
     EXPECT_TRUE(ui::WebContentFilter::allows(ui::WebContentPolicy::WebPages, QUrl("https://example.com/s.js"),
                                              Type::ResourceTypeScript));
+}
+
+TEST_F(WebPagesTest, TheDelegateHearsTheBodyOfAFormPostThatGoesOutUnchanged)
+{
+    // The clicked button fills the page's top; its name and value are part of the post.
+    const QByteArray button = "style='display:block;width:100%;height:200px'";
+    struct Case {
+        const char *name;
+        QByteArray form;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"a post with its button", "<form method=post action='/done'><input type=hidden name=pin value='4 2&'>"
+                                   "<input type=submit name=allow value=Yes " + button + "></form>",
+         "pin=4+2%26&allow=Yes"},
+        {"a button with its own address", "<form method=post action='/other'><input type=submit name=go value=1 "
+                                          "formaction='/done' " + button + "></form>",
+         "go=1"},
+    };
+    server.route("POST", "/done", FakeReply::text(page("Done", "posted"), "text/html"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.route("GET", "/form", FakeReply::text(page("Form", c.form), "text/html"));
+        delegate.posts.clear();
+        ASSERT_TRUE(loadAndWait(QUrl(server.url("/form"))));
+        SimulatedMouse(&window).tap(QPoint(100, 50));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate.posts.isEmpty(); }, 20000));
+        EXPECT_EQ(delegate.posts.first().first, QUrl(server.url("/done")));
+        EXPECT_EQ(delegate.posts.first().second, c.body);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return webView->title() == "Done" && !webView->isLoading(); }, 20000));
+        EXPECT_EQ(server.lastRequest().body, c.body);
+        EXPECT_EQ(delegate.posts.size(), 1);
+    }
+    int posted = 0;
+    for (const auto &request : server.requests())
+        posted += request.method == "POST" ? 1 : 0;
+    EXPECT_EQ(posted, 2) << "each post goes out once";
+}
+
+TEST_F(WebPagesTest, APostThatThePageTakesOverIsNotHeardOf)
+{
+    // The page's listener on the window hears the submission after ours: it is still not told.
+    const QByteArray block = "style='display:block;width:100%;height:200px'";
+    server.route("GET", "/form",
+                 FakeReply::text(page("Form", "<form id=own method=post action='/done'><input type=submit name=a value=1 "
+                                                  + block + "></form><form method=post action='/done'><input type=submit "
+                                                  "name=b value=2 " + block + "></form><script>"
+                                                  "window.addEventListener('submit', function (e) {"
+                                                  " if (e.target.id == 'own') { e.preventDefault();"
+                                                  " document.title = 'Handled'; } });</script>"),
+                                 "text/html"));
+    server.route("POST", "/done", FakeReply::text(page("Done", "posted"), "text/html"));
+    ASSERT_TRUE(loadAndWait(QUrl(server.url("/form"))));
+    SimulatedMouse(&window).tap(QPoint(100, 50));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return webView->title() == "Handled"; }, 20000));
+    SimulatedMouse(&window).tap(QPoint(100, 300));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return webView->title() == "Done" && !webView->isLoading(); }, 20000));
+    ASSERT_EQ(delegate.posts.size(), 1);
+    EXPECT_EQ(delegate.posts.first().second, "b=2");
+    EXPECT_EQ(server.lastRequest().body, "b=2");
 }
 
 } // namespace
