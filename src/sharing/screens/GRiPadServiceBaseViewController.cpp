@@ -146,6 +146,20 @@ void GRiPadServiceBaseViewController::addDescriptionLabel()
     view()->addSubview(m_descriptionLabel);
 }
 
+void GRiPadServiceBaseViewController::addMacroBlogIcon()
+{
+    m_macroIconImageView = new ui::ImageView(theme().sinaIcon());
+    view()->addSubview(m_macroIconImageView);
+    m_macroCountLable = new ui::Label;
+    m_macroCountLable->setFont(ui::Font::boldSystemFont(24));
+    m_macroCountLable->setTextColor(theme().twitterDescriptionLabelColor());
+    m_macroCountLable->setShadowColor(theme().twitterDescriptionLabelShadowColor());
+    m_macroCountLable->setShadowOffset(QSizeF(0, 1));
+    m_macroCountLable->setTextAlignment(Qt::AlignCenter);
+    m_macroCountLable->setBackgroundColor(Qt::transparent);
+    view()->addSubview(m_macroCountLable);
+}
+
 void GRiPadServiceBaseViewController::addSpinerView()
 {
     m_spinerView = new ui::ActivityIndicatorView(ui::ActivityIndicatorStyle::WhiteLarge);

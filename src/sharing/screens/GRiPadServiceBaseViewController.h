@@ -35,6 +35,8 @@ public:
     ui::TextView *textInputer() const { return m_textInputer; }
     ui::ImageView *textViewBgView() const { return m_textViewBgView; }
     ui::ImageView *noteIconImageView() const { return m_noteIconImageView; }
+    ui::Label *macroCountLable() const { return m_macroCountLable; }
+    ui::ImageView *macroIconImageView() const { return m_macroIconImageView; }
     qreal spinerViewYPosition() const { return m_spinerViewYPosition; }
 
     // Return in the user-name field moves to the password field; any field lets the keyboard go.
@@ -49,6 +51,8 @@ protected:
     void addTextView(bool noteStyle);
     void addNoteLabel();
     void addDescriptionLabel();
+    // The service icon and the label of the characters left, which each composer counts.
+    void addMacroBlogIcon();
     void addSpinerView();
 
     // The width of the navigation controller's view, which the screens lay out in.
@@ -68,5 +72,7 @@ private:
     QPointer<ui::TextView> m_textInputer;
     QPointer<ui::ImageView> m_textViewBgView;
     QPointer<ui::ImageView> m_noteIconImageView;
+    QPointer<ui::Label> m_macroCountLable;
+    QPointer<ui::ImageView> m_macroIconImageView;
     qreal m_spinerViewYPosition = 20;
 };
