@@ -25,6 +25,7 @@
 #include "sharing/pinboard/PinBoardAccount.h"
 #include "sharing/readitlater/GRIpadReadItLaterAccountViewController.h"
 #include "sharing/readitlater/GRReadItLaterAccount.h"
+#include "sharing/weibo/GRiPadSinaWeiBoSendViewController.h"
 #include "sharing/zootool/GRIpadZootoolViewController.h"
 #include "sharing/zootool/GRZootoolAccount.h"
 
@@ -60,6 +61,7 @@ bool GRThirdShareService::handlesShareType(int type)
     case GRShareTypeCopyLink:
     case GRShareTypeEvernote:
     case GRShareTypePinboard:
+    case GRShareTypeSinaMiniBlog:
     case GRShareTypeZootool:
         return true;
     default:
@@ -98,6 +100,9 @@ void GRThirdShareService::itemManagerDidTapType(int type)
         break;
     case GRShareTypeZootool:
         sendToZootool();
+        break;
+    case GRShareTypeSinaMiniBlog:
+        sendToSinaWeibo();
         break;
     default:
         break;
@@ -339,6 +344,17 @@ void GRThirdShareService::deliciousAccountDidFailLoginWithError(GRDeliciousAccou
     holdDeliciousBookmark();
     useServiceBar();
     openDeliciousForm();
+}
+
+// Sina Weibo
+
+void GRThirdShareService::sendToSinaWeibo()
+{
+    auto *composer = new GRiPadSinaWeiBoSendViewController;
+    composer->setItemTitle(m_item.title);
+    composer->setItemLink(m_item.link);
+    composer->setCachedPicture(GRiPadSinaWeiBoSendViewController::cachedPictureOf(m_item.pictures));
+    GRShareSheets::presentSheet(composer);
 }
 
 // Browser, pasteboard and the note application

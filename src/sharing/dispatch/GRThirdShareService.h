@@ -87,6 +87,7 @@ private:
     void openInstapaperForm();
     void sendToReadItLater();
     void openReadItLaterForm();
+    void sendToSinaWeibo();
     // The composer, or the "no mail accounts" alert when mail cannot be sent.
     GRIpadRotatableMailController *makeMailComposer();
 

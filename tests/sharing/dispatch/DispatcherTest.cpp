@@ -4,6 +4,9 @@
 #include "sharing/notes/ENApplicationBridge.h"
 #include "sharing/pinboard/GRiPadPinboardViewController.h"
 #include "sharing/readitlater/GRIpadReadItLaterAccountViewController.h"
+#include "sharing/weibo/GRSinaWeiBoAuthStore.h"
+#include "sharing/weibo/GRiPadSinaWeiBoSendViewController.h"
+#include "sharing/weibo/OAuthEngine.h"
 #include "sharing/SharingScreenTest.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingMailTransport.h"
@@ -271,4 +274,37 @@ TEST_F(DispatcherTest, OverASheetAlreadyUpTheFormOpensOnThatSheet)
     ASSERT_NE(navigation, nullptr);
     EXPECT_NE(qobject_cast<GRiPadPinboardViewController *>(navigation->viewControllers().value(0)), nullptr);
     settingsSheet->dismissModalViewControllerAnimated(false);
+}
+
+TEST_F(DispatcherTest, SinaWeiboOpensItsComposerWithTheItemAndItsFirstPictureUnder5MiB)
+{
+    // A stored token: the composer needs no PIN screen, so nothing goes out.
+    GRSinaWeiBoAuthStore::sharedInstance().storeCachedOAuthDataForUsername("oauth_token=a&oauth_token_secret=b", "1");
+    GRAccount *account = GRAccount::currentAccount();
+    const auto picture = [account](const QString &file, qsizetype size) {
+        GRPictureRef ref = GRPicture::picture();
+        ref->file = file;
+        if (size >= 0) {
+            QFile stored(account->pathForDownloadedImage(file));
+            EXPECT_TRUE(QDir().mkpath(QFileInfo(stored).path()) && stored.open(QIODevice::WriteOnly));
+            stored.write(QByteArray(size, file.at(0).toLatin1()));
+        }
+        return ref;
+    };
+    GRShareContent item;
+    item.title = "Fish & Chips";
+    item.link = "https://example.org/post?id=1";
+    item.pictures = {GRPicture::picture(), picture("lost.jpg", -1), picture("big.jpg", 5 * 1024 * 1024),
+                     picture("small.jpg", 10), picture("later.jpg", 20)};
+    dispatcher().setItem(item);
+    dispatcher().itemManagerDidTapType(13);
+    auto *composer = sheet<GRiPadSinaWeiBoSendViewController>();
+    ASSERT_NE(composer, nullptr);
+    EXPECT_EQ(composer->itemTitle(), "Fish & Chips");
+    EXPECT_EQ(composer->itemLink(), "https://example.org/post?id=1");
+    EXPECT_EQ(composer->cachedPicture(), QByteArray(10, 's'));
+    EXPECT_TRUE(GRThirdShareService::handlesShareType(13)) << "the row is in the share list";
+    main->dismissModalViewControllerAnimated(false);
+    OAuthEngine::setCurrentOAuthEngine(nullptr);
+    GRSinaWeiBoAuthStore::removeStoredData();
 }
