@@ -2,6 +2,7 @@
 #include "net/Endpoints.h"
 #include "platform/system/Application.h"
 #include "platform/ui/web/WebDocumentScheme.h"
+#include "sharing/GRSharingServices.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -51,8 +52,10 @@ int main(int argc, char *argv[])
     // The web engine's sandbox refuses to start as root; there it runs without it.
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // The item pages' own scheme must be known to the web engine before anything of it exists.
+    // The item pages' own scheme and the services' callback schemes must be known to the web
+    // engine before anything of it exists.
     ui::WebDocumentScheme::registerScheme();
+    GRSharingServices::registerWebSchemes();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillfeed"));
     QApplication::setOrganizationName(QStringLiteral("Quillfeed"));

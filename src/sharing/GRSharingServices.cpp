@@ -6,6 +6,7 @@
 #include "sharing/common/GRShareProgress.h"
 #include "sharing/common/GRShareSheets.h"
 #include "sharing/dispatch/GRThirdShareService.h"
+#include "sharing/facebook/FBDialog.h"
 #include "sharing/feedback/GRiPadShareFeedbackViewController.h"
 #include "sharing/list/GRiPadServiceViewController.h"
 #include "sharing/note/GRIpadNoteSendViewController.h"
@@ -37,4 +38,9 @@ void GRSharingServices::install(ui::ViewController *mainScreen, GRShareProgressD
     foundation::ClassRegistry<ui::ViewController>::shared().registerClass<GRiPadShareFeedbackViewController>(
         QStringLiteral("GRiPadShareFeedbackViewController"));
     GRSettingsServiceAccounts::shared().registerClass<GRSinaWeiBoSettingsAccount>(QStringLiteral("SinaWeiBo"));
+}
+
+void GRSharingServices::registerWebSchemes()
+{
+    FBDialog::registerCallbackScheme();
 }

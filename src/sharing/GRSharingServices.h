@@ -11,4 +11,7 @@ class ViewController;
 class GRSharingServices {
 public:
     static void install(ui::ViewController *mainScreen, GRShareProgressDelegate *progress);
+    // Tells the web engine the schemes the services' pages report back by; before the
+    // application object exists, since the engine takes no scheme once it runs.
+    static void registerWebSchemes();
 };

@@ -14,6 +14,7 @@
 #include "sharing/common/GRShareStrings.h"
 #include "sharing/delicious/GRDeliciousAccount.h"
 #include "sharing/delicious/GRIpadDeliciousAccountViewController.h"
+#include "sharing/dispatch/GRFacebookShare.h"
 #include "sharing/dispatch/GRShareTexts.h"
 #include "sharing/dispatch/GRShareType.h"
 #include "sharing/instapaper/GRInstapaperAccount.h"
@@ -54,6 +55,7 @@ bool GRThirdShareService::handlesShareType(int type)
 {
     switch (type) {
     case GRShareTypeEmail:
+    case GRShareTypeFacebook:
     case GRShareTypeReadItLater:
     case GRShareTypeInstapaper:
     case GRShareTypeDelicious:
@@ -75,6 +77,9 @@ void GRThirdShareService::itemManagerDidTapType(int type)
     switch (type) {
     case GRShareTypeEmail:
         sendMail();
+        break;
+    case GRShareTypeFacebook:
+        GRFacebookShare::shared().shareItem(m_item.title, m_item.summary, m_item.link);
         break;
     case GRShareTypeReadItLater:
         sendToReadItLater();
@@ -412,8 +417,8 @@ void GRThirdShareService::alertViewClickedButtonAtIndex(ui::AlertView *alert, in
 
 bool GRThirdShareService::feedbackViewControllerOffersAction(int action) const
 {
-    // Facebook and Twitter come with their services.
-    return action == TellAFriend || action == Support || action == Review;
+    // Twitter comes with its service.
+    return action == TellAFriend || action == Facebook || action == Support || action == Review;
 }
 
 void GRThirdShareService::feedbackViewControllerSwitchType(GRiPadShareFeedbackViewController *, int action)
@@ -437,6 +442,9 @@ void GRThirdShareService::feedbackViewControllerSwitchType(GRiPadShareFeedbackVi
         GRShareSheets::presentController(composer);
         return;
     }
+    case Facebook:
+        GRFacebookShare::shared().recommendApplication();
+        return;
     case Review:
         sys::UrlOpener::openURL(QUrl(GRConfiguration::applicationiTunesURL()));
         return;

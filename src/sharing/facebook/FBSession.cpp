@@ -3,6 +3,7 @@
 #include "core/GRConfiguration.h"
 #include "net/Endpoints.h"
 #include "platform/foundation/Clock.h"
+#include "platform/ui/web/WebCookies.h"
 #include "sharing/common/GRShareEndpoints.h"
 #include "sharing/facebook/FBRequest.h"
 #include "sharing/facebook/FBSessionDelegate.h"
@@ -138,6 +139,9 @@ void FBSession::cancelLogin()
 
 void FBSession::clearCookies()
 {
+    // The web login of the dialogs' pages is forgotten with it.
+    const QString webHost = QUrl(Endpoints::sharedInstance().url(GRShareEndpoints::FacebookWeb, QString())).host();
+    ui::WebCookies::deleteCookiesForHost(ui::WebContentPolicy::ServiceDialogs, webHost);
     resume();
 }
 

@@ -54,7 +54,8 @@ public:
     void unsave();
     void logout();
     void cancelLogin();
-    // Takes the session stored for the current reader account.
+    // Forgets the web login of the dialogs' pages and takes the session stored for the current
+    // reader account.
     void clearCookies();
 
     void send(FBRequest *request);

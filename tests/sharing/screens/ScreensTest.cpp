@@ -180,6 +180,5 @@ TEST_F(ScreensTest, TheFeedbackPaneLeavesOutTheActionsNotOfferedAndClosesUpItsCo
 
     const GRiPadShareFeedbackViewControllerDelegate &dispatcher = GRThirdShareService::shareThirdService();
     EXPECT_TRUE(dispatcher.feedbackViewControllerOffersAction(GRiPadShareFeedbackViewControllerDelegate::Review));
-    EXPECT_FALSE(dispatcher.feedbackViewControllerOffersAction(GRiPadShareFeedbackViewControllerDelegate::Facebook))
-        << "until the Facebook service exists";
+    EXPECT_TRUE(dispatcher.feedbackViewControllerOffersAction(GRiPadShareFeedbackViewControllerDelegate::Facebook));
 }
