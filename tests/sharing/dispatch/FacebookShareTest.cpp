@@ -1,7 +1,6 @@
 // The share list's Facebook row and the feedback pane's Facebook action through the dispatcher,
 // against the fake Facebook: one share at a time, each ended by its publish dialog.
-#include "reader/GRErrorAlertPresenter.h"
-#include "reader/GRErrorManager.h"
+#include "sharing/RecordedErrorAlerts.h"
 #include "sharing/common/GRShareStrings.h"
 #include "sharing/dispatch/GRFacebookShare.h"
 #include "sharing/dispatch/GRShareType.h"
@@ -14,20 +13,6 @@
 using testsupport::FakeFacebookPages;
 
 namespace {
-
-struct RecordedErrorAlerts : GRErrorAlertPresenter {
-    RecordedErrorAlerts() { GRErrorManager::sharedInstance().setAlertPresenter(this); }
-    ~RecordedErrorAlerts() override { GRErrorManager::sharedInstance().setAlertPresenter(nullptr); }
-    RecordedErrorAlerts(const RecordedErrorAlerts &) = delete;
-    RecordedErrorAlerts &operator=(const RecordedErrorAlerts &) = delete;
-
-    void showAlert(const QString &title, const QString &message, const QString &, std::function<void()> dismissed) override
-    {
-        shown << title + ": " + message;
-        dismissed();
-    }
-    QStringList shown;
-};
 
 class FacebookShareTest : public FacebookDialogTest {
 protected:

@@ -1,8 +1,7 @@
 // The Facebook manager and the send manager against the fake Facebook in real off-screen web
 // views: a share signs in first when it must and is then published, and each way a share ends
 // reaches the share's delegate once; a failed REST call leads to its next step.
-#include "reader/GRErrorAlertPresenter.h"
-#include "reader/GRErrorManager.h"
+#include "sharing/RecordedErrorAlerts.h"
 #include "sharing/common/GRShareStrings.h"
 #include "sharing/facebook/FBPermissionDialog.h"
 #include "sharing/facebook/FBRequest.h"
@@ -33,21 +32,6 @@ public:
     void publishCancelled() override { calls << "cancel"; }
     void loginDialogWillDisappear() override { calls << "disappear"; }
     QStringList calls;
-};
-
-// The shared error alert, recorded as "title: message".
-struct RecordedErrorAlerts : GRErrorAlertPresenter {
-    RecordedErrorAlerts() { GRErrorManager::sharedInstance().setAlertPresenter(this); }
-    ~RecordedErrorAlerts() override { GRErrorManager::sharedInstance().setAlertPresenter(nullptr); }
-    RecordedErrorAlerts(const RecordedErrorAlerts &) = delete;
-    RecordedErrorAlerts &operator=(const RecordedErrorAlerts &) = delete;
-
-    void showAlert(const QString &title, const QString &message, const QString &, std::function<void()> dismissed) override
-    {
-        shown << title + ": " + message;
-        dismissed();
-    }
-    QStringList shown;
 };
 
 class FacebookManagerTest : public FacebookDialogTest {
