@@ -7,6 +7,7 @@
 #include "sharing/common/GRShareSheets.h"
 #include "sharing/dispatch/GRThirdShareService.h"
 #include "sharing/facebook/FBDialog.h"
+#include "sharing/facebook/GRFacebookSettingsAccount.h"
 #include "sharing/feedback/GRiPadShareFeedbackViewController.h"
 #include "sharing/list/GRiPadServiceViewController.h"
 #include "sharing/note/GRIpadNoteSendViewController.h"
@@ -37,6 +38,7 @@ void GRSharingServices::install(ui::ViewController *mainScreen, GRShareProgressD
     });
     foundation::ClassRegistry<ui::ViewController>::shared().registerClass<GRiPadShareFeedbackViewController>(
         QStringLiteral("GRiPadShareFeedbackViewController"));
+    GRSettingsServiceAccounts::shared().registerClass<GRFacebookSettingsAccount>(QStringLiteral("Facebook"));
     GRSettingsServiceAccounts::shared().registerClass<GRSinaWeiBoSettingsAccount>(QStringLiteral("SinaWeiBo"));
 }
 

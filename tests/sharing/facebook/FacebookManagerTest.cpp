@@ -9,6 +9,7 @@
 #include "sharing/facebook/FBStreamDialog.h"
 #include "sharing/facebook/FacebookDialogTest.h"
 #include "sharing/facebook/GRFacebookManagerDelegate.h"
+#include "sharing/facebook/GRFacebookSettingsAccount.h"
 #include "sharing/facebook/GRFacebookSendManager.h"
 #include "json/JTJsonParser.h"
 
@@ -254,3 +255,31 @@ TEST_F(FacebookManagerTest, AFailedCallLeadsToItsNextStepAndThenReportsTheFailur
 }
 
 } // namespace
+
+TEST_F(FacebookManagerTest, TheSettingsRowSignsInAgainAndKeepsTheSessionUntilANewOneIsThere)
+{
+    GRFacebookSettingsAccount row;
+    int titleChanges = 0;
+    signedIn();
+    EXPECT_EQ(row.title(), "Change Account");
+    row.choose(nullptr, [&] { ++titleChanges; });
+    QPointer<FBDialog> login = manager.loginDialog();
+    ASSERT_TRUE(showsPage(login, "Log in | Facebook"));
+    EXPECT_TRUE(manager.isLogin()) << "opening the sign-in forgets nothing";
+    login->cancel();
+    ASSERT_TRUE(closed(login));
+    EXPECT_TRUE(manager.isLogin()) << "a cancelled sign-in keeps the session";
+    EXPECT_EQ(manager.fbSession()->sessionKey(), QString("key-1"));
+    EXPECT_EQ(titleChanges, 0);
+
+    manager.logout();
+    EXPECT_EQ(row.title(), "New Account");
+    titleChanges = 0;
+    row.choose(nullptr, [&] { ++titleChanges; });
+    login = manager.loginDialog();
+    ASSERT_TRUE(showsPage(login, "Log in | Facebook"));
+    signIn(login);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titleChanges == 1; }, 20000));
+    EXPECT_EQ(row.title(), "Change Account");
+    EXPECT_EQ(manager.fbSession()->sessionKey(), QString(FakeFacebook::SessionKey));
+}
