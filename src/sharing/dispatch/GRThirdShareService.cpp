@@ -8,6 +8,7 @@
 #include "platform/system/Pasteboard.h"
 #include "platform/system/UrlOpener.h"
 #include "platform/ui/controllers/AlertView.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "sharing/common/GRShareAlerts.h"
 #include "sharing/common/GRShareProgress.h"
 #include "sharing/common/GRShareSheets.h"
@@ -29,6 +30,10 @@
 #include "sharing/weibo/GRiPadSinaWeiBoSendViewController.h"
 #include "sharing/zootool/GRIpadZootoolViewController.h"
 #include "sharing/zootool/GRZootoolAccount.h"
+#include "sharing/twitter/GRIpadTwitterSendViewController.h"
+#include "sharing/twitter/GRTwitterAccount.h"
+#include "sharing/twitter/GRiPadTwitterLoginViewController.h"
+#include "sharing/twitter/OWXauth.h"
 
 namespace {
 
@@ -56,6 +61,7 @@ bool GRThirdShareService::handlesShareType(int type)
     switch (type) {
     case GRShareTypeEmail:
     case GRShareTypeFacebook:
+    case GRShareTypeTwitter:
     case GRShareTypeReadItLater:
     case GRShareTypeInstapaper:
     case GRShareTypeDelicious:
@@ -80,6 +86,9 @@ void GRThirdShareService::itemManagerDidTapType(int type)
         break;
     case GRShareTypeFacebook:
         GRFacebookShare::shared().shareItem(m_item.title, m_item.summary, m_item.link);
+        break;
+    case GRShareTypeTwitter:
+        sendToTwitter();
         break;
     case GRShareTypeReadItLater:
         sendToReadItLater();
@@ -177,6 +186,25 @@ void GRThirdShareService::accountDidFailLoginWithError(GRInstapaperAccount *, co
         useServiceBar();
         openInstapaperForm();
     }
+}
+
+void GRThirdShareService::sendToTwitter()
+{
+    GRShareSheets::presentSheet(makeTwitterScreen(m_item.title, m_item.link, false));
+}
+
+ui::ViewController *GRThirdShareService::makeTwitterScreen(const QString &title, const QString &link, bool feedback)
+{
+    const auto withItem = [&](auto *screen) {
+        screen->setItemTitle(title);
+        screen->setItemLink(link);
+        screen->setIsFeedback(feedback);
+        return screen;
+    };
+    const QString username = GRTwitterAccount::sharedTwitterAccount().username();
+    if (!username.isEmpty() && OWXauth::isAccessTokenOk(username))
+        return withItem(new GRIpadTwitterSendViewController);
+    return withItem(new GRiPadTwitterLoginViewController);
 }
 
 void GRThirdShareService::sendToReadItLater()
@@ -417,8 +445,7 @@ void GRThirdShareService::alertViewClickedButtonAtIndex(ui::AlertView *alert, in
 
 bool GRThirdShareService::feedbackViewControllerOffersAction(int action) const
 {
-    // Twitter comes with its service.
-    return action == TellAFriend || action == Facebook || action == Support || action == Review;
+    return action == TellAFriend || action == Facebook || action == Twitter || action == Support || action == Review;
 }
 
 void GRThirdShareService::feedbackViewControllerSwitchType(GRiPadShareFeedbackViewController *, int action)
@@ -445,6 +472,14 @@ void GRThirdShareService::feedbackViewControllerSwitchType(GRiPadShareFeedbackVi
     case Facebook:
         GRFacebookShare::shared().recommendApplication();
         return;
+    case Twitter: {
+        auto *navigation = new ui::NavigationController(makeTwitterScreen(
+            shareText("love quillfeed ipad", "I love reading my feeds with Quillfeed HD."),
+            GRConfiguration::applicationBitlyUrl(), true));
+        navigation->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
+        GRShareSheets::presentController(navigation);
+        return;
+    }
     case Review:
         sys::UrlOpener::openURL(QUrl(GRConfiguration::applicationiTunesURL()));
         return;

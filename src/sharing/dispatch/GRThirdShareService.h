@@ -85,6 +85,9 @@ private:
     void holdDeliciousBookmark();
     void openDeliciousForm();
     void openInstapaperForm();
+    void sendToTwitter();
+    // The composer when a token is stored for the user name, else the sign-in form leading to it.
+    ui::ViewController *makeTwitterScreen(const QString &title, const QString &link, bool feedback);
     void sendToReadItLater();
     void openReadItLaterForm();
     void sendToSinaWeibo();

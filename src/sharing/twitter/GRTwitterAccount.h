@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/OWHttpRequest.h"
 #include "net/OWHttpRequestDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controllers/AlertViewDelegate.h"

@@ -4,9 +4,13 @@
 #include "sharing/notes/ENApplicationBridge.h"
 #include "sharing/pinboard/GRiPadPinboardViewController.h"
 #include "sharing/readitlater/GRIpadReadItLaterAccountViewController.h"
+#include "sharing/twitter/GRIpadTwitterSendViewController.h"
+#include "sharing/twitter/GRTwitterAccount.h"
+#include "sharing/twitter/GRiPadTwitterLoginViewController.h"
 #include "sharing/weibo/GRSinaWeiBoAuthStore.h"
 #include "sharing/weibo/GRiPadSinaWeiBoSendViewController.h"
 #include "sharing/weibo/OAuthEngine.h"
+#include "sharing/twitter/OWXauth.h"
 #include "sharing/SharingScreenTest.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingMailTransport.h"
@@ -86,8 +90,26 @@ TEST_F(DispatcherTest, EachShareTypeReachesItsTarget)
              auto *form = sheet<GRIpadReadItLaterAccountViewController>();
              return form && form->tokenURL() == "https://example.org/post?id=1" && form->tokenTitle() == "Fish & Chips";
          }},
-        {"services of their own issues do nothing yet", 2, [] {},
-         [this] { return !main->modalViewController() && alerts.shown.isEmpty() && opener.opened.isEmpty(); }},
+        {"twitter without a sign-in opens the sign-in form", 2, [] {},
+         [this] {
+             auto *form = sheet<GRiPadTwitterLoginViewController>();
+             return form && form->itemLink() == "https://example.org/post?id=1" && form->itemTitle() == "Fish & Chips";
+         }},
+        {"twitter with a user name but no token for it opens the sign-in form", 2,
+         [] { settings().setValue(QString("reader"), GRTwitterAccount::UsernameKey); },
+         [this] { return sheet<GRiPadTwitterLoginViewController>() != nullptr; }},
+        {"twitter signed in opens the composer", 2,
+         [] {
+             settings().setBool(false, GRIpadTwitterSendViewController::ShortLinkOnKey);
+             OWXauth::saveToken(OAToken("key", "secret"), "reader");
+         },
+         [this] {
+             auto *composer = sheet<GRIpadTwitterSendViewController>();
+             const bool reached = composer && composer->itemLink() == "https://example.org/post?id=1"
+                 && composer->itemTitle() == "Fish & Chips";
+             OWXauth::removeAccessToken("reader");
+             return reached;
+         }},
         {"the text converters are the presenter's", 9, [] {},
          [this] { return !main->modalViewController() && opener.opened.isEmpty(); }},
     };
@@ -247,6 +269,28 @@ TEST_F(DispatcherTest, TheFeedbackMailsGoToAFriendAndToSupport)
     dispatcher().feedbackViewControllerSwitchType(nullptr, 7);
     EXPECT_EQ(main->modalViewController(), nullptr);
     EXPECT_EQ(opener.opened.size(), 1);
+}
+
+TEST_F(DispatcherTest, TheFeedbackTweetOpensTheTwitterScreensInFeedbackMode)
+{
+    settings().setBool(false, GRIpadTwitterSendViewController::ShortLinkOnKey);
+    settings().setValue(QString("reader"), GRTwitterAccount::UsernameKey);
+    EXPECT_TRUE(dispatcher().feedbackViewControllerOffersAction(GRiPadShareFeedbackViewControllerDelegate::Twitter));
+    dispatcher().feedbackViewControllerSwitchType(nullptr, GRiPadShareFeedbackViewControllerDelegate::Twitter);
+    auto *login = sheet<GRiPadTwitterLoginViewController>();
+    ASSERT_NE(login, nullptr) << "a user name without a token signs in first";
+    EXPECT_TRUE(login->isFeedback());
+    EXPECT_EQ(login->itemLink(), GRConfiguration::applicationBitlyUrl());
+    main->dismissModalViewControllerAnimated(false);
+
+    OWXauth::saveToken(OAToken("key", "secret"), "reader");
+    dispatcher().feedbackViewControllerSwitchType(nullptr, GRiPadShareFeedbackViewControllerDelegate::Twitter);
+    auto *composer = sheet<GRIpadTwitterSendViewController>();
+    ASSERT_NE(composer, nullptr);
+    EXPECT_TRUE(composer->isFeedback());
+    EXPECT_EQ(composer->itemTitle(), "I love reading my feeds with Quillfeed HD.");
+    EXPECT_EQ(composer->itemLink(), GRConfiguration::applicationBitlyUrl());
+    OWXauth::removeAccessToken("reader");
 }
 
 TEST_F(DispatcherTest, TheDownloadAlertOpensTheNoteApplicationsPage)

@@ -1,0 +1,177 @@
+#include "sharing/twitter/GRiPadTwitterLoginViewController.h"
+
+#include "platform/ui/controllers/NavigationController.h"
+#include "sharing/common/GRShareAlerts.h"
+#include "sharing/common/GRShareStrings.h"
+#include "sharing/twitter/GRIpadTwitterSendViewController.h"
+#include "sharing/twitter/GRTwitterAccount.h"
+
+GRiPadTwitterLoginViewController::GRiPadTwitterLoginViewController(QObject *parent)
+    : GRiPadServiceBaseViewController(parent)
+{
+}
+
+GRiPadTwitterLoginViewController::~GRiPadTwitterLoginViewController()
+{
+    foundation::NotificationCenter::defaultCenter().removeObserver(m_textChanges);
+    GRTwitterAccount &account = GRTwitterAccount::sharedTwitterAccount();
+    if (account.delegate() == this)
+        account.setDelegate(nullptr);
+}
+
+QString GRiPadTwitterLoginViewController::usernameText() const
+{
+    return usernameTF() ? usernameTF()->text() : QString();
+}
+
+void GRiPadTwitterLoginViewController::setUsernameText(const QString &text)
+{
+    usernameTF()->setText(text);
+}
+
+QString GRiPadTwitterLoginViewController::passwordText() const
+{
+    return passwordTF() ? passwordTF()->text() : QString();
+}
+
+void GRiPadTwitterLoginViewController::setPasswordText(const QString &text)
+{
+    passwordTF()->setText(text);
+}
+
+void GRiPadTwitterLoginViewController::loadView()
+{
+    GRiPadServiceBaseViewController::loadView();
+    addTextField(false);
+    addSpinerView();
+    addDescriptionLabel();
+    descriptionLabel()->setText(shareText("twitter_account_footer_info",
+                                          "Please enter the user name and password\n"
+                                          "of your Twitter account. No account yet?\n"
+                                          "Sign up for free at twitter.com."));
+    m_kbManger = std::make_unique<GRIpadKeybroadManger>();
+}
+
+void GRiPadTwitterLoginViewController::viewDidLoad()
+{
+    GRiPadServiceBaseViewController::viewDidLoad();
+    baseLeftButton()->setTitle(shareText("Cancel"));
+    baseLeftButton()->addTarget(ui::ControlEvent::TouchUpInside, this, [this](ui::Control *) { cancel(); });
+    baseRightButton()->setTitle(shareText("Sign in"));
+    baseRightButton()->addTarget(ui::ControlEvent::TouchUpInside, this, [this](ui::Control *) { login(); });
+    baseTitleLabel()->setText(shareText("Twitter"));
+    textFieldDidChange();
+}
+
+void GRiPadTwitterLoginViewController::viewWillAppear(bool animated)
+{
+    GRiPadServiceBaseViewController::viewWillAppear(animated);
+    const qreal width = layoutWidth();
+    const qreal fieldWidth = width - 120;
+    usernameTF()->setFrame(QRectF(60, 100, fieldWidth, 44));
+    passwordTF()->setFrame(QRectF(60, 190, fieldWidth, 44));
+    descriptionLabel()->setFrame(QRectF(60, 230, fieldWidth, 100));
+    const QSizeF spinner = spinerView()->bounds().size();
+    spinerView()->setFrame(QRectF(QPointF((width - spinner.width()) / 2, spinerViewYPosition()), spinner));
+    usernameTF()->becomeFirstResponder();
+    usernameTF()->setText(GRTwitterAccount::sharedTwitterAccount().username());
+    m_kbManger->observeKeyboard();
+    if (!m_textChanges)
+        m_textChanges = foundation::NotificationCenter::defaultCenter().addObserver(
+            QString::fromLatin1(ui::TextField::TextDidChangeNotification), nullptr,
+            [this](const foundation::Notification &) { textFieldDidChange(); });
+}
+
+void GRiPadTwitterLoginViewController::viewWillDisappear(bool animated)
+{
+    GRiPadServiceBaseViewController::viewWillDisappear(animated);
+    m_kbManger->stopObservingKeyboard();
+    foundation::NotificationCenter::defaultCenter().removeObserver(std::exchange(m_textChanges, 0));
+}
+
+bool GRiPadTwitterLoginViewController::shouldAutorotateToInterfaceOrientation(sys::InterfaceOrientation orientation)
+{
+    if (m_kbManger)
+        m_kbManger->setViewInterfaceOrientation(orientation);
+    return true;
+}
+
+void GRiPadTwitterLoginViewController::textFieldDidChange()
+{
+    baseRightButton()->setEnabled(!usernameText().isEmpty() && !passwordText().isEmpty());
+}
+
+bool GRiPadTwitterLoginViewController::textFieldShouldBeginEditing(ui::TextField *)
+{
+    m_kbManger->showKeyBroadWithAnimation();
+    return true;
+}
+
+bool GRiPadTwitterLoginViewController::textFieldShouldReturn(ui::TextField *textField)
+{
+    textField->resignFirstResponder();
+    if (textField == usernameTF()) {
+        passwordTF()->becomeFirstResponder();
+        return true;
+    }
+    m_kbManger->responseKeybroadReturnButton();
+    // An empty field would start no sign-in and leave the form waiting for good.
+    if (baseRightButton()->isEnabled())
+        login();
+    return true;
+}
+
+void GRiPadTwitterLoginViewController::setUIEnabled(bool enabled)
+{
+    enabled ? spinerView()->stopAnimating() : spinerView()->startAnimating();
+    usernameTF()->setEnabled(enabled);
+    passwordTF()->setEnabled(enabled);
+    baseRightButton()->setEnabled(enabled);
+}
+
+void GRiPadTwitterLoginViewController::login()
+{
+    usernameTF()->resignFirstResponder();
+    passwordTF()->resignFirstResponder();
+    m_kbManger->responseKeybroadReturnButton();
+    GRTwitterAccount &account = GRTwitterAccount::sharedTwitterAccount();
+    account.setUsername(usernameText().toLower());
+    account.setPassword(passwordText());
+    account.setDelegate(this);
+    account.verifyAccount();
+    setUIEnabled(false);
+}
+
+void GRiPadTwitterLoginViewController::twitterAccountDidLogin(GRTwitterAccount *account)
+{
+    // The user name is the one Twitter named; the password the one typed, which the shared
+    // account may have read over from the settings meanwhile.
+    account->setPassword(passwordText());
+    account->saveAccount();
+    spinerView()->stopAnimating();
+    auto *composer = new GRIpadTwitterSendViewController;
+    composer->setItemLink(m_itemLink);
+    composer->setItemTitle(m_itemTitle);
+    composer->setIsFeedback(m_isFeedback);
+    if (ui::NavigationController *navigation = navigationController())
+        navigation->pushViewController(composer, true);
+    else
+        delete composer;
+}
+
+void GRiPadTwitterLoginViewController::twitterAccountDidFailLoginWithError(GRTwitterAccount *account,
+                                                                           const foundation::Error &)
+{
+    setUIEnabled(true);
+    account->loadAccount();
+    GRShareAlerts::show(shareText("Failed", "Failed"), QString());
+}
+
+void GRiPadTwitterLoginViewController::cancel()
+{
+    GRTwitterAccount &account = GRTwitterAccount::sharedTwitterAccount();
+    account.cancelRequest();
+    account.setDelegate(nullptr);
+    spinerView()->stopAnimating();
+    dismissModalViewControllerAnimated(true);
+}
