@@ -918,6 +918,11 @@ def named_artwork(p):
         svg.rect(10, 10, 80, 80, svg_fill(p['overlay']), 14)
         glyph(svg, g, 26, 26, 48, colour, 2.4)
         art[name] = svg
+    # the Yahoo sign-in dialog's title bar, white on its blue: Yahoo's mark and the close cross
+    svg = Svg(20, 20)
+    svg.text(10, 15, 'Y!', 13, white)
+    art['yahoo'] = svg
+    art['closeWindow_normal'] = icon(p, 'cross', 16, white)
     return art
 
 

@@ -5,6 +5,8 @@
 #include "reading/reader/GRShareMenu.h"
 #include "sharing/common/GRShareProgress.h"
 #include "sharing/common/GRShareSheets.h"
+#include "sharing/delicious/GRDeliciousAuthView.h"
+#include "sharing/delicious/GRDeliciousOauth.h"
 #include "sharing/dispatch/GRThirdShareService.h"
 #include "sharing/facebook/FBDialog.h"
 #include "sharing/facebook/GRFacebookSettingsAccount.h"
@@ -40,6 +42,7 @@ void GRSharingServices::install(ui::ViewController *mainScreen, GRShareProgressD
         QStringLiteral("GRiPadShareFeedbackViewController"));
     GRSettingsServiceAccounts::shared().registerClass<GRFacebookSettingsAccount>(QStringLiteral("Facebook"));
     GRSettingsServiceAccounts::shared().registerClass<GRSinaWeiBoSettingsAccount>(QStringLiteral("SinaWeiBo"));
+    GRDeliciousOauth::setAuthorizationFactory([] { return new GRDeliciousAuthView; });
 }
 
 void GRSharingServices::registerWebSchemes()

@@ -7,6 +7,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Timer.h"
+#include "platform/ui/web/WebCookies.h"
 #include "sharing/common/GRShareAlerts.h"
 #include "sharing/common/GRShareEndpoints.h"
 #include "sharing/delicious/GRDeliciousAccessTokenDelegate.h"
@@ -191,6 +192,10 @@ bool GRDeliciousOauth::accessTokenHasExpired() const
 
 void GRDeliciousOauth::resetAccessToken()
 {
+    // The next user signs in on Yahoo's page afresh, not in the last one's session.
+    ui::WebCookies::deleteCookiesForHost(
+        ui::WebContentPolicy::ServiceDialogs,
+        QUrl(Endpoints::sharedInstance().baseURL(GRShareEndpoints::YahooLogin)).host());
     m_accessToken = GRConfiguration::sharedInstance()->deliciousAccessToken();
 }
 

@@ -89,7 +89,7 @@ FBDialog::FBDialog(FBSession *session) : m_session(session ? session : FBSession
     m_closeButton->setFont(ui::Font::boldSystemFont(12));
     m_closeButton->setShowsTouchWhenHighlighted(true);
     m_closeButton->setAutoresizingMask(ui::AutoresizingFlag::FlexibleLeftMargin | ui::AutoresizingFlag::FlexibleBottomMargin);
-    m_closeButton->addTarget(ui::ControlEvent::TouchUpInside, this, [this](ui::Control *) { cancel(); });
+    m_closeButton->addTarget(ui::ControlEvent::TouchUpInside, this, [this](ui::Control *) { closeButtonTapped(); });
     addSubview(m_closeButton);
 
     m_titleLabel = new ui::Label;
@@ -128,6 +128,21 @@ void FBDialog::setDelegate(FBDialogDelegate *delegate)
 {
     m_delegate = delegate;
     m_delegateAlive = delegate ? delegate->aliveToken() : std::weak_ptr<bool>();
+}
+
+ui::ImageView *FBDialog::iconView() const
+{
+    return m_iconView;
+}
+
+ui::Button *FBDialog::closeButton() const
+{
+    return m_closeButton;
+}
+
+ui::ActivityIndicatorView *FBDialog::spinner() const
+{
+    return m_spinner;
 }
 
 QString FBDialog::title() const
@@ -206,7 +221,7 @@ void FBDialog::dismiss(bool animated)
         return;
     }
     QPointer<FBDialog> self(this);
-    ui::ViewAnimation::animate({0.3, 0.0, ui::Curve::EaseInOut}, [this] { setAlpha(0); }, [self](bool) {
+    ui::ViewAnimation::animate({closingFadeDuration(), 0.0, ui::Curve::EaseInOut}, [this] { setAlpha(0); }, [self](bool) {
         if (self)
             self->postDismissCleanup();
     });

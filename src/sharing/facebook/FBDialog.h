@@ -70,6 +70,15 @@ public:
     static QString pageURL(const QString &path);
 
 protected:
+    // A dialog of another service in the same frame changes these.
+    ui::ImageView *iconView() const;
+    ui::Button *closeButton() const;
+    ui::ActivityIndicatorView *spinner() const;
+    // The close button's action.
+    virtual void closeButtonTapped() { cancel(); }
+    // Seconds the dialog takes to fade out when it closes with animation.
+    virtual double closingFadeDuration() const { return 0.3; }
+
     virtual void load() {}
     virtual void dialogWillAppear() {}
     virtual void dialogWillDisappear() {}

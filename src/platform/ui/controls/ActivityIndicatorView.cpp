@@ -4,9 +4,17 @@
 
 namespace ui {
 
+namespace {
+
+QSizeF sizeOf(ActivityIndicatorStyle style)
+{
+    return style == ActivityIndicatorStyle::WhiteLarge ? QSizeF(37, 37) : QSizeF(20, 20);
+}
+
+} // namespace
+
 ActivityIndicatorView::ActivityIndicatorView(ActivityIndicatorStyle style)
-    : View(style == ActivityIndicatorStyle::WhiteLarge ? QRectF(0, 0, 37, 37) : QRectF(0, 0, 20, 20)),
-      m_style(style)
+    : View(QRectF(QPointF(), sizeOf(style))), m_style(style)
 {
     setUserInteractionEnabled(false);
     setViewHidden(true);
@@ -15,6 +23,15 @@ ActivityIndicatorView::ActivityIndicatorView(ActivityIndicatorStyle style)
         m_step = (m_step + 1) % 12;
         update();
     });
+}
+
+void ActivityIndicatorView::setStyle(ActivityIndicatorStyle style)
+{
+    m_style = style;
+    const QPointF centre = center();
+    setBounds(QRectF(QPointF(), sizeOf(style)));
+    setCenter(centre);
+    update();
 }
 
 void ActivityIndicatorView::startAnimating()

@@ -16,6 +16,8 @@ public:
     explicit ActivityIndicatorView(ActivityIndicatorStyle style = ActivityIndicatorStyle::White);
 
     ActivityIndicatorStyle style() const { return m_style; }
+    // Takes the style's size about the same centre.
+    void setStyle(ActivityIndicatorStyle style);
     void startAnimating();
     void stopAnimating();
     bool isAnimating() const { return m_animating; }
