@@ -7,6 +7,7 @@
 #include "sharing/common/GRShareSheets.h"
 #include "sharing/delicious/GRDeliciousAuthView.h"
 #include "sharing/delicious/GRDeliciousOauth.h"
+#include "sharing/delicious/GRDeliciousSettingsAccount.h"
 #include "sharing/dispatch/GRThirdShareService.h"
 #include "sharing/facebook/FBDialog.h"
 #include "sharing/facebook/GRFacebookSettingsAccount.h"
@@ -40,6 +41,7 @@ void GRSharingServices::install(ui::ViewController *mainScreen, GRShareProgressD
     });
     foundation::ClassRegistry<ui::ViewController>::shared().registerClass<GRiPadShareFeedbackViewController>(
         QStringLiteral("GRiPadShareFeedbackViewController"));
+    GRSettingsServiceAccounts::shared().registerClass<GRDeliciousSettingsAccount>(QStringLiteral("Delicious"));
     GRSettingsServiceAccounts::shared().registerClass<GRFacebookSettingsAccount>(QStringLiteral("Facebook"));
     GRSettingsServiceAccounts::shared().registerClass<GRSinaWeiBoSettingsAccount>(QStringLiteral("SinaWeiBo"));
     GRDeliciousOauth::setAuthorizationFactory([] { return new GRDeliciousAuthView; });

@@ -1,4 +1,6 @@
 #include "sharing/DeliciousScreenTest.h"
+#include "platform/system/Device.h"
+#include "sharing/delicious/GRDeliciousSettingsAccount.h"
 #include "sharing/delicious/GRiPadYahooFooterView.h"
 #include "support/QtPrinters.h"
 
@@ -175,5 +177,39 @@ TEST_F(DeliciousFormTest, PushedBySettingsAGoodSignInGoesBackAndSavesNothing)
     clock.advance(std::chrono::seconds(1));
     QTest::qWait(50);
     EXPECT_TRUE(adds().isEmpty());
+    main->dismissModalViewControllerAnimated(false);
+}
+
+TEST_F(DeliciousFormTest, TheSettingsRowPushesTheFormKeepingTheStoredAccountAndIsRetitledOnceTheFormHasGone)
+{
+    GRDeliciousSettingsAccount row;
+    EXPECT_EQ(row.title(), "Change Account");
+    auto *settingsScreen = new ui::ViewController;
+    GRShareSheets::presentSheet(settingsScreen);
+    ui::NavigationController *navigation = settingsScreen->navigationController();
+    ASSERT_NE(navigation, nullptr);
+
+    int titleChanges = 0;
+    row.choose(settingsScreen, [&] { ++titleChanges; });
+    ASSERT_EQ(navigation->viewControllers().size(), 2);
+    auto *form = qobject_cast<GRIpadDeliciousAccountViewController *>(navigation->topViewController());
+    ASSERT_NE(form, nullptr);
+    expectStoredUntouched();
+    form->cancel();
+    ASSERT_TRUE(waitFor([&] {
+        driver.settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return titleChanges == 1;
+    }));
+    EXPECT_EQ(navigation->viewControllers().size(), 1);
+    expectStoredUntouched();
+
+    sys::Device::currentDevice().setUserInterfaceIdiom(sys::UserInterfaceIdiom::Phone);
+    row.choose(settingsScreen, [&] { ++titleChanges; });
+    sys::Device::currentDevice().setUserInterfaceIdiom(sys::UserInterfaceIdiom::Pad);
+    EXPECT_EQ(navigation->viewControllers().size(), 1) << "the form is the tablet's";
+
+    settings().setValue(QString(), GRDeliciousAccount::UsernameKey);
+    EXPECT_EQ(row.title(), "plist_delicious_child_new_account");
     main->dismissModalViewControllerAnimated(false);
 }
