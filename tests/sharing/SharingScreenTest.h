@@ -19,7 +19,8 @@
 #include <memory>
 
 // A sharing test with a main screen in a window for the services' sheets, alerts recorded, and
-// Pinboard ("pin", "board") and Instapaper ("paper", no password) served by fakes.
+// Pinboard ("pin", "board"), Instapaper ("paper", no password) and Read It Later ("later", "p&ss")
+// served by fakes.
 class SharingScreenTest : public SharingTest {
 protected:
     void SetUp() override
