@@ -126,8 +126,12 @@ TEST_F(YahooDialogTest, ACallbackWithoutAVerifierClosesTheDialogAndAsksForNoToke
 
 TEST_F(YahooDialogTest, ResettingTheTokenDeletesTheYahooLoginCookiesOnly)
 {
-    ui::WebCookies *cookies = ui::WebCookies::forPolicy(ui::WebContentPolicy::ServiceDialogs);
+    // Cookies as a dialog's page leaves them, once Yahoo's page was on show.
     const QUrl login(yahoo.server.baseUrl());
+    ui::WebView page(QRectF(), ui::WebContentPolicy::ServiceDialogs);
+    page.loadUrl(QUrl(yahoo.server.url("/oauth/v2/request_auth?oauth_token=t")));
+    ASSERT_TRUE(waitFor([&] { return page.title() == "Sign in to Yahoo!"; }));
+    ui::WebCookies *cookies = ui::WebCookies::forPolicy(ui::WebContentPolicy::ServiceDialogs);
     const auto hasCookieFor = [cookies](const QString &host) {
         for (const QNetworkCookie &cookie : cookies->cookies())
             if (ui::WebCookies::isSentToHost(cookie, host))
