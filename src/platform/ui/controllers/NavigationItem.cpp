@@ -4,6 +4,23 @@
 
 namespace ui {
 
+namespace {
+
+// An item nobody owns becomes the navigation item's; it deletes only the items it owns.
+void adopt(QObject *owner, BarButtonItem *item)
+{
+    if (item && !item->parent())
+        item->setParent(owner);
+}
+
+void release(QObject *owner, BarButtonItem *item)
+{
+    if (item && item->parent() == owner)
+        delete item;
+}
+
+} // namespace
+
 NavigationItem::~NavigationItem()
 {
     delete m_titleView.data();
@@ -28,10 +45,9 @@ void NavigationItem::setLeftBarButtonItem(BarButtonItem *item)
 {
     if (m_left == item)
         return;
-    delete m_left.data();
+    release(this, m_left);
     m_left = item;
-    if (item)
-        item->setParent(this);
+    adopt(this, item);
     emit changed();
 }
 
@@ -39,10 +55,9 @@ void NavigationItem::setRightBarButtonItem(BarButtonItem *item)
 {
     if (m_right == item)
         return;
-    delete m_right.data();
+    release(this, m_right);
     m_right = item;
-    if (item)
-        item->setParent(this);
+    adopt(this, item);
     emit changed();
 }
 

@@ -9,7 +9,8 @@
 namespace ui {
 
 // What a screen shows in the navigation bar while it is on top: a title (or a view in its place)
-// and the items at the left and right. It owns the items and the title view.
+// and the items at the left and right. It owns the title view, and the items that have no owner of
+// their own: a screen that swaps its items keeps them by owning them.
 class NavigationItem : public QObject
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "platform/ui/views/NavigationBar.h"
 
 #include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/controls/BarItemButton.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/drawing/Font.h"
 #include "platform/ui/views/Label.h"
@@ -47,27 +48,13 @@ void NavigationBar::showItem(NavigationItem *item, const QString &backTitle)
 
 View *NavigationBar::viewForItem(BarButtonItem *item)
 {
-    if (!item)
+    View *view = BarItemButton::viewForItem(item);
+    if (!view)
         return nullptr;
-    if (View *custom = item->customView()) {
-        addSubview(custom);
-        return custom;
-    }
-    auto *button = new Button;
-    button->setTitle(item->title());
-    button->setImage(item->image());
-    button->setFont(Font::boldSystemFont(12));
-    const qreal width = item->width() > 0 ? item->width()
-                                          : TextDrawing::sizeWithFont(item->title(), button->font()).width() + item->image().size().width() + 20;
-    button->setFrame(QRectF(0, 0, width, 30));
-    QPointer<BarButtonItem> target(item);
-    button->addTarget(ControlEvent::TouchUpInside, this, [target](Control *) {
-        if (target)
-            target->trigger();
-    });
-    addSubview(button);
-    m_ownViews.append(button);
-    return button;
+    addSubview(view);
+    if (view != item->customView())
+        m_ownViews.append(view);
+    return view;
 }
 
 void NavigationBar::rebuild()

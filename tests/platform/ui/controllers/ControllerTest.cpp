@@ -188,6 +188,28 @@ TEST(Navigation, ABarWhoseItemIsDeletedEmptiesItselfAndStillLaysOut)
     EXPECT_EQ(bar.item(), nullptr);
 }
 
+TEST(Navigation, AnItemKeptByItsScreenSurvivesBeingReplacedAndItsButtonFollowsIt)
+{
+    NavigationBar bar(QRectF(0, 0, 320, NavigationBar::kHeight));
+    NavigationItem item;
+    QObject screen;
+    auto *send = new BarButtonItem(QStringLiteral("Send"));
+    send->setParent(&screen);
+    QPointer<BarButtonItem> passing = new BarButtonItem(QStringLiteral("Done"));
+    item.setRightBarButtonItem(send);
+    bar.showItem(&item, QString());
+    auto *button = qobject_cast<Button *>(bar.subviews().value(0));
+    ASSERT_NE(button, nullptr);
+    send->setEnabled(false);
+    EXPECT_FALSE(button->isEnabled());
+
+    item.setRightBarButtonItem(passing);
+    EXPECT_EQ(send->parent(), &screen) << "the screen's own item is not taken over, nor deleted";
+    EXPECT_EQ(passing->parent(), &item);
+    item.setRightBarButtonItem(send);
+    EXPECT_TRUE(passing.isNull()) << "an item nobody else owned goes with its place";
+}
+
 TEST(Alerts, ButtonsAreIndexedFromTheCancelButtonAndTheDelegateHearsThePick)
 {
     RecordingAlertPresenter presenter;
