@@ -3,11 +3,27 @@
 #include "platform/ui/animation/ViewAnimation.h"
 #include "platform/ui/views/ImageView.h"
 
+#include <QPainter>
 #include <QPointer>
 
 namespace ui {
 
 namespace {
+
+// A picture of the view drawn over whatever size it has on screen at the moment, so a look
+// narrowing in a flip is squeezed rather than cut.
+class Look : public ImageView
+{
+public:
+    Look(const QRectF &frame, const Image &image) : ImageView(frame) { setImage(image); }
+
+protected:
+    void drawRect(QPainter &painter, const QRectF &) override
+    {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        image().drawInRect(painter, QRectF(0, 0, width(), height()));
+    }
+};
 
 Image picture(View *view)
 {
@@ -52,19 +68,34 @@ void ViewTransition::run(View *view, Kind kind, Subtype subtype, const std::func
     container->setUserInteractionEnabled(false);
     superview->insertSubviewAbove(container, view);
     const QRectF whole(QPointF(), view->frame().size());
-    auto *oldLook = new ImageView(whole);
-    oldLook->setImage(before);
-    auto *newLook = new ImageView(whole);
-    newLook->setImage(after);
+    auto *oldLook = new Look(whole, before);
+    auto *newLook = new Look(whole, after);
     container->addSubview(newLook);
     container->addSubview(oldLook);
     view->setViewHidden(true);
 
+    QPointer<View> shown(view);
+    QPointer<View> cover(container);
+    auto finish = [shown, cover, completion](bool finished) {
+        if (shown)
+            shown->setViewHidden(false);
+        if (cover)
+            cover->deleteLater();
+        if (completion)
+            completion(finished);
+    };
+    if (kind == Kind::Flip) {
+        // Edge-on, a look is a line down the middle.
+        const QRectF edgeOn(whole.center().x(), 0, 0, whole.height());
+        newLook->setFrame(edgeOn);
+        ViewAnimation::animate({duration / 2, 0.0, Curve::EaseIn}, [=] { oldLook->setFrame(edgeOn); });
+        ViewAnimation::animate({duration / 2, duration / 2, Curve::EaseOut}, [=] { newLook->setFrame(whole); },
+                               finish);
+        return;
+    }
     const QPointF offset = travel(subtype, whole.size());
     if (kind == Kind::Push)
         newLook->setFrame(whole.translated(offset));
-    QPointer<View> shown(view);
-    QPointer<View> cover(container);
     ViewAnimation::animate(
         {duration, 0.0, Curve::EaseInOut},
         [=] {
@@ -75,14 +106,7 @@ void ViewTransition::run(View *view, Kind kind, Subtype subtype, const std::func
                 oldLook->setAlpha(0);
             }
         },
-        [shown, cover, completion](bool finished) {
-            if (shown)
-                shown->setViewHidden(false);
-            if (cover)
-                cover->deleteLater();
-            if (completion)
-                completion(finished);
-        });
+        finish);
 }
 
 } // namespace ui

@@ -8,12 +8,13 @@ class View;
 
 // A transition between two looks of one view: the view is pictured before and after `changes`
 // and the two pictures are animated over it, clipped to its frame, as siblings (the view itself
-// stays untouched and hidden meanwhile). `completion` runs with finished = false when cut short.
+// stays untouched and hidden meanwhile). A flip turns the view about its vertical axis: the old
+// look narrows to the middle in the first half, the new one widens from it in the second. `completion` runs with finished = false when cut short.
 class ViewTransition
 {
 public:
-    enum class Kind { Fade, Push };
-    // Where the new look comes in from (push).
+    enum class Kind { Fade, Push, Flip };
+    // Where the new look comes in from (push), or the side that turns towards the viewer (flip).
     enum class Subtype { FromTop, FromBottom, FromLeft, FromRight };
 
     static constexpr double kDefaultDuration = 0.25;

@@ -68,3 +68,25 @@ TEST_F(ViewTransitionTest, AFadeCrossesTheTwoLooksAndAHiddenViewJustChanges)
 }
 
 } // namespace
+
+TEST_F(ViewTransitionTest, AFlipNarrowsTheOldLookToTheMiddleThenWidensTheNewOne)
+{
+    bool finished = false;
+    ViewTransition::run(
+        child, ViewTransition::Kind::Flip, ViewTransition::Subtype::FromLeft,
+        [this] { child->setBackgroundColor(Qt::blue); }, 0.75, [&](bool done) { finished = done; });
+    driver.advance(0.3);
+    EXPECT_EQ(colourAt(50, 100), QColor(Qt::red)) << "the old look, turning";
+    EXPECT_EQ(colourAt(5, 100), QColor(Qt::white)) << "its edges have left the sides";
+    EXPECT_EQ(colourAt(95, 100), QColor(Qt::white));
+
+    driver.advance(0.2);
+    EXPECT_EQ(colourAt(50, 100), QColor(Qt::blue)) << "the new look, turning in";
+    EXPECT_EQ(colourAt(5, 100), QColor(Qt::white));
+    EXPECT_FALSE(finished);
+
+    driver.advance(0.3);
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(child->isViewHidden());
+    EXPECT_EQ(colourAt(5, 100), QColor(Qt::blue));
+}
