@@ -55,7 +55,7 @@ void GRIpadInstapaperViewController::loadView()
     m_textChanges = foundation::NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(ui::TextField::TextDidChangeNotification), nullptr,
         [this](const foundation::Notification &) { textFieldDidChange(); });
-    m_kbManger = std::make_unique<GRIpadKeybroadManger>();
+    addKeyboardManager();
 }
 
 void GRIpadInstapaperViewController::viewDidLoad()
@@ -73,29 +73,7 @@ void GRIpadInstapaperViewController::viewDidLoad()
 void GRIpadInstapaperViewController::viewWillAppear(bool animated)
 {
     GRiPadServiceBaseViewController::viewWillAppear(animated);
-    const qreal width = layoutWidth();
-    const qreal fieldWidth = width - 120;
-    const qreal x = width / 2 - fieldWidth / 2;
-    usernameTF()->setFrame(QRectF(x, 100, fieldWidth, 44));
-    passwordTF()->setFrame(QRectF(x, 190, fieldWidth, 44));
-    descriptionLabel()->setFrame(QRectF(x, 260, fieldWidth, 100));
-    const QSizeF spinner = spinerView()->frame().size();
-    spinerView()->setFrame(QRectF(QPointF(width / 2 - spinner.width() / 2, spinerViewYPosition()), spinner));
-    usernameTF()->becomeFirstResponder();
-    m_kbManger->observeKeyboard();
-}
-
-void GRIpadInstapaperViewController::viewWillDisappear(bool animated)
-{
-    GRiPadServiceBaseViewController::viewWillDisappear(animated);
-    m_kbManger->stopObservingKeyboard();
-}
-
-bool GRIpadInstapaperViewController::shouldAutorotateToInterfaceOrientation(sys::InterfaceOrientation orientation)
-{
-    if (m_kbManger)
-        m_kbManger->setViewInterfaceOrientation(orientation);
-    return true;
+    layoutAccountFields(260);
 }
 
 void GRIpadInstapaperViewController::textFieldDidChange()
@@ -117,7 +95,7 @@ void GRIpadInstapaperViewController::setUIEnabled(bool enabled)
 
 void GRIpadInstapaperViewController::save()
 {
-    m_kbManger->responseKeybroadReturnButton();
+    keyboardManager()->responseKeybroadReturnButton();
     setUIEnabled(false);
     GRInstapaperAccount &account = GRInstapaperAccount::sharedInstapaperAccount();
     account.setUsername(usernameText());
@@ -154,7 +132,7 @@ void GRIpadInstapaperViewController::accountDidFailLoginWithError(GRInstapaperAc
     passwordTF()->becomeFirstResponder();
     account->setDelegate(nullptr);
     GRShareAlerts::show(GRInstapaperAccount::errorTitle(), GRInstapaperAccount::descriptionForErrorStatusCode(error.code()));
-    m_kbManger->showKeyBroadWithAnimation();
+    keyboardManager()->showKeyBroadWithAnimation();
 }
 
 void GRIpadInstapaperViewController::cancel()

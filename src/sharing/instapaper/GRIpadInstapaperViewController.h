@@ -1,11 +1,8 @@
 #pragma once
 
-#include "appearance/forms/GRIpadKeybroadManger.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "sharing/instapaper/GRInstapaperAccountDelegate.h"
 #include "sharing/screens/GRiPadServiceBaseViewController.h"
-
-#include <memory>
 
 // The Instapaper sign-in form: it checks the typed user name and password, stores them once
 // Instapaper accepted them, closes, and then adds the item that was waiting (the tokens). The
@@ -39,8 +36,6 @@ public:
     void accountDidFailLoginWithError(GRInstapaperAccount *account, const foundation::Error &error) override;
 
     void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
-    bool shouldAutorotateToInterfaceOrientation(sys::InterfaceOrientation orientation) override;
 
 protected:
     void loadView() override;
@@ -50,6 +45,5 @@ private:
     QString m_tokenURL;
     QString m_tokenTitle;
     QString m_tokenSelection;
-    std::unique_ptr<GRIpadKeybroadManger> m_kbManger;
     foundation::NotificationCenter::ObserverToken m_textChanges = 0;
 };

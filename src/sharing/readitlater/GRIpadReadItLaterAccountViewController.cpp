@@ -54,7 +54,7 @@ void GRIpadReadItLaterAccountViewController::loadView()
     m_textChanges = foundation::NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(ui::TextField::TextDidChangeNotification), nullptr,
         [this](const foundation::Notification &) { textFieldDidChange(); });
-    m_kbManger = std::make_unique<GRIpadKeybroadManger>();
+    addKeyboardManager();
 }
 
 void GRIpadReadItLaterAccountViewController::viewDidLoad()
@@ -72,28 +72,7 @@ void GRIpadReadItLaterAccountViewController::viewDidLoad()
 void GRIpadReadItLaterAccountViewController::viewWillAppear(bool animated)
 {
     GRiPadServiceBaseViewController::viewWillAppear(animated);
-    const qreal width = layoutWidth();
-    const qreal fieldWidth = width - 120;
-    usernameTF()->setFrame(QRectF(60, 100, fieldWidth, 44));
-    passwordTF()->setFrame(QRectF(60, 190, fieldWidth, 44));
-    descriptionLabel()->setFrame(QRectF(60, 260, fieldWidth, 100));
-    const QSizeF spinner = spinerView()->frame().size();
-    spinerView()->setFrame(QRectF(QPointF(width / 2 - spinner.width() / 2, spinerViewYPosition()), spinner));
-    usernameTF()->becomeFirstResponder();
-    m_kbManger->observeKeyboard();
-}
-
-void GRIpadReadItLaterAccountViewController::viewWillDisappear(bool animated)
-{
-    GRiPadServiceBaseViewController::viewWillDisappear(animated);
-    m_kbManger->stopObservingKeyboard();
-}
-
-bool GRIpadReadItLaterAccountViewController::shouldAutorotateToInterfaceOrientation(sys::InterfaceOrientation orientation)
-{
-    if (m_kbManger)
-        m_kbManger->setViewInterfaceOrientation(orientation);
-    return true;
+    layoutAccountFields(260);
 }
 
 void GRIpadReadItLaterAccountViewController::textFieldDidChange()
@@ -106,7 +85,7 @@ void GRIpadReadItLaterAccountViewController::textFieldDidChange()
 
 bool GRIpadReadItLaterAccountViewController::textFieldShouldBeginEditing(ui::TextField *)
 {
-    m_kbManger->showKeyBroadWithAnimation();
+    keyboardManager()->showKeyBroadWithAnimation();
     return true;
 }
 
@@ -116,7 +95,7 @@ bool GRIpadReadItLaterAccountViewController::textFieldShouldReturn(ui::TextField
         passwordTF()->becomeFirstResponder();
         return true;
     }
-    m_kbManger->responseKeybroadReturnButton();
+    keyboardManager()->responseKeybroadReturnButton();
     if (baseRightButton()->isEnabled())
         save();
     return true;
@@ -132,7 +111,7 @@ void GRIpadReadItLaterAccountViewController::setUIEnabled(bool enabled)
 
 void GRIpadReadItLaterAccountViewController::save()
 {
-    m_kbManger->responseKeybroadReturnButton();
+    keyboardManager()->responseKeybroadReturnButton();
     setUIEnabled(false);
     GRReadItLaterAccount &account = GRReadItLaterAccount::sharedReadItLaterAccount();
     account.setUsername(usernameText());

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "appearance/forms/GRIpadKeybroadManger.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "sharing/readitlater/GRReadItLaterAccountDelegate.h"
 #include "sharing/screens/GRiPadServiceBaseViewController.h"
 
 #include <chrono>
-#include <memory>
 
 // The Read It Later sign-in form: it checks the typed user name and password, stores them once
 // Read It Later accepted them, closes, and then saves the link that was waiting. The stored pair
@@ -42,8 +40,6 @@ public:
     void readItLaterAccountDidFailLoginWithError(GRReadItLaterAccount *account, const foundation::Error &error) override;
 
     void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
-    bool shouldAutorotateToInterfaceOrientation(sys::InterfaceOrientation orientation) override;
 
 protected:
     void loadView() override;
@@ -52,6 +48,5 @@ protected:
 private:
     QString m_tokenURL;
     QString m_tokenTitle;
-    std::unique_ptr<GRIpadKeybroadManger> m_kbManger;
     foundation::NotificationCenter::ObserverToken m_textChanges = 0;
 };

@@ -160,6 +160,45 @@ void GRiPadServiceBaseViewController::addMacroBlogIcon()
     view()->addSubview(m_macroCountLable);
 }
 
+void GRiPadServiceBaseViewController::addKeyboardManager()
+{
+    m_keyboardManager = std::make_unique<GRIpadKeybroadManger>();
+}
+
+bool GRiPadServiceBaseViewController::shouldAutorotateToInterfaceOrientation(sys::InterfaceOrientation orientation)
+{
+    if (m_keyboardManager)
+        m_keyboardManager->setViewInterfaceOrientation(orientation);
+    return true;
+}
+
+void GRiPadServiceBaseViewController::viewWillAppear(bool animated)
+{
+    ui::ViewController::viewWillAppear(animated);
+    if (m_keyboardManager)
+        m_keyboardManager->observeKeyboard();
+}
+
+void GRiPadServiceBaseViewController::viewWillDisappear(bool animated)
+{
+    ui::ViewController::viewWillDisappear(animated);
+    if (m_keyboardManager)
+        m_keyboardManager->stopObservingKeyboard();
+}
+
+void GRiPadServiceBaseViewController::layoutAccountFields(qreal descriptionTop)
+{
+    const qreal width = layoutWidth();
+    const qreal fieldWidth = width - 120;
+    const qreal x = (width - fieldWidth) / 2;
+    m_usernameTF->setFrame(QRectF(x, 100, fieldWidth, 44));
+    m_passwordTF->setFrame(QRectF(x, 190, fieldWidth, 44));
+    m_descriptionLabel->setFrame(QRectF(x, descriptionTop, fieldWidth, 100));
+    const QSizeF spinner = m_spinerView->frame().size();
+    m_spinerView->setFrame(QRectF(QPointF((width - spinner.width()) / 2, m_spinerViewYPosition), spinner));
+    m_usernameTF->becomeFirstResponder();
+}
+
 void GRiPadServiceBaseViewController::addSpinerView()
 {
     m_spinerView = new ui::ActivityIndicatorView(ui::ActivityIndicatorStyle::WhiteLarge);

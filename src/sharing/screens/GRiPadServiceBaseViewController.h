@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appearance/forms/GRIpadKeybroadManger.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/controls/TextFieldDelegate.h"
 #include "platform/ui/controls/TextViewDelegate.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/views/Label.h"
 
 #include <QPointer>
+#include <memory>
 
 // The common frame of the services' sign-in forms and composers, shown as form sheets: the
 // service background, two themed bar buttons (sized by "Sign In" and "Cancel", titled by each
@@ -41,6 +43,10 @@ public:
 
     // Return in the user-name field moves to the password field; any field lets the keyboard go.
     bool textFieldShouldReturn(ui::TextField *textField) override;
+    // A screen with a keyboard manager tells it each turn; every screen may turn.
+    bool shouldAutorotateToInterfaceOrientation(sys::InterfaceOrientation orientation) override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
 protected:
     void loadView() override;
@@ -54,6 +60,14 @@ protected:
     // The service icon and the label of the characters left, which each composer counts.
     void addMacroBlogIcon();
     void addSpinerView();
+    // A keyboard manager that watches the keyboard while the screen is up and follows its turns.
+    void addKeyboardManager();
+    GRIpadKeybroadManger *keyboardManager() const { return m_keyboardManager.get(); }
+
+    // The sign-in forms' layout: the user-name and password fields W − 120 wide and centred at
+    // y 100 and 190, the description at descriptionTop below them, the spinner centred at its
+    // height; the user-name field takes the keyboard.
+    void layoutAccountFields(qreal descriptionTop);
 
     // The width of the navigation controller's view, which the screens lay out in.
     qreal layoutWidth();
@@ -75,4 +89,5 @@ private:
     QPointer<ui::Label> m_macroCountLable;
     QPointer<ui::ImageView> m_macroIconImageView;
     qreal m_spinerViewYPosition = 20;
+    std::unique_ptr<GRIpadKeybroadManger> m_keyboardManager;
 };

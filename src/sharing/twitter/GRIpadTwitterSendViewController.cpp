@@ -43,7 +43,7 @@ void GRIpadTwitterSendViewController::loadView()
     addTextView(false);
     addMacroBlogIcon();
     macroIconImageView()->setImage(theme().twitterIcon());
-    m_kbManger = std::make_unique<GRIpadKeybroadManger>();
+    addKeyboardManager();
 }
 
 void GRIpadTwitterSendViewController::viewDidLoad()
@@ -80,20 +80,6 @@ void GRIpadTwitterSendViewController::viewWillAppear(bool animated)
             shortenURL();
     }
     updateSendBar();
-    m_kbManger->observeKeyboard();
-}
-
-void GRIpadTwitterSendViewController::viewWillDisappear(bool animated)
-{
-    GRiPadServiceBaseViewController::viewWillDisappear(animated);
-    m_kbManger->stopObservingKeyboard();
-}
-
-bool GRIpadTwitterSendViewController::shouldAutorotateToInterfaceOrientation(sys::InterfaceOrientation orientation)
-{
-    if (m_kbManger)
-        m_kbManger->setViewInterfaceOrientation(orientation);
-    return true;
 }
 
 // MARK: the text and its counter
@@ -128,7 +114,7 @@ void GRIpadTwitterSendViewController::updateSendBar()
 
 bool GRIpadTwitterSendViewController::textViewShouldBeginEditing(ui::TextView *)
 {
-    m_kbManger->showKeyBroadWithAnimation();
+    keyboardManager()->showKeyBroadWithAnimation();
     return true;
 }
 
@@ -151,7 +137,7 @@ void GRIpadTwitterSendViewController::send()
     if (!fits())
         return;
     textInputer()->resignFirstResponder();
-    m_kbManger->responseKeybroadReturnButton();
+    keyboardManager()->responseKeybroadReturnButton();
     setUIEnabled(false);
     GRTwitterAccount &account = GRTwitterAccount::sharedTwitterAccount();
     account.setDelegate(this);

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "appearance/forms/GRIpadKeybroadManger.h"
 #include "sharing/screens/GRiPadServiceBaseViewController.h"
 #include "sharing/shortening/GRURLShortingProtocol.h"
 #include "sharing/twitter/GRTwitterAccountDelegate.h"
-
-#include <memory>
 
 // The tablet's tweet composer: the item's title and link, a counter of the characters left out of
 // 140 (UTF-16 units, as Twitter counted them), and the link shortened once when the setting asks.
@@ -55,8 +52,6 @@ public:
     void twitterUpdateDidSentFailWithProxy() override;
 
     void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
-    bool shouldAutorotateToInterfaceOrientation(sys::InterfaceOrientation orientation) override;
 
 protected:
     void loadView() override;
@@ -71,5 +66,4 @@ private:
     bool m_isFeedback = false;
     // The text is the user's once shown: coming back from the sign-in form keeps it.
     bool m_textFilled = false;
-    std::unique_ptr<GRIpadKeybroadManger> m_kbManger;
 };

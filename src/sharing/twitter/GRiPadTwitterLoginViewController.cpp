@@ -49,7 +49,7 @@ void GRiPadTwitterLoginViewController::loadView()
                                           "Please enter the user name and password\n"
                                           "of your Twitter account. No account yet?\n"
                                           "Sign up for free at twitter.com."));
-    m_kbManger = std::make_unique<GRIpadKeybroadManger>();
+    addKeyboardManager();
 }
 
 void GRiPadTwitterLoginViewController::viewDidLoad()
@@ -66,16 +66,8 @@ void GRiPadTwitterLoginViewController::viewDidLoad()
 void GRiPadTwitterLoginViewController::viewWillAppear(bool animated)
 {
     GRiPadServiceBaseViewController::viewWillAppear(animated);
-    const qreal width = layoutWidth();
-    const qreal fieldWidth = width - 120;
-    usernameTF()->setFrame(QRectF(60, 100, fieldWidth, 44));
-    passwordTF()->setFrame(QRectF(60, 190, fieldWidth, 44));
-    descriptionLabel()->setFrame(QRectF(60, 230, fieldWidth, 100));
-    const QSizeF spinner = spinerView()->bounds().size();
-    spinerView()->setFrame(QRectF(QPointF((width - spinner.width()) / 2, spinerViewYPosition()), spinner));
-    usernameTF()->becomeFirstResponder();
+    layoutAccountFields(230);
     usernameTF()->setText(GRTwitterAccount::sharedTwitterAccount().username());
-    m_kbManger->observeKeyboard();
     if (!m_textChanges)
         m_textChanges = foundation::NotificationCenter::defaultCenter().addObserver(
             QString::fromLatin1(ui::TextField::TextDidChangeNotification), nullptr,
@@ -85,15 +77,7 @@ void GRiPadTwitterLoginViewController::viewWillAppear(bool animated)
 void GRiPadTwitterLoginViewController::viewWillDisappear(bool animated)
 {
     GRiPadServiceBaseViewController::viewWillDisappear(animated);
-    m_kbManger->stopObservingKeyboard();
     foundation::NotificationCenter::defaultCenter().removeObserver(std::exchange(m_textChanges, 0));
-}
-
-bool GRiPadTwitterLoginViewController::shouldAutorotateToInterfaceOrientation(sys::InterfaceOrientation orientation)
-{
-    if (m_kbManger)
-        m_kbManger->setViewInterfaceOrientation(orientation);
-    return true;
 }
 
 void GRiPadTwitterLoginViewController::textFieldDidChange()
@@ -103,7 +87,7 @@ void GRiPadTwitterLoginViewController::textFieldDidChange()
 
 bool GRiPadTwitterLoginViewController::textFieldShouldBeginEditing(ui::TextField *)
 {
-    m_kbManger->showKeyBroadWithAnimation();
+    keyboardManager()->showKeyBroadWithAnimation();
     return true;
 }
 
@@ -114,7 +98,7 @@ bool GRiPadTwitterLoginViewController::textFieldShouldReturn(ui::TextField *text
         passwordTF()->becomeFirstResponder();
         return true;
     }
-    m_kbManger->responseKeybroadReturnButton();
+    keyboardManager()->responseKeybroadReturnButton();
     // An empty field would start no sign-in and leave the form waiting for good.
     if (baseRightButton()->isEnabled())
         login();
@@ -133,7 +117,7 @@ void GRiPadTwitterLoginViewController::login()
 {
     usernameTF()->resignFirstResponder();
     passwordTF()->resignFirstResponder();
-    m_kbManger->responseKeybroadReturnButton();
+    keyboardManager()->responseKeybroadReturnButton();
     GRTwitterAccount &account = GRTwitterAccount::sharedTwitterAccount();
     account.setUsername(usernameText().toLower());
     account.setPassword(passwordText());

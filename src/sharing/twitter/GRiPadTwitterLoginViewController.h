@@ -1,11 +1,8 @@
 #pragma once
 
-#include "appearance/forms/GRIpadKeybroadManger.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "sharing/screens/GRiPadServiceBaseViewController.h"
 #include "sharing/twitter/GRTwitterAccountDelegate.h"
-
-#include <memory>
 
 // The tablet's Twitter sign-in form: it signs in with the typed user name (lower-cased) and
 // password and, once Twitter handed out a token, stores the pair and pushes the composer with the
@@ -40,7 +37,6 @@ public:
 
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    bool shouldAutorotateToInterfaceOrientation(sys::InterfaceOrientation orientation) override;
 
 protected:
     void loadView() override;
@@ -50,6 +46,5 @@ private:
     QString m_itemTitle;
     QString m_itemLink;
     bool m_isFeedback = false;
-    std::unique_ptr<GRIpadKeybroadManger> m_kbManger;
     foundation::NotificationCenter::ObserverToken m_textChanges = 0;
 };

@@ -47,7 +47,7 @@ void GRIpadZootoolViewController::loadView()
     addSpinerView();
     descriptionLabel()->setText(
         shareText("zootool_account_footer_info", "Sign in with the user name and password of your Zootool account."));
-    m_kbManger = std::make_unique<GRIpadKeybroadManger>();
+    addKeyboardManager();
     m_textChanges = foundation::NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(ui::TextField::TextDidChangeNotification), nullptr,
         [this](const foundation::Notification &) { textFieldDidChange(); });
@@ -68,29 +68,7 @@ void GRIpadZootoolViewController::viewDidLoad()
 void GRIpadZootoolViewController::viewWillAppear(bool animated)
 {
     GRiPadServiceBaseViewController::viewWillAppear(animated);
-    const qreal width = layoutWidth();
-    const qreal fieldWidth = width - 120;
-    const qreal x = width / 2 - fieldWidth / 2;
-    usernameTF()->setFrame(QRectF(x, 100, fieldWidth, 44));
-    passwordTF()->setFrame(QRectF(x, 190, fieldWidth, 44));
-    descriptionLabel()->setFrame(QRectF(x, 260, fieldWidth, 100));
-    const QSizeF spinner = spinerView()->frame().size();
-    spinerView()->setFrame(QRectF(QPointF(width / 2 - spinner.width() / 2, spinerViewYPosition()), spinner));
-    usernameTF()->becomeFirstResponder();
-    m_kbManger->observeKeyboard();
-}
-
-void GRIpadZootoolViewController::viewWillDisappear(bool animated)
-{
-    GRiPadServiceBaseViewController::viewWillDisappear(animated);
-    m_kbManger->stopObservingKeyboard();
-}
-
-bool GRIpadZootoolViewController::shouldAutorotateToInterfaceOrientation(sys::InterfaceOrientation orientation)
-{
-    if (m_kbManger)
-        m_kbManger->setViewInterfaceOrientation(orientation);
-    return true;
+    layoutAccountFields(260);
 }
 
 bool GRIpadZootoolViewController::canSave() const
@@ -108,7 +86,7 @@ void GRIpadZootoolViewController::textFieldDidChange()
 
 bool GRIpadZootoolViewController::textFieldShouldBeginEditing(ui::TextField *)
 {
-    m_kbManger->showKeyBroadWithAnimation();
+    keyboardManager()->showKeyBroadWithAnimation();
     return true;
 }
 
@@ -116,7 +94,7 @@ bool GRIpadZootoolViewController::textFieldShouldReturn(ui::TextField *textField
 {
     if (textField != passwordTF())
         return GRiPadServiceBaseViewController::textFieldShouldReturn(textField);
-    m_kbManger->responseKeybroadReturnButton();
+    keyboardManager()->responseKeybroadReturnButton();
     // Return saves only what Save could: a pair with both halves.
     if (canSave())
         save();
@@ -133,7 +111,7 @@ void GRIpadZootoolViewController::setUIEnabled(bool enabled)
 
 void GRIpadZootoolViewController::save()
 {
-    m_kbManger->responseKeybroadReturnButton();
+    keyboardManager()->responseKeybroadReturnButton();
     setUIEnabled(false);
     GRShareProgress::willStartSendWithText(shareText("zootool_sending", "Saving for Later"), shareText("Saved"));
     m_sendTimer = foundation::Timer::singleShot(kSendDelay, [this] { sendZootool(); });

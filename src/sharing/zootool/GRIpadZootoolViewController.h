@@ -1,11 +1,8 @@
 #pragma once
 
-#include "appearance/forms/GRIpadKeybroadManger.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Timer.h"
 #include "sharing/screens/GRiPadServiceBaseViewController.h"
-
-#include <memory>
 
 // The Zootool form: user name and password with which the waiting item is saved. The pair is
 // stored only once Zootool took the item; opening or cancelling the form leaves the stored pair
@@ -41,8 +38,6 @@ public:
     bool textFieldShouldBeginEditing(ui::TextField *textField) override;
     bool textFieldShouldReturn(ui::TextField *textField) override;
     void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
-    bool shouldAutorotateToInterfaceOrientation(sys::InterfaceOrientation orientation) override;
 
 protected:
     void loadView() override;
@@ -55,7 +50,6 @@ private:
     QString m_description;
     QString m_tags;
     bool m_isShare = false;
-    std::unique_ptr<GRIpadKeybroadManger> m_kbManger;
     foundation::NotificationCenter::ObserverToken m_textChanges = 0;
     foundation::Timer m_sendTimer;
 };
