@@ -3,6 +3,7 @@
 #include "net/Endpoints.h"
 #include "platform/ui/animation/ManualAnimationDriver.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/TextField.h"
 #include "platform/ui/views/Window.h"
 #include "sharing/SharingTest.h"
 #include "sharing/common/GRShareEndpoints.h"
@@ -15,6 +16,7 @@
 #include "support/ManualClock.h"
 #include "support/RecordingAlertPresenter.h"
 
+#include <QLineEdit>
 #include <QTest>
 #include <memory>
 
@@ -56,6 +58,16 @@ protected:
     bool sheetClosed() const
     {
         return QTest::qWaitFor([this] { return main->modalViewController() == nullptr; }, 5000);
+    }
+    // Replaces the field's text as the user types it, one character at a time (also those no key
+    // of QTest's table makes).
+    static void type(ui::TextField *field, const QString &text)
+    {
+        field->becomeFirstResponder();
+        field->editor()->selectAll();
+        QTest::keyClick(field->editor(), Qt::Key_Delete);
+        for (const QChar character : text)
+            QTest::sendKeyEvent(QTest::Click, field->editor(), Qt::Key_unknown, QString(character), Qt::NoModifier);
     }
     QStringList alertTitles() const
     {

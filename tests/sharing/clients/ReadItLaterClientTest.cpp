@@ -1,7 +1,6 @@
 #include "net/Endpoints.h"
 #include "platform/foundation/Log.h"
-#include "reader/GRErrorAlertPresenter.h"
-#include "reader/GRErrorManager.h"
+#include "sharing/RecordedErrorAlerts.h"
 #include "sharing/SharingTest.h"
 #include "sharing/common/GRShareEndpoints.h"
 #include "sharing/readitlater/GRReadItLaterAccount.h"
@@ -34,21 +33,6 @@ struct ReadItLaterRecorder : GRReadItLaterAccountDelegate {
     }
     QStringList calls;
     bool savesOnLogin = false;
-};
-
-// The one shared error alert, recorded as "title: message" and closed at once.
-struct RecordedErrorAlerts : GRErrorAlertPresenter {
-    RecordedErrorAlerts() { GRErrorManager::sharedInstance().setAlertPresenter(this); }
-    ~RecordedErrorAlerts() override { GRErrorManager::sharedInstance().setAlertPresenter(nullptr); }
-    RecordedErrorAlerts(const RecordedErrorAlerts &) = delete;
-    RecordedErrorAlerts &operator=(const RecordedErrorAlerts &) = delete;
-
-    void showAlert(const QString &title, const QString &message, const QString &, std::function<void()> dismissed) override
-    {
-        shown << title + ": " + message;
-        dismissed();
-    }
-    QStringList shown;
 };
 
 class ReadItLaterClientTest : public SharingTest {

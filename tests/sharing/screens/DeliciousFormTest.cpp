@@ -25,15 +25,6 @@ protected:
         form->viewWillAppear(false);
         return form;
     }
-    static void type(ui::TextField *field, const QString &text)
-    {
-        field->becomeFirstResponder();
-        field->editor()->selectAll();
-        QTest::keyClick(field->editor(), Qt::Key_Delete);
-        // Typed as text, since the password has a letter no key of QTest's table makes.
-        for (const QChar character : text)
-            QTest::sendKeyEvent(QTest::Click, field->editor(), Qt::Key_unknown, QString(character), Qt::NoModifier);
-    }
     void expectStoredUntouched()
     {
         EXPECT_EQ(stored(GRDeliciousAccount::UsernameKey), "stored");

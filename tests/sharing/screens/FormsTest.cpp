@@ -30,13 +30,6 @@ protected:
         form->viewWillAppear(false);
         return form;
     }
-    static void type(ui::TextField *field, const QString &text)
-    {
-        field->becomeFirstResponder();
-        field->editor()->selectAll();
-        QTest::keyClick(field->editor(), Qt::Key_Delete);
-        QTest::keyClicks(field->editor(), text);
-    }
     QString stored(const QString &key) { return settings().valueForKey(key).toString(); }
 };
 

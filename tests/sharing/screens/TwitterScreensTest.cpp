@@ -70,13 +70,6 @@ protected:
         auto *navigation = qobject_cast<ui::NavigationController *>(main->modalViewController());
         return navigation ? qobject_cast<Screen *>(navigation->topViewController()) : nullptr;
     }
-    static void type(ui::TextField *field, const QString &text)
-    {
-        field->becomeFirstResponder();
-        field->editor()->selectAll();
-        QTest::keyClick(field->editor(), Qt::Key_Delete);
-        QTest::keyClicks(field->editor(), text);
-    }
 
     testsupport::FakeTwitter twitter{OWXauth::quillfeedConsumer().key(), OWXauth::quillfeedConsumer().secret()};
     testsupport::FakeHttpServer shortener;

@@ -22,13 +22,6 @@ protected:
         form->viewWillAppear(false);
         return form;
     }
-    static void type(ui::TextField *field, const QString &text)
-    {
-        field->becomeFirstResponder();
-        field->editor()->selectAll();
-        QTest::keyClick(field->editor(), Qt::Key_Delete);
-        QTest::keyClicks(field->editor(), text);
-    }
     void saveAndWait(GRIpadZootoolViewController *form, qsizetype overlayCalls)
     {
         const qsizetype requestsBefore = zootool.server.requestCount();
