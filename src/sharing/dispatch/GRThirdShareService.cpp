@@ -5,6 +5,7 @@
 #include "core/GRConfiguration.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Timer.h"
+#include "platform/system/Device.h"
 #include "platform/system/Pasteboard.h"
 #include "platform/system/UrlOpener.h"
 #include "platform/ui/controllers/AlertView.h"
@@ -32,6 +33,7 @@
 #include "sharing/zootool/GRZootoolAccount.h"
 #include "sharing/twitter/GRIpadTwitterSendViewController.h"
 #include "sharing/twitter/GRTwitterAccount.h"
+#include "sharing/twitter/GRTwitterSendViewController.h"
 #include "sharing/twitter/GRiPadTwitterLoginViewController.h"
 #include "sharing/twitter/OWXauth.h"
 
@@ -473,9 +475,18 @@ void GRThirdShareService::feedbackViewControllerSwitchType(GRiPadShareFeedbackVi
         GRFacebookShare::shared().recommendApplication();
         return;
     case Twitter: {
-        auto *navigation = new ui::NavigationController(makeTwitterScreen(
-            shareText("love quillfeed ipad", "I love reading my feeds with Quillfeed HD."),
-            GRConfiguration::applicationBitlyUrl(), true));
+        const QString text = shareText("love quillfeed ipad", "I love reading my feeds with Quillfeed HD.");
+        ui::ViewController *screen = nullptr;
+        if (sys::Device::currentDevice().userInterfaceIdiom() == sys::UserInterfaceIdiom::Pad) {
+            screen = makeTwitterScreen(text, GRConfiguration::applicationBitlyUrl(), true);
+        } else {
+            // The phone's composer signs in on its own account form.
+            auto *composer = new GRTwitterSendViewController;
+            composer->setItemTitle(text);
+            composer->setItemLink(GRConfiguration::applicationiTunesURL());
+            screen = composer;
+        }
+        auto *navigation = new ui::NavigationController(screen);
         navigation->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
         GRShareSheets::presentController(navigation);
         return;

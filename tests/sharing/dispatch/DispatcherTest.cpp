@@ -1,4 +1,5 @@
 #include "sharing/dispatch/GRThirdShareService.h"
+#include "platform/system/Device.h"
 #include "sharing/instapaper/GRIpadInstapaperViewController.h"
 #include "sharing/mail/GRIpadRotatableMailController.h"
 #include "sharing/notes/ENApplicationBridge.h"
@@ -6,6 +7,7 @@
 #include "sharing/readitlater/GRIpadReadItLaterAccountViewController.h"
 #include "sharing/twitter/GRIpadTwitterSendViewController.h"
 #include "sharing/twitter/GRTwitterAccount.h"
+#include "sharing/twitter/GRTwitterSendViewController.h"
 #include "sharing/twitter/GRiPadTwitterLoginViewController.h"
 #include "sharing/weibo/GRSinaWeiBoAuthStore.h"
 #include "sharing/weibo/GRiPadSinaWeiBoSendViewController.h"
@@ -291,6 +293,17 @@ TEST_F(DispatcherTest, TheFeedbackTweetOpensTheTwitterScreensInFeedbackMode)
     EXPECT_EQ(composer->itemTitle(), "I love reading my feeds with Quillfeed HD.");
     EXPECT_EQ(composer->itemLink(), GRConfiguration::applicationBitlyUrl());
     OWXauth::removeAccessToken("reader");
+}
+
+TEST_F(DispatcherTest, OffTheTabletTheFeedbackTweetOpensThePhoneComposerWithTheStoreLink)
+{
+    sys::Device::currentDevice().setUserInterfaceIdiom(sys::UserInterfaceIdiom::Phone);
+    dispatcher().feedbackViewControllerSwitchType(nullptr, GRiPadShareFeedbackViewControllerDelegate::Twitter);
+    sys::Device::currentDevice().setUserInterfaceIdiom(sys::UserInterfaceIdiom::Pad);
+    auto *composer = sheet<GRTwitterSendViewController>();
+    ASSERT_NE(composer, nullptr) << "it signs in on its own account form";
+    EXPECT_EQ(composer->itemTitle(), "I love reading my feeds with Quillfeed HD.");
+    EXPECT_EQ(composer->itemLink(), GRConfiguration::applicationiTunesURL());
 }
 
 TEST_F(DispatcherTest, TheDownloadAlertOpensTheNoteApplicationsPage)
