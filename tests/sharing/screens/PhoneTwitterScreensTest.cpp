@@ -1,17 +1,13 @@
 #include "appearance/forms/GREditableTableViewCell.h"
-#include "net/Endpoints.h"
-#include "platform/system/Application.h"
 #include "platform/system/Device.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "sharing/RecordedErrorAlerts.h"
-#include "sharing/SharingScreenTest.h"
-#include "sharing/common/GRShareEndpoints.h"
+#include "sharing/TwitterScreenTest.h"
 #include "sharing/shortening/GRURLShortingService.h"
 #include "sharing/twitter/GRTwitterAccount.h"
 #include "sharing/twitter/GRTwitterAccountViewController.h"
 #include "sharing/twitter/GRTwitterSendViewController.h"
 #include "sharing/twitter/OWXauth.h"
-#include "support/FakeTwitter.h"
 #include "support/QtPrinters.h"
 
 #include <QLineEdit>
@@ -21,46 +17,20 @@ using testsupport::FakeReply;
 
 namespace {
 
-const QString LongLink = QStringLiteral("https://example.org/articles/2026/fish-and-chips");
-const QString ShortLink = QStringLiteral("https://tiny.example/f1");
-
 // The phone's composer and account form, with the device's idiom set to the phone's.
-class PhoneTwitterScreensTest : public SharingScreenTest {
+class PhoneTwitterScreensTest : public TwitterScreenTest {
 protected:
-    static constexpr const char *User = "reader";
-    static constexpr const char *Password = "pa&ss";
-
     void SetUp() override
     {
-        SharingScreenTest::SetUp();
+        TwitterScreenTest::SetUp();
         sys::Device::currentDevice().setUserInterfaceIdiom(sys::UserInterfaceIdiom::Phone);
         window.show();
-        Endpoints::sharedInstance().setBaseURL(GRShareEndpoints::Twitter, twitter.server.baseUrl());
-        Endpoints::sharedInstance().setBaseURL(GRShareEndpoints::TinyURL, shortener.baseUrl());
-        settings().setValue(2, "GRShortenUrl");
-        shortener.route("GET", "/api-create.php", FakeReply::text(ShortLink.toUtf8()));
-        twitter.addUser(User, Password);
-        twitter.setExistsReply(FakeReply::text("true"));
         twitter.setUpdateReply(FakeReply::text(R"({"id": 7})"));
     }
     void TearDown() override
     {
-        while (alerts.top())
-            alerts.clickButton(0);
-        GRURLShortingService::sharedInstance().cancel();
-        GRTwitterAccount &account = GRTwitterAccount::sharedTwitterAccount();
-        account.cancelRequest();
-        account.setDelegate(nullptr);
-        OWXauth::removeAccessToken(User);
         sys::Device::currentDevice().setUserInterfaceIdiom(sys::UserInterfaceIdiom::Pad);
-        SharingScreenTest::TearDown();
-    }
-    void signedIn()
-    {
-        settings().setValue(QString(User), GRTwitterAccount::UsernameKey);
-        settings().setValue(QString(Password), GRTwitterAccount::PasswordKey);
-        const auto [key, secret] = twitter.issueToken();
-        OWXauth::saveToken(OAToken(key, secret), User);
+        TwitterScreenTest::TearDown();
     }
     GRTwitterSendViewController *open(const QString &title = "Fives", const QString &link = LongLink,
                                       const QString &source = QString())
@@ -82,13 +52,6 @@ protected:
         QTest::keyClick(editor, Qt::Key_Delete);
         editor->insertPlainText(text);
     }
-    static void type(ui::TextField *field, const QString &text)
-    {
-        field->becomeFirstResponder();
-        field->editor()->selectAll();
-        QTest::keyClick(field->editor(), Qt::Key_Delete);
-        QTest::keyClicks(field->editor(), text);
-    }
     static bool showsForm(GRTwitterSendViewController *composer)
     {
         ui::View *form = composer->twitterAccountViewController()->view();
@@ -103,9 +66,6 @@ protected:
             && composer->navigationItem()->rightBarButtonItem() == composer->sendBbi();
     }
     void finishFlip() { driver.advance(GRTwitterSendViewController::kFlipDuration + 0.1); }
-
-    testsupport::FakeTwitter twitter{OWXauth::quillfeedConsumer().key(), OWXauth::quillfeedConsumer().secret()};
-    testsupport::FakeHttpServer shortener;
 };
 
 } // namespace

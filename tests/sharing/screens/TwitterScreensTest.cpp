@@ -1,13 +1,10 @@
 #include "appearance/theme/GRThemeManager.h"
-#include "net/Endpoints.h"
-#include "sharing/SharingScreenTest.h"
-#include "sharing/common/GRShareEndpoints.h"
+#include "sharing/TwitterScreenTest.h"
 #include "sharing/shortening/GRURLShortingService.h"
 #include "sharing/twitter/GRIpadTwitterSendViewController.h"
 #include "sharing/twitter/GRTwitterAccount.h"
 #include "sharing/twitter/GRiPadTwitterLoginViewController.h"
 #include "sharing/twitter/OWXauth.h"
-#include "support/FakeTwitter.h"
 #include "support/QtPrinters.h"
 
 #include <QLineEdit>
@@ -17,41 +14,12 @@ using testsupport::FakeReply;
 
 namespace {
 
-const QString LongLink = QStringLiteral("https://example.org/articles/2026/fish-and-chips");
-
-class TwitterScreensTest : public SharingScreenTest {
+class TwitterScreensTest : public TwitterScreenTest {
 protected:
-    static constexpr const char *User = "reader";
-    static constexpr const char *Password = "pa&ss";
-
     void SetUp() override
     {
-        SharingScreenTest::SetUp();
-        Endpoints::sharedInstance().setBaseURL(GRShareEndpoints::Twitter, twitter.server.baseUrl());
-        Endpoints::sharedInstance().setBaseURL(GRShareEndpoints::TinyURL, shortener.baseUrl());
-        settings().setValue(2, "GRShortenUrl");
-        shortener.route("GET", "/api-create.php", FakeReply::text("https://tiny.example/f1"));
-        twitter.addUser(User, Password);
-        twitter.setExistsReply(FakeReply::text("true"));
+        TwitterScreenTest::SetUp();
         settings().setBool(false, GRIpadTwitterSendViewController::ShortLinkOnKey);
-    }
-    void TearDown() override
-    {
-        while (alerts.top())
-            alerts.clickButton(0);
-        GRURLShortingService::sharedInstance().cancel();
-        GRTwitterAccount &account = GRTwitterAccount::sharedTwitterAccount();
-        account.cancelRequest();
-        account.setDelegate(nullptr);
-        OWXauth::removeAccessToken(User);
-        SharingScreenTest::TearDown();
-    }
-    void signedIn()
-    {
-        settings().setValue(QString(User), GRTwitterAccount::UsernameKey);
-        settings().setValue(QString(Password), GRTwitterAccount::PasswordKey);
-        const auto [key, secret] = twitter.issueToken();
-        OWXauth::saveToken(OAToken(key, secret), User);
     }
     template <typename Screen>
     Screen *open(Screen *screen, const QString &title = "Fives", const QString &link = LongLink)
@@ -70,9 +38,6 @@ protected:
         auto *navigation = qobject_cast<ui::NavigationController *>(main->modalViewController());
         return navigation ? qobject_cast<Screen *>(navigation->topViewController()) : nullptr;
     }
-
-    testsupport::FakeTwitter twitter{OWXauth::quillfeedConsumer().key(), OWXauth::quillfeedConsumer().secret()};
-    testsupport::FakeHttpServer shortener;
 };
 
 } // namespace
