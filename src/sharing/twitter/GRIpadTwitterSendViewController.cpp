@@ -2,11 +2,11 @@
 
 #include "appearance/theme/GRThemeManager.h"
 #include "core/GRConfiguration.h"
-#include "core/GRUtility.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "sharing/common/GRShareAlerts.h"
 #include "sharing/common/GRShareStrings.h"
 #include "sharing/shortening/GRURLShortingService.h"
+#include "sharing/twitter/GRTweetComposing.h"
 #include "sharing/twitter/GRTwitterAccount.h"
 #include "sharing/twitter/GRiPadTwitterLoginViewController.h"
 
@@ -28,12 +28,7 @@ GRIpadTwitterSendViewController::GRIpadTwitterSendViewController(QObject *parent
 
 GRIpadTwitterSendViewController::~GRIpadTwitterSendViewController()
 {
-    GRTwitterAccount &account = GRTwitterAccount::sharedTwitterAccount();
-    if (account.delegate() == this)
-        account.setDelegate(nullptr);
-    GRURLShortingService &shortener = GRURLShortingService::sharedInstance();
-    if (shortener.delegate() == this)
-        shortener.cancel();
+    GRTweetComposing::forgetComposer(this, this);
 }
 
 void GRIpadTwitterSendViewController::loadView()
@@ -185,10 +180,7 @@ void GRIpadTwitterSendViewController::cancel()
 
 QString GRIpadTwitterSendViewController::currentLink() const
 {
-    const QString text = textInputer()->text();
-    if (!m_itemLink.isEmpty() && text.contains(m_itemLink))
-        return m_itemLink;
-    return GRUtility::getUrlsFromString(text).value(0);
+    return GRTweetComposing::currentLink(textInputer()->text(), m_itemLink);
 }
 
 void GRIpadTwitterSendViewController::shortenURL()

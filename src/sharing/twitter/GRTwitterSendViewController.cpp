@@ -3,7 +3,6 @@
 #include "appearance/forms/GREditableTableViewCell.h"
 #include "appearance/overlays/OWLoadingFactory.h"
 #include "appearance/theme/GRThemeManager.h"
-#include "core/GRUtility.h"
 #include "platform/system/Application.h"
 #include "platform/ui/animation/ViewTransition.h"
 #include "platform/ui/controllers/NavigationItem.h"
@@ -11,6 +10,7 @@
 #include "sharing/common/GRShareAlerts.h"
 #include "sharing/common/GRShareStrings.h"
 #include "sharing/shortening/GRURLShortingService.h"
+#include "sharing/twitter/GRTweetComposing.h"
 #include "sharing/twitter/GRTwitterAccount.h"
 #include "sharing/twitter/GRTwitterAccountViewController.h"
 #include "sharing/twitter/OWXauth.h"
@@ -22,12 +22,7 @@ GRTwitterSendViewController::GRTwitterSendViewController(QObject *parent)
 
 GRTwitterSendViewController::~GRTwitterSendViewController()
 {
-    GRTwitterAccount &account = GRTwitterAccount::sharedTwitterAccount();
-    if (account.delegate() == this)
-        account.setDelegate(nullptr);
-    GRURLShortingService &shortener = GRURLShortingService::sharedInstance();
-    if (shortener.delegate() == this)
-        shortener.cancel();
+    GRTweetComposing::forgetComposer(this, this);
 }
 
 // MARK: construction
@@ -232,10 +227,7 @@ void GRTwitterSendViewController::cancel()
 
 QString GRTwitterSendViewController::currentLink() const
 {
-    const QString text = m_textInputer->text();
-    if (!m_itemLink.isEmpty() && text.contains(m_itemLink))
-        return m_itemLink;
-    return GRUtility::getUrlsFromString(text).value(0);
+    return GRTweetComposing::currentLink(m_textInputer->text(), m_itemLink);
 }
 
 void GRTwitterSendViewController::shortenURL()
