@@ -1,4 +1,5 @@
 #include "appearance/forms/GREditableTableViewCell.h"
+#include "platform/system/Application.h"
 #include "platform/system/Device.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "sharing/RecordedErrorAlerts.h"
@@ -293,4 +294,32 @@ TEST_F(PhoneTwitterScreensTest, CancelClosesTheComposerWithoutSending)
     composer->cancelBbi()->trigger();
     EXPECT_TRUE(sheetClosed());
     EXPECT_TRUE(twitter.statuses().isEmpty());
+}
+
+TEST_F(PhoneTwitterScreensTest, TheTextAndToolbarFollowTheInterfaceAsItTurns)
+{
+    struct Case {
+        sys::InterfaceOrientation orientation;
+        QRectF text, toolbar;
+    };
+    const Case cases[] = {
+        {sys::InterfaceOrientation::Portrait, {0, 0, 320, 156}, {0, 156, 320, 44}},
+        {sys::InterfaceOrientation::LandscapeRight, {0, 0, 480, 74}, {0, 74, 480, 32}},
+    };
+    signedIn();
+    auto *composer = open();
+    sys::Application &application = sys::Application::sharedApplication();
+    const sys::InterfaceOrientation before = application.statusBarOrientation();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.orientation));
+        application.setStatusBarOrientation(c.orientation);
+        composer->didRotateFromInterfaceOrientation(before);
+        EXPECT_EQ(composer->textInputer()->frame(), c.text);
+        EXPECT_EQ(composer->bottomToolBar()->frame(), c.toolbar);
+        EXPECT_TRUE(composer->bottomToolBar()->bounds().contains(composer->countLable()->frame()))
+            << "the counter stays on the toolbar";
+        EXPECT_LE(composer->countLable()->frame().right(), c.toolbar.width() - ui::Toolbar::kMargin)
+            << "at its right end";
+    }
+    application.setStatusBarOrientation(before);
 }
