@@ -3,6 +3,8 @@
 #include "analytics/TallyUtil.h"
 #include "platform/foundation/OperationQueue.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 constexpr int kSendsAtOnce = 4;
@@ -10,7 +12,15 @@ constexpr int kSendsAtOnce = 4;
 // Never destroyed: destroying a queue waits for what runs on it.
 foundation::OperationQueue &archiveQueue()
 {
-    static auto *queue = new foundation::OperationQueue(1);
+    static auto *queue = [] {
+        // Archive work reads and writes the analytics' shared records, which go with the
+        // process: it ends with the application object, before them.
+        qAddPostRoutine([] {
+            archiveQueue().cancelAllOperations();
+            archiveQueue().waitUntilAllOperationsAreFinished();
+        });
+        return new foundation::OperationQueue(1);
+    }();
     return *queue;
 }
 
