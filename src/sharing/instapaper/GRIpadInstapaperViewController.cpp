@@ -24,26 +24,6 @@ GRIpadInstapaperViewController::~GRIpadInstapaperViewController()
         account.setDelegate(nullptr);
 }
 
-QString GRIpadInstapaperViewController::usernameText() const
-{
-    return usernameTF() ? usernameTF()->text() : QString();
-}
-
-void GRIpadInstapaperViewController::setUsernameText(const QString &text)
-{
-    usernameTF()->setText(text);
-}
-
-QString GRIpadInstapaperViewController::passwordText() const
-{
-    return passwordTF() ? passwordTF()->text() : QString();
-}
-
-void GRIpadInstapaperViewController::setPasswordText(const QString &text)
-{
-    passwordTF()->setText(text);
-}
-
 void GRIpadInstapaperViewController::loadView()
 {
     GRiPadServiceBaseViewController::loadView();

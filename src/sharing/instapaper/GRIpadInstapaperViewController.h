@@ -22,10 +22,6 @@ public:
     void setTokenTitle(const QString &title) { m_tokenTitle = title; }
     QString tokenSelection() const { return m_tokenSelection; }
     void setTokenSelection(const QString &selection) { m_tokenSelection = selection; }
-    QString usernameText() const;
-    void setUsernameText(const QString &text);
-    QString passwordText() const;
-    void setPasswordText(const QString &text);
 
     void save();
     void cancel();

@@ -23,26 +23,6 @@ GRIpadReadItLaterAccountViewController::~GRIpadReadItLaterAccountViewController(
         account.setDelegate(nullptr);
 }
 
-QString GRIpadReadItLaterAccountViewController::usernameText() const
-{
-    return usernameTF() ? usernameTF()->text() : QString();
-}
-
-void GRIpadReadItLaterAccountViewController::setUsernameText(const QString &text)
-{
-    usernameTF()->setText(text);
-}
-
-QString GRIpadReadItLaterAccountViewController::passwordText() const
-{
-    return passwordTF() ? passwordTF()->text() : QString();
-}
-
-void GRIpadReadItLaterAccountViewController::setPasswordText(const QString &text)
-{
-    passwordTF()->setText(text);
-}
-
 void GRIpadReadItLaterAccountViewController::loadView()
 {
     GRiPadServiceBaseViewController::loadView();

@@ -23,10 +23,6 @@ public:
     void setTokenURL(const QString &url) { m_tokenURL = url; }
     QString tokenTitle() const { return m_tokenTitle; }
     void setTokenTitle(const QString &title) { m_tokenTitle = title; }
-    QString usernameText() const;
-    void setUsernameText(const QString &text);
-    QString passwordText() const;
-    void setPasswordText(const QString &text);
 
     void save();
     void cancel();

@@ -33,6 +33,11 @@ public:
     ui::Label *descriptionLabel() const { return m_descriptionLabel; }
     ui::TextField *usernameTF() const { return m_usernameTF; }
     ui::TextField *passwordTF() const { return m_passwordTF; }
+    // What the user-name and password fields hold (nothing once they are gone).
+    QString usernameText() const { return m_usernameTF ? m_usernameTF->text() : QString(); }
+    void setUsernameText(const QString &text) { m_usernameTF->setText(text); }
+    QString passwordText() const { return m_passwordTF ? m_passwordTF->text() : QString(); }
+    void setPasswordText(const QString &text) { m_passwordTF->setText(text); }
     ui::ActivityIndicatorView *spinerView() const { return m_spinerView; }
     ui::TextView *textInputer() const { return m_textInputer; }
     ui::ImageView *textViewBgView() const { return m_textViewBgView; }

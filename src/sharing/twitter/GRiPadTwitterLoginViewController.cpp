@@ -19,26 +19,6 @@ GRiPadTwitterLoginViewController::~GRiPadTwitterLoginViewController()
         account.setDelegate(nullptr);
 }
 
-QString GRiPadTwitterLoginViewController::usernameText() const
-{
-    return usernameTF() ? usernameTF()->text() : QString();
-}
-
-void GRiPadTwitterLoginViewController::setUsernameText(const QString &text)
-{
-    usernameTF()->setText(text);
-}
-
-QString GRiPadTwitterLoginViewController::passwordText() const
-{
-    return passwordTF() ? passwordTF()->text() : QString();
-}
-
-void GRiPadTwitterLoginViewController::setPasswordText(const QString &text)
-{
-    passwordTF()->setText(text);
-}
-
 void GRiPadTwitterLoginViewController::loadView()
 {
     GRiPadServiceBaseViewController::loadView();

@@ -19,10 +19,6 @@ public:
     void setItemLink(const QString &link) { m_itemLink = link; }
     bool isFeedback() const { return m_isFeedback; }
     void setIsFeedback(bool feedback) { m_isFeedback = feedback; }
-    QString usernameText() const;
-    void setUsernameText(const QString &text);
-    QString passwordText() const;
-    void setPasswordText(const QString &text);
 
     void login();
     void cancel();

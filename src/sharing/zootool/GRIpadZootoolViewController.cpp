@@ -19,26 +19,6 @@ GRIpadZootoolViewController::~GRIpadZootoolViewController()
     foundation::NotificationCenter::defaultCenter().removeObserver(m_textChanges);
 }
 
-QString GRIpadZootoolViewController::usernameText() const
-{
-    return usernameTF() ? usernameTF()->text() : QString();
-}
-
-void GRIpadZootoolViewController::setUsernameText(const QString &text)
-{
-    usernameTF()->setText(text);
-}
-
-QString GRIpadZootoolViewController::passwordText() const
-{
-    return passwordTF() ? passwordTF()->text() : QString();
-}
-
-void GRIpadZootoolViewController::setPasswordText(const QString &text)
-{
-    passwordTF()->setText(text);
-}
-
 void GRIpadZootoolViewController::loadView()
 {
     GRiPadServiceBaseViewController::loadView();

@@ -24,10 +24,6 @@ public:
     void setTags(const QString &tags) { m_tags = tags; }
     bool isShare() const { return m_isShare; }
     void setIsShare(bool isShare) { m_isShare = isShare; }
-    QString usernameText() const;
-    void setUsernameText(const QString &text);
-    QString passwordText() const;
-    void setPasswordText(const QString &text);
 
     void save();
     void cancel();
