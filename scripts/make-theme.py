@@ -525,6 +525,8 @@ def bubble(p, w, h, colour, edge):
 
 
 GLYPH_WORDS = [
+    # before the words a key's kind shares with it ("items_cell_tangle_image" is a triangle, no picture)
+    (('tangle',), 'tangle'),
     (('star', 'starred'), 'star'), (('like', 'love'), 'heart'), (('share', 'shared', 'sharing'), 'share'),
     (('kept', 'keptunread', 'keep'), 'keep'), (('unread',), 'dot'), (('read',), 'ring'),
     (('notes', 'note'), 'note'), (('comment', 'comments'), 'comment'), (('followers', 'friend', 'people'), 'people'),
@@ -537,7 +539,7 @@ GLYPH_WORDS = [
     (('password',), 'lock'), (('username',), 'person'),
     (('pictures', 'picture', 'image'), 'picture'), (('email', 'mail'), 'mail'), (('twitter', 'sina'), 'bird'),
     (('logo',), 'logo'), (('markasread',), 'check'),
-    (('edit',), 'pencil'), (('tangle',), 'tangle'), (('scale',), 'scale'), (('internet',), 'wifi_off'),
+    (('edit',), 'pencil'), (('scale',), 'scale'), (('internet',), 'wifi_off'),
 ]
 
 
@@ -744,6 +746,31 @@ def feedback_artwork(key, ws, p):
     return None
 
 
+def service_artwork(key, ws, p):
+    """Buttons that say what they do: the reader's Subscribe button (85 by 28, its title drawn by
+    the button), the Sina Weibo picture switch (a picture, crossed out while off), the composers'
+    text frame over the limit, and the full-text hint's yes and no. None for any other key."""
+    if key in ('service_subscription', 'service_subscription_on'):
+        return button(p, 85, 28, 'selected' if key.endswith('_on') else 'normal', 6)
+    if key.startswith('sinaUpdateButton'):
+        on = has(ws, 'open', 'click')
+        svg = button(p, 60, 32, 'selected' if on else 'normal')
+        glyph(svg, 'picture', 19, 5, 22, p['on_accent'] if on else p['ink3'])
+        if not on:
+            svg.path('M18 27L42 5', '', p['warn'], 2.5)
+        return svg
+    if key == 'service_textview_ignor_bg':
+        svg = Svg(60, 32)
+        svg.rect(0.5, 0.5, 59, 31, svg_fill(p['card']), 6, f'{svg_stroke(p["warn"])} stroke-width="2"')
+        return svg
+    if key.startswith('fullpost_hint_view_') and has(ws, 'yes', 'no'):
+        pressed = has(ws, 'selected')
+        svg = button(p, 60, 32, 'selected' if pressed else 'normal')
+        svg.text(30, 21, 'Yes' if has(ws, 'yes') else 'No', 14, p['on_accent'] if pressed else p['ink'])
+        return svg
+    return None
+
+
 def artwork_for(key, p):
     """The picture of an image key, by what its name says it is."""
     ws = words(key)
@@ -752,6 +779,9 @@ def artwork_for(key, p):
     own = (taglist_artwork(key, ws, p) or login_artwork(key, ws, p) or itemlist_artwork(key, ws, p)
            or info_artwork(key, ws, p) or picker_artwork(key, ws, p) or browser_artwork(key, ws, p)
            or feedback_artwork(key, ws, p))
+    if own:
+        return own
+    own = service_artwork(key, ws, p)
     if own:
         return own
     # the main screen's 44-point vertical rail and what sits on it
@@ -879,21 +909,53 @@ def named_artwork(p):
                     ('tag_followers', 'people'), ('tag_kept_unread', 'keep'), ('tag_label_open', 'folder_open'),
                     ('tag_notes', 'note'), ('tag_shared', 'share'), ('tag_starred', 'star')]:
         art[name] = icon(p, g, 20, p['ink2'])
-    # the full-text question panel: a bordered callout with its arrow, and its two buttons
+    # the full-text question panel, as large as the reader lays it out (338 by 244): a callout whose
+    # arrow, in the middle, points up or down at the download button, and its yes and no buttons
+    # with their words (80 wide, so that both fit between its margins)
+    w, h, arrow = 338, 244, 34
     for direction in ('up', 'down'):
-        svg = Svg(400, 200)
-        top = 12 if direction == 'up' else 0
-        svg.rect(0.5, top + 0.5, 399, 187, svg_fill(p['overlay']), 10,
-                 f'{svg_stroke(("#ffffff", 0.25))} stroke-width="1"')
+        svg = Svg(w, h)
+        top = arrow if direction == 'up' else 0
+        body = h - arrow
+        outline = f'{svg_stroke(("#ffffff", 0.3))} stroke-width="1"'
+        svg.rect(0.5, top + 0.5, w - 1, body - 1, svg_fill(p['overlay']), 12, outline)
         if direction == 'up':
-            svg.path('M40 12.5L52 0.5 64 12.5z', svg_fill(p['overlay']))
+            svg.path(f'M{w / 2 - 20} {arrow + 1}L{w / 2} 1 {w / 2 + 20} {arrow + 1}z', svg_fill(p['overlay']))
+            svg.path(f'M{w / 2 - 20} {arrow + 0.5}L{w / 2} 1 {w / 2 + 20} {arrow + 0.5}', '', ('#ffffff', 0.3), 1)
         else:
-            svg.path('M40 187.5L52 199.5 64 187.5z', svg_fill(p['overlay']))
+            svg.path(f'M{w / 2 - 20} {body - 1}L{w / 2} {h - 1} {w / 2 + 20} {body - 1}z', svg_fill(p['overlay']))
+            svg.path(f'M{w / 2 - 20} {body - 0.5}L{w / 2} {h - 1} {w / 2 + 20} {body - 0.5}', '', ('#ffffff', 0.3), 1)
         art[f'full_text_select_border_img_{direction}'] = svg
     for choice, label in (('yes', 'Yes'), ('no', 'No')):
         for state in ('normal', 'highlighted'):
-            svg = button(p, 110, 36, 'selected' if (choice == 'yes') != (state == 'highlighted') else 'normal')
+            # yes is the suggested answer: in the accent, pressed the other way round
+            look = 'selected' if (choice == 'yes') != (state == 'highlighted') else 'normal'
+            svg = button(p, 80, 36, look)
+            svg.text(40, 23.5, label, 15, p['on_accent'] if look == 'selected' else p['ink'])
             art[f'full_text_select{choice}_{state}'] = svg
+    # the first-run drag hints, right of the toolbar: the item list slides left over the
+    # subscription list (landscape) or is pulled back from the left edge (portrait)
+    for name, size, lines, arrows in (
+            ('drag_left_pane_hint', (320, 190), ('Drag left to read,', 'right to choose again'), ('left', 'right')),
+            ('drag_left_edge_hint', (280, 190), ('Drag the edge right', 'to see the list again'), ('right',))):
+        hw, hh = size
+        svg = Svg(hw, hh)
+        svg.rect(0.5, 0.5, hw - 1, hh - 1, svg_fill(p['overlay']), 14, f'{svg_stroke(("#ffffff", 0.3))} stroke-width="1"')
+        # a grip: the part the finger holds
+        grip_x = hw / 2 - 6 if len(arrows) == 2 else 22
+        for i in range(3):
+            svg.rect(grip_x + i * 5, 28, 2, 56, svg_fill(('#ffffff', 0.85)), 1)
+        for side in arrows:
+            x = grip_x - 70 if side == 'left' else grip_x + 28
+            if len(arrows) == 1:
+                x = grip_x + 40
+            svg.path('M4 24h52' if side == 'right' else 'M8 24h52', '', white, 4,
+                     f'transform="translate({x:g},32)"')
+            head = 'M44 12l14 12-14 12' if side == 'right' else 'M20 12L6 24l14 12'
+            svg.path(head, '', white, 4, f'transform="translate({x:g},32)"')
+        for i, line in enumerate(lines):
+            svg.text(hw / 2, 128 + i * 24, line, 17, white)
+        art[name] = svg
     # the pull-to-go-back indicator: a ring and the arrow that crosses it
     for suffix, colour in (('', p['warn']), ('_tag', p['accent'])):
         svg = Svg(60, 24)
@@ -923,6 +985,37 @@ def named_artwork(p):
     svg.text(10, 15, 'Y!', 13, white)
     art['yahoo'] = svg
     art['closeWindow_normal'] = icon(p, 'cross', 16, white)
+    # the Facebook dialog's title bar, white on its blue: Facebook's mark and the close cross
+    svg = Svg(16, 16)
+    svg.rect(0.5, 0.5, 15, 15, 'fill="#3b5998" stroke="#ffffff" stroke-opacity="0.6"', 2.5)
+    svg.path('M10.9 16V10h2l.3-2.3h-2.3V6.3c0-.7.2-1.1 1.1-1.1h1.2V3.1a16 16 0 0 0-1.8-.1c-1.8 0-3 1.1-3 3.1v1.6H6.5V10h1.9v6z',
+             f'fill="{white}"')
+    art['fbicon'] = svg
+    # Facebook's connect button: the small one (style 0), the wide one (style 1) and the way out
+    fb_blue, fb_dark = '#3b5998', '#2d4373'
+    for name, size, label in (('login', (89, 22), 'Connect'), ('login2', (176, 31), 'Connect with Facebook'),
+                              ('logout', (89, 22), 'Logout')):
+        for pressed in (False, True):
+            bw, bh = size
+            svg = Svg(bw, bh)
+            svg.rect(0.5, 0.5, bw - 1, bh - 1, svg_fill(fb_dark if pressed else fb_blue), 3,
+                     f'stroke="{fb_dark}" stroke-width="1"')
+            svg.text(bw / 2, bh / 2 + 4.5, label, 12, white)
+            art[f'{name}_down' if pressed else name] = svg
+    # the old-skool Delicious header: its band, Delicious's mark and the open or shut triangle
+    art['black_skool_head_bg'] = panel(p, 16, 44, p['surface'], p['surface_alt'], p['line'], p['line_light'])
+    svg = Svg(22, 22)
+    for i, (x, y, c) in enumerate(((0, 0, '#3274d1'), (11, 0, '#ffffff'), (0, 11, '#000000'), (11, 11, '#d3d2d2'))):
+        svg.rect(x, y, 11, 11, f'fill="{c}"')
+    svg.rect(0.5, 0.5, 21, 21, 'fill="none" stroke="#000000" stroke-opacity="0.4"')
+    art['delicious'] = svg
+    for name, d in (('dot_up', 'M2 9L7 3 12 9z'), ('dot_down', 'M2 4L7 10 12 4z')):
+        svg = Svg(14, 13)
+        svg.path(d, svg_fill(p['ink2']))
+        art[name] = svg
+    svg = Svg(16, 16)
+    svg.path('M4 4l8 8M12 4l-8 8', '', white, 2)
+    art['close'] = svg
     return art
 
 

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSvgRenderer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -185,4 +186,38 @@ TEST(ThemeFiles, TheTestThemeGivesEveryColourAndPictureKeyItsOwnColour)
             }
         }
     }
+}
+
+// The pictures the screens name themselves rather than through a theme key: each is in the bundle
+// and draws something at its size (a missing one leaves its view 0 by 0).
+TEST(ThemeFiles, EveryPictureNamedByAScreenIsInTheBundle)
+{
+    static const char *const named[] = {
+        // main screen: first-run drag hints; the subscription list's group headers
+        "drag_left_pane_hint.png", "drag_left_edge_hint.png", "black_home_group_lt_bg.png", "black_home_group_rt_bg.png",
+        "black_home_group_lb_bg.png", "black_home_group_rb_bg.png", "black_taglist_group_info_button_image.png",
+        "taglist_group_detail_button_image_default.png", "taglist_group_shadow-line_default.png",
+        // reader: the full-text question and the pull-back indicator
+        "full_text_select_border_img_up.png", "full_text_select_border_img_down.png", "full_text_selectyes_normal.png",
+        "full_text_selectyes_highlighted.png", "full_text_selectno_normal.png", "full_text_selectno_highlighted.png",
+        "pullBackCircle.png", "pullBackCircle_tag.png", "pullBackArrow.png", "pullBackArrow_tag.png",
+        // overlays and hints
+        "loading.png", "loading_check.png", "green_hook.png", "star.png", "staroff.png", "share.png", "shareoff.png",
+        "likeOn.png", "likeOff.png", "keepReadOn.png", "keepReadOff.png", "show_new_hint.png", "show_all_hint.png",
+        "rotateLocked.png", "rotateUnlock.png", "empty.png",
+        // feed search, settings and the subscription list's small tag pictures
+        "search_addFeed.png", "search_feedAdded.png", "fullpostSettingButton.png", "fullpostSettingButtonSelected.png",
+        "tag_all_items.png", "tag_comments.png", "tag_feed.png", "tag_followers.png", "tag_kept_unread.png",
+        "tag_label_open.png", "tag_notes.png", "tag_shared.png", "tag_starred.png",
+        // sharing: the Yahoo and Facebook dialogs, Facebook's connect button, the old-skool Delicious header
+        "yahoo.png", "closeWindow_normal.png", "fbicon.png", "close.png", "login.png", "login_down.png", "login2.png",
+        "login2_down.png", "logout.png", "logout_down.png", "black_skool_head_bg.png", "delicious.png", "dot_up.png",
+        "dot_down.png"};
+    for (const char *name : named) {
+        const QString picture = QString::fromLatin1(name);
+        EXPECT_TRUE(pictureExists(bundlePath(), picture)) << name;
+    }
+    // The question's callout is the size the reader gives it, so nothing of it is cut off.
+    const QString border = QDir(bundlePath()).filePath(QStringLiteral("images/full_text_select_border_img_up.svg"));
+    EXPECT_EQ(QSvgRenderer(border).defaultSize(), QSize(338, 244));
 }
