@@ -80,6 +80,7 @@ TEST_F(SwitchTest, LaysOutItsLabelsOnTheKnobsTwoPlaces)
 
 TEST_F(SwitchTest, TakesUpANewThemeAtOnce)
 {
+    switcher.setSwitchEnabled(true);
     switcher.setOn(false, false);
     const ui::Image lightAll = switcher.allView()->image();
     theme.setThemeStyle(GRThemeManager::BlackStyle);
@@ -89,6 +90,13 @@ TEST_F(SwitchTest, TakesUpANewThemeAtOnce)
     EXPECT_TRUE(samePicture(switcher.knobView()->image(), theme.gToolbarSwitchSwitcherImage()));
     theme.setThemeStyle(GRThemeManager::DefaultStyle);
     EXPECT_TRUE(samePicture(switcher.allView()->image(), lightAll));
+
+    // A disabled switch stays dimmed in the new theme.
+    switcher.setSwitchEnabled(false);
+    theme.setThemeStyle(GRThemeManager::BlackStyle);
+    EXPECT_TRUE(samePicture(switcher.knobView()->image(), theme.gToolbarSwitchSwitcherDisabledImage()));
+    EXPECT_TRUE(samePicture(switcher.allView()->image(), theme.gToolbarSwitchAllOffImage()));
+    theme.setThemeStyle(GRThemeManager::DefaultStyle);
 }
 
 TEST_F(SwitchTest, AnimatedChangesReportTheirStateAfterTheAnimation)

@@ -67,8 +67,8 @@ void GRSwitchView::showTheme()
 {
     GRThemeManager &theme = GRThemeManager::sharedInstance();
     m_bgView->setImage(theme.gToolbarSwitchBGImage());
-    m_knobView->setImage(theme.gToolbarSwitchSwitcherImage());
     showLabelsForState();
+    showEnabledState();
 }
 
 QPointF GRSwitchView::knobCentre(bool top) const
@@ -123,13 +123,19 @@ void GRSwitchView::setSwitchEnabled(bool enabled)
     if (enabled == m_switchEnabled)
         return;
     m_switchEnabled = enabled;
+    showEnabledState();
+}
+
+void GRSwitchView::showEnabledState()
+{
     GRThemeManager &theme = GRThemeManager::sharedInstance();
-    m_knobView->setImage(enabled ? theme.gToolbarSwitchSwitcherImage() : theme.gToolbarSwitchSwitcherDisabledImage());
+    m_knobView->setImage(m_switchEnabled ? theme.gToolbarSwitchSwitcherImage()
+                                         : theme.gToolbarSwitchSwitcherDisabledImage());
     // The label of the active half dims with the knob.
     if (m_on)
-        m_newView->setImage(enabled ? theme.gToolbarSwitchNewOnImage() : theme.gToolbarSwitchNewOffImage());
+        m_newView->setImage(m_switchEnabled ? theme.gToolbarSwitchNewOnImage() : theme.gToolbarSwitchNewOffImage());
     else
-        m_allView->setImage(enabled ? theme.gToolbarSwitchAllOnImage() : theme.gToolbarSwitchAllOffImage());
+        m_allView->setImage(m_switchEnabled ? theme.gToolbarSwitchAllOnImage() : theme.gToolbarSwitchAllOffImage());
 }
 
 void GRSwitchView::tapInView()

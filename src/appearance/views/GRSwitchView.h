@@ -50,6 +50,7 @@ private:
     QPointF knobCentre(bool top) const;
     void showLabelsForState();
     void showTheme();
+    void showEnabledState();
     void animationDidStop();
 
     GRSwitchViewDelegate *m_delegate = nullptr;
