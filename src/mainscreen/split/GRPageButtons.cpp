@@ -9,12 +9,9 @@
 
 namespace {
 
-ui::Button *makePageButton(const ui::Image &image, const ui::Image &highlighted, QObject *receiver,
-                           std::function<void()> action)
+ui::Button *makePageButton(QObject *receiver, std::function<void()> action)
 {
     auto *button = new ui::Button;
-    button->setImage(image);
-    button->setImage(highlighted, ui::ControlStateFlag::Highlighted);
     button->setShowsTouchWhenHighlighted(false);
     button->addTarget(ui::ControlEvent::TouchUpInside, receiver, [action](ui::Control *) { action(); });
     return button;
@@ -30,11 +27,9 @@ void GRPageButtons::install(ui::View *toolbar, QObject *receiver, std::function<
                             std::function<void()> pageDown, bool shown)
 {
     if (!m_pageUpButton) {
-        GRThemeManager &theme = GRThemeManager::sharedInstance();
-        m_pageUpButton = makePageButton(theme.gToolbarPageUpImage(), theme.gToolbarPageUpSelectedImage(), receiver,
-                                        std::move(pageUp));
-        m_pageDownButton = makePageButton(theme.gToolbarPageDownImage(), theme.gToolbarPageDownSelectedImage(),
-                                          receiver, std::move(pageDown));
+        m_pageUpButton = makePageButton(receiver, std::move(pageUp));
+        m_pageDownButton = makePageButton(receiver, std::move(pageDown));
+        showTheme();
         m_wanted = shown;
         m_pageUpButton->setViewHidden(!m_wanted);
         m_pageDownButton->setViewHidden(!m_wanted);
@@ -42,6 +37,17 @@ void GRPageButtons::install(ui::View *toolbar, QObject *receiver, std::function<
     for (ui::Button *button : {m_pageUpButton.data(), m_pageDownButton.data()})
         if (button->superview() != toolbar)
             toolbar->addSubview(button);
+}
+
+void GRPageButtons::showTheme()
+{
+    if (!m_pageUpButton || !m_pageDownButton)
+        return;
+    GRThemeManager &theme = GRThemeManager::sharedInstance();
+    m_pageUpButton->setImage(theme.gToolbarPageUpImage());
+    m_pageUpButton->setImage(theme.gToolbarPageUpSelectedImage(), ui::ControlStateFlag::Highlighted);
+    m_pageDownButton->setImage(theme.gToolbarPageDownImage());
+    m_pageDownButton->setImage(theme.gToolbarPageDownSelectedImage(), ui::ControlStateFlag::Highlighted);
 }
 
 void GRPageButtons::layout(qreal toolbarHeight)

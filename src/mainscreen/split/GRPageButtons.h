@@ -22,6 +22,8 @@ public:
     void install(ui::View *toolbar, QObject *receiver, std::function<void()> pageUp, std::function<void()> pageDown,
                  bool shown);
     void layout(qreal toolbarHeight);
+    // Gives the buttons the pictures of the theme in use.
+    void showTheme();
     void display(bool show, bool animated);
 
     ui::Button *pageUpButton() const { return m_pageUpButton; }

@@ -2,6 +2,7 @@
 
 #include "appearance/overlays/GROperationHintView.h"
 #include "appearance/bars/GRSplitViewToolbar.h"
+#include "appearance/theme/GRThemeManager.h"
 #include "core/GRConfiguration.h"
 #include "mainscreen/split/GRSlideSplitView.h"
 #include "mainscreen/split/GRSplitLayout.h"
@@ -50,6 +51,8 @@ GRSlideSplitViewController::GRSlideSplitViewController(QObject *parent)
     m_toolbar = new GRSplitViewToolbar(QRectF());
     m_toolbar->setSplitVC(this);
     m_gestures.attachToToolbar(m_toolbar);
+    m_themeObservation = foundation::KeyValueObservation(&GRThemeManager::sharedInstance(), this,
+                                                         QStringLiteral("themeStyle"));
 }
 
 GRSlideSplitViewController::~GRSlideSplitViewController()
@@ -325,6 +328,13 @@ void GRSlideSplitViewController::updateToolbar()
     if (!m_reader || !m_reader->viewIsVisible())
         displayPageButton(false, true);
     updateRefreshButton();
+}
+
+void GRSlideSplitViewController::observeValueForKeyPath(const QString &, foundation::Observable *,
+                                                        const foundation::KeyValueChange &, void *)
+{
+    m_controls.showTheme();
+    m_pageButtons.showTheme();
 }
 
 void GRSlideSplitViewController::addButton()

@@ -12,6 +12,8 @@
 #include "mainscreen/split/GRSplitPaneTransitions.h"
 #include "mainscreen/split/GRSplitPanes.h"
 #include "mainscreen/split/GRSplitToolbarControls.h"
+#include "platform/foundation/KeyValueObservation.h"
+#include "platform/foundation/KeyValueObserver.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controllers/ViewController.h"
 
@@ -31,7 +33,8 @@ class View;
 // controls each have a class of their own.
 class GRSlideSplitViewController : public ui::ViewController,
                                    public GRSplitViewToolbarOwner,
-                                   public GRSwitchViewDelegate
+                                   public GRSwitchViewDelegate,
+                                   public foundation::KeyValueObserver
 {
     Q_OBJECT
 public:
@@ -75,6 +78,9 @@ public:
     void updateRefreshRelevantButton();
     void updateShowNewAllButton(bool showNew);
     void switchOn(bool on) override;
+    // The toolbar's pictures follow the theme manager's theme.
+    void observeValueForKeyPath(const QString &keyPath, foundation::Observable *object,
+                                const foundation::KeyValueChange &change, void *context) override;
     ui::Button *addButtonControl() const { return m_controls.addButton(); }
     ui::Button *pageUpButton() const { return m_pageButtons.pageUpButton(); }
     ui::Button *pageDownButton() const { return m_pageButtons.pageDownButton(); }
@@ -132,4 +138,5 @@ private:
     GRSplitPaneMover m_mover;
     GRSplitGestures m_gestures;
     GRSplitPaneTransitions m_transitions;
+    foundation::KeyValueObservation m_themeObservation;
 };

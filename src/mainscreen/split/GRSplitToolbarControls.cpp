@@ -7,12 +7,11 @@ GRSplitToolbarControls::GRSplitToolbarControls(QObject *receiver, Actions action
 {
 }
 
-void GRSplitToolbarControls::placeButton(QPointer<ui::Button> &slot, const ui::Image &image,
-                                         const std::function<void()> &action, ui::View *toolbar, const QRectF &frame)
+void GRSplitToolbarControls::placeButton(QPointer<ui::Button> &slot, const std::function<void()> &action,
+                                         ui::View *toolbar, const QRectF &frame)
 {
     if (!slot) {
         slot = new ui::Button;
-        slot->setImage(image);
         slot->setShowsTouchWhenHighlighted(true);
         slot->addTarget(ui::ControlEvent::TouchUpInside, m_receiver, [action](ui::Control *) { action(); });
     }
@@ -23,8 +22,7 @@ void GRSplitToolbarControls::placeButton(QPointer<ui::Button> &slot, const ui::I
 
 void GRSplitToolbarControls::place(ui::View *toolbar, qreal height, qreal margin)
 {
-    GRThemeManager &theme = GRThemeManager::sharedInstance();
-    placeButton(m_addButton, theme.gToolbarAddButtonImage(), m_actions.add, toolbar, QRectF(0, 0, 44, 44));
+    placeButton(m_addButton, m_actions.add, toolbar, QRectF(0, 0, 44, 44));
 
     // The switch keeps the place it was given when it was made.
     if (!m_switch) {
@@ -35,11 +33,23 @@ void GRSplitToolbarControls::place(ui::View *toolbar, qreal height, qreal margin
         toolbar->addSubview(m_switch);
 
     const QRectF refresh(0, height + 7 - 44 - 13, 44, 44);
-    placeButton(m_refreshButton, theme.gToolbarRefreshButtonImage(), m_actions.refresh, toolbar, refresh);
-    placeButton(m_cancelRefreshButton, theme.gToolbarCancelRefreshButtonImage(), m_actions.cancelRefresh, toolbar,
-                refresh);
-    placeButton(m_settingButton, theme.gToolbarSettingButtonImage(), m_actions.settings, toolbar,
-                QRectF(0, refresh.top() - margin - 20, 44, 44));
+    placeButton(m_refreshButton, m_actions.refresh, toolbar, refresh);
+    placeButton(m_cancelRefreshButton, m_actions.cancelRefresh, toolbar, refresh);
+    placeButton(m_settingButton, m_actions.settings, toolbar, QRectF(0, refresh.top() - margin - 20, 44, 44));
+    showTheme();
+}
+
+void GRSplitToolbarControls::showTheme()
+{
+    GRThemeManager &theme = GRThemeManager::sharedInstance();
+    const std::pair<ui::Button *, ui::Image> pictures[] = {
+        {m_addButton, theme.gToolbarAddButtonImage()},
+        {m_refreshButton, theme.gToolbarRefreshButtonImage()},
+        {m_cancelRefreshButton, theme.gToolbarCancelRefreshButtonImage()},
+        {m_settingButton, theme.gToolbarSettingButtonImage()}};
+    for (const auto &[button, picture] : pictures)
+        if (button)
+            button->setImage(picture);
 }
 
 void GRSplitToolbarControls::showRefreshing(bool downloading)

@@ -25,6 +25,8 @@ public:
     // Places the controls on a toolbar standing in a view `height` high, with `margin` between the
     // settings and refresh buttons.
     void place(ui::View *toolbar, qreal height, qreal margin);
+    // Gives the buttons the pictures of the theme in use.
+    void showTheme();
     // No-ops until the controls exist.
     void showRefreshing(bool downloading);
     void setSwitchEnabled(bool enabled);
@@ -37,8 +39,8 @@ public:
     GRSwitchView *showNewSwitch() const { return m_switch; }
 
 private:
-    void placeButton(QPointer<ui::Button> &slot, const ui::Image &image, const std::function<void()> &action,
-                     ui::View *toolbar, const QRectF &frame);
+    void placeButton(QPointer<ui::Button> &slot, const std::function<void()> &action, ui::View *toolbar,
+                     const QRectF &frame);
 
     QObject *m_receiver;
     Actions m_actions;

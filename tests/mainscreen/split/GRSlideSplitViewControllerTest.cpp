@@ -1,5 +1,6 @@
 #include "mainscreen/split/FakePanes.h"
 #include "appearance/bars/GRSplitViewToolbar.h"
+#include "appearance/theme/GRThemeManager.h"
 #include "appearance/views/GRSwitchView.h"
 #include "core/GRConfiguration.h"
 #include "mainscreen/split/GRSlideSplitViewController.h"
@@ -103,7 +104,9 @@ TEST(GRSlideSplitViewController, AFlickOnTheListBringsTheReaderForwardWithHintAn
     EXPECT_TRUE(s.reader->contentHighlighted());
     EXPECT_TRUE(s.split->view()->isUserInteractionEnabled());
     ASSERT_NE(s.split->dragHintView(), nullptr);
-    EXPECT_EQ(s.split->dragHintView()->frame().topLeft(), QPointF(44, 0));
+    EXPECT_EQ(s.split->dragHintView()->frame(),
+              QRectF(QPointF(44, 0), ui::Image::named(QStringLiteral("drag_left_pane_hint.png")).size()));
+    EXPECT_FALSE(s.split->dragHintView()->frame().isEmpty()) << "the hint shows its picture";
     ASSERT_NE(s.alerts.top(), nullptr);
     EXPECT_EQ(s.alerts.shown.size(), 1);
     EXPECT_FALSE(s.split->pageUpButton()->isViewHidden());
@@ -197,6 +200,27 @@ TEST(GRSlideSplitViewController, ToolbarButtonsFollowTheAccountAndTheOpenTag)
     s.mouse.tap(QPoint(22, 22));
     s.mouse.tap(QPoint(22, 748 - 50 + 22));
     EXPECT_EQ(s.tags->calls, (QStringList{"add", "cancel"}));
+}
+
+TEST(GRSlideSplitViewController, ToolbarPicturesFollowAThemeSwitch)
+{
+    MainScreen s;
+    GRThemeManager &theme = GRThemeManager::sharedInstance();
+    const auto wears = [](ui::Button *button, const ui::Image &picture,
+                          ui::ControlState state = ui::ControlStateFlag::Normal) {
+        return !picture.isNull() && button->imageForState(state).pixmap().cacheKey() == picture.pixmap().cacheKey();
+    };
+    for (int style : {GRThemeManager::BlackStyle, GRThemeManager::DefaultStyle}) {
+        theme.setThemeStyle(style);
+        EXPECT_TRUE(wears(s.split->addButtonControl(), theme.gToolbarAddButtonImage())) << style;
+        EXPECT_TRUE(wears(s.split->refreshButtonControl(), theme.gToolbarRefreshButtonImage())) << style;
+        EXPECT_TRUE(wears(s.split->cancelRefreshButtonControl(), theme.gToolbarCancelRefreshButtonImage())) << style;
+        EXPECT_TRUE(wears(s.split->settingButtonControl(), theme.gToolbarSettingButtonImage())) << style;
+        EXPECT_TRUE(wears(s.split->pageUpButton(), theme.gToolbarPageUpImage())) << style;
+        EXPECT_TRUE(wears(s.split->pageDownButton(), theme.gToolbarPageDownSelectedImage(),
+                          ui::ControlStateFlag::Highlighted))
+            << style;
+    }
 }
 
 TEST(GRSlideSplitViewController, AFadingListIsReleasedOnlyWhenItsFadeEndsAndNeverANewerOne)
