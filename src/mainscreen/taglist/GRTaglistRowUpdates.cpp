@@ -103,6 +103,8 @@ void GRTaglistRowUpdates::removeRows(const QList<GRTag *> &tags, GRGroup *group,
 
 void GRTaglistRowUpdates::expandLabel(GRTag *tag)
 {
+    // The rows below move: an info popover would point at another row.
+    m_list.editing().dismissCustomerPopOverController();
     GRGroup *group = nullptr;
     int row = GRGroup::NotFound;
     for (GRGroup *candidate : {m_list.subscriptionsGroup(), m_list.statesGroup(), m_list.sharingGroup()}) {

@@ -227,6 +227,22 @@ TEST_F(FeedInfoTest, ThePopoverStaysForItsOwnNodesFoldersAndGoesWhenOthersChange
     EXPECT_EQ(popover(), nullptr);
 }
 
+TEST_F(FeedInfoTest, OpeningOrClosingAFolderClosesThePopoverOverTheMovingRows)
+{
+    for (bool open : {false, true}) {
+        SCOPED_TRACE(open ? "opening" : "closing");
+        openFolders({"Alpha"});
+        if (open)
+            titled("Alpha")->setIsExpand(false);
+        ASSERT_NE(openInfo("T1"), nullptr);
+        ASSERT_TRUE(popover()->isPopoverVisible());
+        titled("Alpha")->setIsExpand(open);
+        settle();
+        EXPECT_TRUE(!popover() || !popover()->isPopoverVisible());
+        release();
+    }
+}
+
 TEST_F(FeedInfoTest, AFailedSubscriptionIsReported)
 {
     openFolders({"Recommended sources"});
