@@ -23,7 +23,7 @@ GRTaglistHeader::GRTaglistHeader(ui::View *view, QObject *parent) : QObject(pare
     m_shadowView = new ui::ImageView(theme.taglistTopbarShadowLineImage());
     m_shadowView->setFrame(QRectF(0, kShadowTop, width, m_shadowView->frame().height()));
     m_shadowView->setAutoresizingMask(ui::AutoresizingFlag::FlexibleWidth);
-    m_shadowView->setViewHidden(true);
+    m_shadowView->setAlpha(0);
     view->addSubview(m_shadowView);
 
     m_tagsButton = makeGroupButton(0);
@@ -129,6 +129,14 @@ void GRTaglistHeader::animationButtonBottomLight(qreal x)
 
 void GRTaglistHeader::showListAtTop(bool atTop)
 {
-    m_shadowView->setViewHidden(atTop);
+    animationShadowImage(atTop);
     m_groupLineImageView->setIsDrawBottomLine(atTop);
+}
+
+void GRTaglistHeader::animationShadowImage(bool atTop)
+{
+    const qreal alpha = atTop ? 0 : 1;
+    if (m_shadowView->alpha() == alpha)
+        return;
+    ui::ViewAnimation::animate({kShadowFadeDuration}, [this, alpha] { m_shadowView->setAlpha(alpha); });
 }

@@ -17,6 +17,7 @@ public:
     static constexpr qreal kButtonWidth = 85;
     static constexpr qreal kButtonHeight = 39;
     static constexpr qreal kShadowTop = 41;
+    static constexpr double kShadowFadeDuration = 0.2;
 
     // Builds the views into `view` (its width sets the edge's and the shadow's).
     explicit GRTaglistHeader(ui::View *view, QObject *parent = nullptr);
@@ -38,8 +39,9 @@ public:
     // Moves the marker under a button at `x` over 0.1 seconds.
     void animationButtonBottomLight(qreal x);
     // At its top the list shows no shadow and the edge draws its bottom line; scrolled, the
-    // reverse.
+    // reverse. The shadow fades.
     void showListAtTop(bool atTop);
+    void animationShadowImage(bool atTop);
 
 private:
     ui::Button *makeGroupButton(qreal x);

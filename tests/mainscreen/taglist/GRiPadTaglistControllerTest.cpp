@@ -8,6 +8,7 @@
 #include "mainscreen/taglist/GRGroup.h"
 #include "mainscreen/taglist/GRiPadTagTableViewCell.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/views/ImageView.h"
 #include "reader/GRAccount.h"
 #include "reader/model/GRTag.h"
 #include "support/QtPrinters.h"
@@ -137,6 +138,30 @@ TEST_F(GRiPadTaglistControllerTest, TheHeaderButtonsShowOneGroupAtATimeAndEditOn
         EXPECT_FALSE(edit->isSelected());
         EXPECT_EQ(edit->currentTitle(), "Edit");
     }
+}
+
+TEST_F(GRiPadTaglistControllerTest, TheHeaderShadowFadesInWhenTheListScrollsAndOutAtItsTop)
+{
+    ui::ImageView *shadow = header()->shadowView();
+    ui::Layer &layer = shadow->layer();
+    EXPECT_EQ(shadow->alpha(), 0) << "none at the top";
+
+    list->tableView()->setContentOffset(QPointF(0, 60), false);
+    list->scrollViewDidScroll(list->tableView());
+    EXPECT_FALSE(shadow->isViewHidden());
+    EXPECT_EQ(shadow->alpha(), 1);
+    driver.advance(0.1);
+    EXPECT_NEAR(layer.presentationOpacity(), 0.5, 0.2) << "half way through its 0.2 s fade";
+    driver.advance(0.15);
+    EXPECT_EQ(layer.presentationOpacity(), 1);
+
+    list->tableView()->setContentOffset(QPointF(0, 0), false);
+    list->scrollViewDidEndDragging(list->tableView(), false);
+    EXPECT_EQ(shadow->alpha(), 0);
+    driver.advance(0.1);
+    EXPECT_NEAR(layer.presentationOpacity(), 0.5, 0.2);
+    settle();
+    EXPECT_EQ(layer.presentationOpacity(), 0);
 }
 
 TEST_F(GRiPadTaglistControllerTest, ATappedRowOpensItsItemsExceptTheRecommendedSources)
