@@ -193,18 +193,31 @@ void GREditQueue::saveStoredEdits()
     m_save.save(accountContext());
 }
 
-bool GREditQueue::storeFailedOperation(GROperation *operation)
+bool GREditQueue::isRefusal(const foundation::Error &error)
 {
-    if (operation->retryCount() >= MaximumRetryCount) {
+    // Time-outs, a lost or missing network, a busy or failing server, an expired sign-in and
+    // rate limits say nothing about the edit itself: it goes again with the next token.
+    if (error.domain() != QLatin1String("http"))
+        return false;
+    const int status = error.code();
+    return status >= 400 && status < 500 && status != 401 && status != 408 && status != 429;
+}
+
+bool GREditQueue::storeFailedOperation(GROperation *operation, bool refused)
+{
+    if (refused && operation->retryCount() >= MaximumRetryCount) {
         foundation::log(QStringLiteral("Edit given up after %1 attempts: %2")
                             .arg(operation->retryCount() + 1)
                             .arg(operation->description()));
         return false;
     }
-    if (GRRetryOperation *record = recordOf(operation))
-        record->setRetryTimes(operation->retryCount());
-    else
-        GRRetryOperation::storeOperation(*operation);
+    GRRetryOperation *record = recordOf(operation);
+    if (!record)
+        record = GRRetryOperation::storeOperation(*operation);
+    // A replay runs at the stored count + 1, so a failure that does not count keeps the count
+    // this attempt started from.
+    if (record)
+        record->setRetryTimes(refused ? operation->retryCount() : operation->retryCount() - 1);
     return true;
 }
 
@@ -212,16 +225,17 @@ bool GREditQueue::storeFailedOperation(GROperation *operation)
 
 void GREditQueue::operationSucceedExecuted(GROperation *operation)
 {
-    endOperation(operation, true);
+    endOperation(operation, {});
 }
 
-void GREditQueue::operationFailedExecutedWithError(GROperation *operation, const foundation::Error &)
+void GREditQueue::operationFailedExecutedWithError(GROperation *operation, const foundation::Error &error)
 {
-    endOperation(operation, false);
+    endOperation(operation, error);
 }
 
-void GREditQueue::endOperation(GROperation *operation, bool succeeded)
+void GREditQueue::endOperation(GROperation *operation, const std::optional<foundation::Error> &failure)
 {
+    const bool succeeded = !failure;
     // Keep the call alive until its own reply handler has returned.
     std::shared_ptr<GROperation> ended;
     for (qsizetype i = 0; i < m_operations.size(); ++i) {
@@ -233,7 +247,7 @@ void GREditQueue::endOperation(GROperation *operation, bool succeeded)
 
     // A refused call keeps its record, and those of the follow-ups it has not sent yet.
     forgetSentFollowRecords(operation);
-    const bool stored = !succeeded && storeFailedOperation(operation);
+    const bool stored = !succeeded && storeFailedOperation(operation, isRefusal(*failure));
     forgetRecords(operation, !stored);
 
     m_owner->editQueueDidEndOperation(operation, succeeded);

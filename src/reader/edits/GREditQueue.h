@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <memory>
+#include <optional>
 
 class GREditQueueOwner;
 class GRRetryOperation;
@@ -19,7 +20,8 @@ class GRRetryOperation;
 // given up; stored calls are replayed after each new token, by priority and then by age.
 //
 // A record carries its call's retry count, and a call refused again at retry count
-// MaximumRetryCount is given up. Saves never wait for an import's save: a busy store is tried
+// MaximumRetryCount is given up. Only a reply in which the service refuses the edit counts;
+// a call that fails on the way (time-out, no network, a server error) keeps its count. Saves never wait for an import's save: a busy store is tried
 // again shortly.
 //
 // Main thread only; the queue is the delegate of the calls it holds.
@@ -27,7 +29,7 @@ class GREditQueue : public GROperationDelegate {
 public:
     enum class PendingEdits { Store, Drop };
 
-    // A call that fails at this retry count is not stored again.
+    // A call refused at this retry count is not stored again.
     static constexpr int MaximumRetryCount = 2;
 
     explicit GREditQueue(GREditQueueOwner *owner);
@@ -60,9 +62,12 @@ public:
 
 private:
     void executeNextOperation();
-    void endOperation(GROperation *operation, bool succeeded);
+    // No failure: the call succeeded.
+    void endOperation(GROperation *operation, const std::optional<foundation::Error> &failure);
+    // Whether the service itself refused the edit, rather than the call failing on the way.
+    static bool isRefusal(const foundation::Error &error);
     // Updates the failed call's record; false (nothing stored) when the call is given up.
-    bool storeFailedOperation(GROperation *operation);
+    bool storeFailedOperation(GROperation *operation, bool refused);
     void storePendingOperation(GROperation *operation);
     // The records of a call and of its follow-ups, as they were written when it was queued.
     void forgetRecords(const GROperation *operation, bool deleting);

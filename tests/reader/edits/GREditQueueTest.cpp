@@ -5,14 +5,20 @@
 #include "platform/store/Context.h"
 #include "reader/model/GRCoreData.h"
 #include "reader/edits/GROperation.h"
+#include "net/OWHttpRequest.h"
 #include "reader/model/GRRetryOperation.h"
+#include "support/FakeNetworkReachability.h"
+#include "support/ManualClock.h"
 
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
+#include <cctype>
 #include <gtest/gtest.h>
+#include <optional>
 
 using testsupport::FakeReply;
 
@@ -216,7 +222,7 @@ TEST_F(GREditQueueTest, AFailedKeepUnreadIsStoredWhole_AndReplaysMarkUnreadFirst
 
 TEST_F(GREditQueueTest, AnEditTheServiceAlwaysRefusesIsGivenUpAfterThreeAttemptsAcrossLaunches)
 {
-    service.setScript([](const EditService::Call &) { return FakeReply::status(500, "No"); });
+    service.setScript([](const EditService::Call &) { return FakeReply::status(400, "Error=InvalidItem"); });
     queue.addOperatoin(makeOperation([](GROperation &o) { o.setForMarkAsLike(kItem); }));
     ASSERT_TRUE(waitUntilIdle());
     ASSERT_EQ(records().size(), 1);
@@ -239,6 +245,97 @@ TEST_F(GREditQueueTest, AnEditTheServiceAlwaysRefusesIsGivenUpAfterThreeAttempts
     tokenArrived();
     EXPECT_EQ(service.callCount(), 3) << "nothing left to replay";
 }
+
+// How the service is down while the edits are tried.
+struct Outage {
+    const char *name;
+    FakeReply reply;
+    bool offline = false; // the device has no network
+    bool stalls = false;  // no answer comes until the request times out
+};
+
+void PrintTo(const Outage &outage, std::ostream *out)
+{
+    *out << outage.name;
+}
+
+class GREditQueueOutageTest : public GREditQueueTest, public ::testing::WithParamInterface<Outage> {
+protected:
+    // Lets the queue run until it is empty, timing out each call on the clock when asked.
+    bool runUntilIdle(testsupport::ManualClock &clock, bool timeOutCalls)
+    {
+        int seen = service.callCount();
+        while (!queue.operations().isEmpty()) {
+            if (!QTest::qWaitFor([&] { return queue.operations().isEmpty() || service.callCount() > seen; }, 10000))
+                return false;
+            if (service.callCount() > seen) {
+                seen = service.callCount();
+                if (timeOutCalls)
+                    clock.advance(OWHttpRequest::DefaultRequestTimeout + std::chrono::seconds(1));
+            }
+        }
+        return true;
+    }
+};
+
+TEST_P(GREditQueueOutageTest, EditsOutliveAnyNumberOfFailedAttemptsAndArriveOnceInOrderWhenTheServiceIsBack)
+{
+    testsupport::ManualClock clock;
+    std::optional<testsupport::FakeNetworkReachability> network;
+    if (GetParam().offline)
+        network.emplace(testsupport::FakeNetworkReachability::Network::Offline);
+    service.setScript([reply = GetParam().reply](const EditService::Call &) { return reply; });
+
+    const QList<std::function<void(GROperation &)>> edits = {
+        [](GROperation &o) { o.setForMarkAsStarred(kItem); },
+        [](GROperation &o) { o.setForMarkAsLike(kItem); },
+        [](GROperation &o) { o.setForMarkAsShared(kItem); },
+    };
+    for (const auto &build : edits) {
+        clock.advance(std::chrono::seconds(1));
+        queue.addOperatoin(makeOperation(build));
+    }
+    ASSERT_TRUE(runUntilIdle(clock, GetParam().stalls));
+    for (int refresh = 0; refresh < 5; ++refresh) {
+        SCOPED_TRACE(refresh);
+        if (refresh == 2)
+            relaunchStore();
+        tokenArrived();
+        ASSERT_TRUE(runUntilIdle(clock, GetParam().stalls));
+        ASSERT_EQ(records().size(), edits.size()) << "no edit is given up while the service is unreachable";
+    }
+    EXPECT_EQ(service.callCount(), 6 * int(edits.size()));
+    EXPECT_TRUE(logged.filter("given up").isEmpty());
+
+    network.reset();
+    service.setScript({});
+    const int before = service.callCount();
+    tokenArrived();
+    ASSERT_TRUE(runUntilIdle(clock, false));
+    const QList<EditService::Call> calls = service.calls().mid(before);
+    QStringList states;
+    for (const EditService::Call &call : calls)
+        states.append(call.form.value("a").section('/', -1));
+    EXPECT_EQ(states, (QStringList{"starred", "like", "broadcast"}));
+    EXPECT_TRUE(records().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FailureShapes, GREditQueueOutageTest,
+    ::testing::Values(Outage{"server error", FakeReply::status(500, "Internal error")},
+                      Outage{"unavailable", FakeReply::status(503, "Down for maintenance")},
+                      Outage{"rate limited", FakeReply::status(429, "Slow down")},
+                      Outage{"expired sign-in", FakeReply::status(401, "Unauthorized")},
+                      Outage{"connection lost", FakeReply::text("OK").dropped()},
+                      Outage{"no network", FakeReply::text("OK").dropped(), true},
+                      // The answer is late enough for the clock to time the call out first, and early
+                      // enough not to hold every server thread.
+                      Outage{"timed out", FakeReply::text("OK").delayedBy(std::chrono::seconds(3)), false, true}),
+    [](const ::testing::TestParamInfo<Outage> &param) {
+        std::string name = param.param.name;
+        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        return name;
+    });
 
 TEST_F(GREditQueueTest, PendingEditsAreStoredAtTerminationAndReplayByPriorityThenAge)
 {
