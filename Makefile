@@ -2,8 +2,9 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
+SECONDS ?= 60
 
-.PHONY: deps configure build run demo test bench clean
+.PHONY: deps configure build run demo test bench fuzz clean
 
 deps:
 	@bash scripts/install-deps
@@ -29,5 +30,9 @@ bench: deps
 	@cmake --build $(BUILD_DIR)-bench -j $(JOBS) --target benchmarks
 	@for b in $(BUILD_DIR)-bench/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
+# Every fuzz target for SECONDS seconds on its seed corpus (clang; not part of CI).
+fuzz: deps
+	@bash scripts/fuzz $(BUILD_DIR)-fuzz $(SECONDS)
+
 clean:
-	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench
+	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench $(BUILD_DIR)-fuzz
