@@ -7,6 +7,7 @@
 #include "analytics/ads/TallyFileCache.h"
 #include "analytics/ads/TallyImageCache.h"
 #include "platform/foundation/StandardPaths.h"
+#include "support/FileMode.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,6 +62,16 @@ TEST_F(ImageCacheTest, TheFortyFirstPictureDropsTheLeastRecentlyUsed)
     EXPECT_EQ(cache.storedIds().size(), 40) << "saving a held id again evicts nothing";
     EXPECT_TRUE(cache.storedIds().contains(3));
     EXPECT_EQ(cache.get(41).pixelColor(0, 0), QColor(200, 200, 200));
+}
+
+TEST_F(ImageCacheTest, CacheFilesAreReadableByTheOwnerOnly)
+{
+    cache.save(picture(7), 7);
+    const QString parser = files->save(QStringLiteral("a parser"), QStringLiteral("adParser"));
+    for (const QString &path : {files->createFilePath(TallyImageCache::imageIdToFileName(7)), parser}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(testsupport::unixMode(path), 0600);
+    }
 }
 
 TEST_F(ImageCacheTest, APictureWhoseFileIsGoneIsForgotten)

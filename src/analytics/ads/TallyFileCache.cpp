@@ -47,7 +47,8 @@ QString TallyFileCache::createFilePath(const QString &prefix) const
 QString TallyFileCache::save(const QVariant &object, const QString &prefix) const
 {
     const QString path = createFilePath(prefix);
-    return foundation::KeyedArchiver::archiveRootObject(object, path) ? path : QString();
+    // Owner-only, as every other file of the analytics.
+    return foundation::KeyedArchiver::archiveRootObject(object, path, foundation::FileProtection::OwnerOnly) ? path : QString();
 }
 
 QVariant TallyFileCache::get(const QString &prefix, const foundation::KeyedUnarchiver::ClassTable &classes) const
