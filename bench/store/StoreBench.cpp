@@ -1,5 +1,5 @@
-// Imports through the object store against raw SQLite prepared inserts of the same rows, and
-// how long each merge of an import page holds the main thread.
+// Imports through the object store against raw SQLite prepared inserts of the same rows, in
+// alternating runs, and how long each merge of an import page holds the main thread.
 #include "platform/store/Context.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/StoreCoordinator.h"
@@ -8,13 +8,15 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -67,7 +69,21 @@ const QList<ItemRow> &rows()
     return all;
 }
 
+struct Timing {
+    double wallSeconds = 0;
+    double cpuSeconds = 0; // every thread of the process
+};
+
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 struct Results {
+    QList<double> wallRatios; // store rate over raw rate, one per pair of runs
+    QList<double> cpuRatios;
     double storeRate = 0;
     double rawRate = 0;
     qint64 longestMergeNs = 0;
@@ -75,80 +91,82 @@ struct Results {
 };
 Results results;
 
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
 // The store: a worker context imports in pages; each page's save is merged into the main
 // context (which holds the feeds with their items loaded) on the main thread.
-void BM_StoreImport(benchmark::State &state)
+Timing storeImport()
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        QTemporaryDir dir;
-        auto coordinator = std::make_shared<store::StoreCoordinator>(GRStoreModel::sharedModel());
-        coordinator->addStore(store::StoreCoordinator::StoreType::SQLite, dir.filePath("bench.sqlite"));
-        store::Context main(coordinator);
-        QList<store::ObjectId> feedIds;
-        QList<store::ManagedObject *> feeds;
-        for (int f = 0; f < FeedCount; ++f) {
-            store::ManagedObject *feed = main.insertObject("Feed");
-            feed->setValue("id", QStringLiteral("feed/http://example.com/%1/rss").arg(f));
-            feeds.append(feed);
-        }
-        main.save();
-        for (store::ManagedObject *feed : feeds) {
-            feedIds.append(feed->objectId());
-            feed->objects("items");
-        }
-        std::atomic<bool> done{false};
-        state.ResumeTiming();
-
-        QElapsedTimer wall;
-        wall.start();
-        std::unique_ptr<QThread> importer(QThread::create([&] {
-            store::Context worker(coordinator);
-            QObject::connect(&worker, &store::Context::didSave, &main, [&](const store::SaveNotification &note) {
-                QElapsedTimer merge;
-                merge.start();
-                main.mergeChangesFromSave(note);
-                results.longestMergeNs = std::max(results.longestMergeNs, merge.nsecsElapsed());
-                merge.restart();
-                for (store::ManagedObject *feed : feeds)
-                    feed->objects("items"); // what a list on screen then reloads
-                results.longestReloadNs = std::max(results.longestReloadNs, merge.nsecsElapsed());
-            }, Qt::QueuedConnection);
-            QList<store::ManagedObject *> tags;
-            for (const store::ObjectId &id : feedIds)
-                tags.append(worker.objectWithId(id));
-            const QList<ItemRow> &all = rows();
-            for (int i = 0; i < ItemCount; ++i) {
-                const ItemRow &row = all.at(i);
-                store::ManagedObject *item = worker.insertObject("Item");
-                item->setValue("id", row.id);
-                item->setValue("title", row.title);
-                item->setValue("link", row.link);
-                item->setValue("author", row.author);
-                item->setValue("source_title", row.sourceTitle);
-                item->setValue("source_streamid", row.sourceStreamId);
-                item->setValue("categories", row.categories);
-                item->setValue("published", row.published);
-                item->setValue("textStatus", 1);
-                item->setValue("pureSummary", row.pureSummary);
-                store::ManagedObject *content = worker.insertObject("Content");
-                content->setValue("summary", row.summary);
-                item->setObject("content", content);
-                tags.at(i % FeedCount)->addObject("items", item);
-                if ((i + 1) % PageSize == 0)
-                    worker.save();
-            }
-            done = true;
-        }));
-        importer->start();
-        while (!done || importer->isRunning())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        importer->wait();
-        QCoreApplication::processEvents();
-        const double seconds = double(wall.nsecsElapsed()) / 1e9;
-        results.storeRate = std::max(results.storeRate, ItemCount / seconds);
+    QTemporaryDir dir;
+    auto coordinator = std::make_shared<store::StoreCoordinator>(GRStoreModel::sharedModel());
+    coordinator->addStore(store::StoreCoordinator::StoreType::SQLite, dir.filePath("bench.sqlite"));
+    store::Context main(coordinator);
+    QList<store::ObjectId> feedIds;
+    QList<store::ManagedObject *> feeds;
+    for (int f = 0; f < FeedCount; ++f) {
+        store::ManagedObject *feed = main.insertObject("Feed");
+        feed->setValue("id", QStringLiteral("feed/http://example.com/%1/rss").arg(f));
+        feeds.append(feed);
     }
-    state.SetItemsProcessed(state.iterations() * ItemCount);
+    main.save();
+    for (store::ManagedObject *feed : feeds) {
+        feedIds.append(feed->objectId());
+        feed->objects("items");
+    }
+
+    const double cpu = processCpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    std::unique_ptr<QThread> importer(QThread::create([&] {
+        store::Context worker(coordinator);
+        QObject::connect(&worker, &store::Context::didSave, &main, [&](const store::SaveNotification &note) {
+            QElapsedTimer merge;
+            merge.start();
+            main.mergeChangesFromSave(note);
+            results.longestMergeNs = std::max(results.longestMergeNs, merge.nsecsElapsed());
+            merge.restart();
+            for (store::ManagedObject *feed : feeds)
+                feed->objects("items"); // what a list on screen then reloads
+            results.longestReloadNs = std::max(results.longestReloadNs, merge.nsecsElapsed());
+        }, Qt::QueuedConnection);
+        QList<store::ManagedObject *> tags;
+        for (const store::ObjectId &id : feedIds)
+            tags.append(worker.objectWithId(id));
+        const QList<ItemRow> &all = rows();
+        for (int i = 0; i < ItemCount; ++i) {
+            const ItemRow &row = all.at(i);
+            store::ManagedObject *item = worker.insertObject("Item");
+            item->setValue("id", row.id);
+            item->setValue("title", row.title);
+            item->setValue("link", row.link);
+            item->setValue("author", row.author);
+            item->setValue("source_title", row.sourceTitle);
+            item->setValue("source_streamid", row.sourceStreamId);
+            item->setValue("categories", row.categories);
+            item->setValue("published", row.published);
+            item->setValue("textStatus", 1);
+            item->setValue("pureSummary", row.pureSummary);
+            store::ManagedObject *content = worker.insertObject("Content");
+            content->setValue("summary", row.summary);
+            item->setObject("content", content);
+            tags.at(i % FeedCount)->addObject("items", item);
+            if ((i + 1) % PageSize == 0)
+                worker.save();
+        }
+    }));
+    // The main loop sleeps between events, as an application's does, until the importer ends
+    // and every merge it sent is done.
+    QEventLoop loop;
+    QObject::connect(importer.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    importer->start();
+    loop.exec();
+    importer->wait();
+    QCoreApplication::processEvents();
+    return {double(wall.nsecsElapsed()) / 1e9, processCpuSeconds() - cpu};
 }
 
 bool run(sqlite3 *db, const char *sql)
@@ -163,86 +181,97 @@ void bindText(sqlite3_stmt *statement, int index, const QString &text)
 }
 
 // The baseline: the same rows through sqlite3 prepared statements into the same tables.
-void BM_RawSqliteInsert(benchmark::State &state)
+Timing rawSqliteInsert()
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        QTemporaryDir dir;
-        {
-            auto coordinator = std::make_shared<store::StoreCoordinator>(GRStoreModel::sharedModel());
-            coordinator->addStore(store::StoreCoordinator::StoreType::SQLite, dir.filePath("raw.sqlite"));
-        }
-        sqlite3 *db = nullptr;
-        sqlite3_open(dir.filePath("raw.sqlite").toUtf8().constData(), &db);
-        run(db, "PRAGMA journal_mode=WAL");
-        run(db, "PRAGMA synchronous=NORMAL");
-        sqlite3_stmt *item = nullptr;
-        sqlite3_stmt *content = nullptr;
-        sqlite3_stmt *join = nullptr;
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO \"Item\" (Z_PK, Z_ENT, \"id\", \"title\", \"link\", \"author\", \"source_title\", "
-                           "\"source_streamid\", \"categories\", \"published\", \"textStatus\", \"pureSummary\", \"content\") "
-                           "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                           -1, &item, nullptr);
-        sqlite3_prepare_v2(db, "INSERT INTO \"Content\" (Z_PK, Z_ENT, \"summary\", \"item\") VALUES (?,?,?,?)", -1,
-                           &content, nullptr);
-        sqlite3_prepare_v2(db, "INSERT INTO \"Z_Item_parentTags\" (Z_SRC, Z_DST) VALUES (?,?)", -1, &join, nullptr);
-        const int itemEntity = GRStoreModel::sharedModel()->entity("Item")->entityId();
-        const int contentEntity = GRStoreModel::sharedModel()->entity("Content")->entityId();
-        state.ResumeTiming();
-
-        QElapsedTimer wall;
-        wall.start();
-        const QList<ItemRow> &all = rows();
-        run(db, "BEGIN IMMEDIATE");
-        for (int i = 0; i < ItemCount; ++i) {
-            const ItemRow &row = all.at(i);
-            const qint64 key = i + 1;
-            sqlite3_bind_int64(item, 1, key);
-            sqlite3_bind_int(item, 2, itemEntity);
-            bindText(item, 3, row.id);
-            bindText(item, 4, row.title);
-            bindText(item, 5, row.link);
-            bindText(item, 6, row.author);
-            bindText(item, 7, row.sourceTitle);
-            bindText(item, 8, row.sourceStreamId);
-            sqlite3_bind_blob(item, 9, row.archivedCategories.constData(), int(row.archivedCategories.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int64(item, 10, row.published);
-            sqlite3_bind_int(item, 11, 1);
-            bindText(item, 12, row.pureSummary);
-            sqlite3_bind_int64(item, 13, key);
-            sqlite3_step(item);
-            sqlite3_reset(item);
-            sqlite3_bind_int64(content, 1, key);
-            sqlite3_bind_int(content, 2, contentEntity);
-            bindText(content, 3, row.summary);
-            sqlite3_bind_int64(content, 4, key);
-            sqlite3_step(content);
-            sqlite3_reset(content);
-            sqlite3_bind_int64(join, 1, key);
-            sqlite3_bind_int64(join, 2, 1 + i % FeedCount);
-            sqlite3_step(join);
-            sqlite3_reset(join);
-            if ((i + 1) % PageSize == 0) {
-                run(db, "COMMIT");
-                if (i + 1 < ItemCount)
-                    run(db, "BEGIN IMMEDIATE");
-            }
-        }
-        const double seconds = double(wall.nsecsElapsed()) / 1e9;
-        results.rawRate = std::max(results.rawRate, ItemCount / seconds);
-        state.PauseTiming();
-        sqlite3_finalize(item);
-        sqlite3_finalize(content);
-        sqlite3_finalize(join);
-        sqlite3_close(db);
-        state.ResumeTiming();
+    QTemporaryDir dir;
+    {
+        auto coordinator = std::make_shared<store::StoreCoordinator>(GRStoreModel::sharedModel());
+        coordinator->addStore(store::StoreCoordinator::StoreType::SQLite, dir.filePath("raw.sqlite"));
     }
-    state.SetItemsProcessed(state.iterations() * ItemCount);
+    sqlite3 *db = nullptr;
+    sqlite3_open(dir.filePath("raw.sqlite").toUtf8().constData(), &db);
+    run(db, "PRAGMA journal_mode=WAL");
+    run(db, "PRAGMA synchronous=NORMAL");
+    sqlite3_stmt *item = nullptr;
+    sqlite3_stmt *content = nullptr;
+    sqlite3_stmt *join = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO \"Item\" (Z_PK, Z_ENT, \"id\", \"title\", \"link\", \"author\", \"source_title\", "
+                       "\"source_streamid\", \"categories\", \"published\", \"textStatus\", \"pureSummary\", \"content\") "
+                       "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                       -1, &item, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO \"Content\" (Z_PK, Z_ENT, \"summary\", \"item\") VALUES (?,?,?,?)", -1,
+                       &content, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO \"Z_Item_parentTags\" (Z_SRC, Z_DST) VALUES (?,?)", -1, &join, nullptr);
+    const int itemEntity = GRStoreModel::sharedModel()->entity("Item")->entityId();
+    const int contentEntity = GRStoreModel::sharedModel()->entity("Content")->entityId();
+
+    const double cpu = processCpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    const QList<ItemRow> &all = rows();
+    run(db, "BEGIN IMMEDIATE");
+    for (int i = 0; i < ItemCount; ++i) {
+        const ItemRow &row = all.at(i);
+        const qint64 key = i + 1;
+        sqlite3_bind_int64(item, 1, key);
+        sqlite3_bind_int(item, 2, itemEntity);
+        bindText(item, 3, row.id);
+        bindText(item, 4, row.title);
+        bindText(item, 5, row.link);
+        bindText(item, 6, row.author);
+        bindText(item, 7, row.sourceTitle);
+        bindText(item, 8, row.sourceStreamId);
+        sqlite3_bind_blob(item, 9, row.archivedCategories.constData(), int(row.archivedCategories.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(item, 10, row.published);
+        sqlite3_bind_int(item, 11, 1);
+        bindText(item, 12, row.pureSummary);
+        sqlite3_bind_int64(item, 13, key);
+        sqlite3_step(item);
+        sqlite3_reset(item);
+        sqlite3_bind_int64(content, 1, key);
+        sqlite3_bind_int(content, 2, contentEntity);
+        bindText(content, 3, row.summary);
+        sqlite3_bind_int64(content, 4, key);
+        sqlite3_step(content);
+        sqlite3_reset(content);
+        sqlite3_bind_int64(join, 1, key);
+        sqlite3_bind_int64(join, 2, 1 + i % FeedCount);
+        sqlite3_step(join);
+        sqlite3_reset(join);
+        if ((i + 1) % PageSize == 0) {
+            run(db, "COMMIT");
+            if (i + 1 < ItemCount)
+                run(db, "BEGIN IMMEDIATE");
+        }
+    }
+    const Timing timing{double(wall.nsecsElapsed()) / 1e9, processCpuSeconds() - cpu};
+    sqlite3_finalize(item);
+    sqlite3_finalize(content);
+    sqlite3_finalize(join);
+    sqlite3_close(db);
+    return timing;
 }
 
-BENCHMARK(BM_StoreImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_RawSqliteInsert)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// Runs of the two alternate, so that a change in the machine's load meets both alike; each pair
+// gives one ratio.
+void BM_StoreImportAgainstRawSqlite(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const Timing raw = rawSqliteInsert();
+        const Timing imported = storeImport();
+        results.rawRate = std::max(results.rawRate, ItemCount / raw.wallSeconds);
+        results.storeRate = std::max(results.storeRate, ItemCount / imported.wallSeconds);
+        results.wallRatios.append(raw.wallSeconds / imported.wallSeconds);
+        results.cpuRatios.append(raw.cpuSeconds / imported.cpuSeconds);
+        state.SetIterationTime(imported.wallSeconds);
+    }
+    state.SetItemsProcessed(state.iterations() * ItemCount);
+    state.counters["wall_ratio"] = median(results.wallRatios);
+    state.counters["cpu_ratio"] = median(results.cpuRatios);
+}
+
+BENCHMARK(BM_StoreImportAgainstRawSqlite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
 } // namespace
 
@@ -253,9 +282,11 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (results.storeRate > 0 && results.rawRate > 0) {
-        std::printf("store import: %.0f items/s, raw SQLite: %.0f items/s, ratio %.2f (goal at least 0.25)\n",
-                    results.storeRate, results.rawRate, results.storeRate / results.rawRate);
+    if (!results.wallRatios.isEmpty()) {
+        std::printf("store import: best %.0f items/s, raw SQLite: best %.0f items/s; median ratio of %lld paired runs "
+                    "%.2f (goal at least 0.8); CPU time of all threads, raw over store: %.2f\n",
+                    results.storeRate, results.rawRate, qint64(results.wallRatios.size()), median(results.wallRatios),
+                    median(results.cpuRatios));
         std::printf("longest merge on the main thread: %.2f ms (goal at most 50 ms); longest reload of the "
                     "feeds' items after it: %.2f ms\n",
                     results.longestMergeNs / 1e6, results.longestReloadNs / 1e6);

@@ -114,7 +114,6 @@ ManagedObject *Context::attach(ManagedObject *object, const EntityDescription *e
     object->m_entity = entity;
     object->m_context = this;
     object->m_id = ObjectId(m_coordinator->identifier(), entity, key);
-    object->m_slots.resize(size_t(entity->propertyCount()));
     m_owned.emplace_back(object);
     m_registered[entity->root()].insert(key, object);
     return object;
@@ -125,6 +124,7 @@ void Context::unregister(ManagedObject *object)
     m_registered[object->entity()->root()].remove(object->objectId().primaryKey());
     m_inserted.remove(object);
     m_updated.remove(object);
+    m_memberChanges.forget(object);
 }
 
 ManagedObject *Context::objectForRow(const EntityDescription *entity, qint64 key, bool exact)
@@ -150,7 +150,7 @@ void Context::fill(ManagedObject *object, const QSqlQuery &query, int firstColum
     const StoreSchema &schema = m_coordinator->schema();
     for (int i = 0; i < entity->propertyCount(); ++i) {
         const int position = schema.columnPosition(entity, i);
-        ManagedObject::Slot &slot = object->m_slots[size_t(i)];
+        ManagedObject::Slot &slot = object->slot(i);
         if (position < 0 || slot.dirty)
             continue;
         const QVariant column = query.value(firstColumn + position);
@@ -186,6 +186,7 @@ bool Context::fireFault(ManagedObject *object)
     }
     if (!found) {
         // A row that is gone reads as empty rather than failing every accessor.
+        object->allocateSlots();
         for (ManagedObject::Slot &slot : object->m_slots)
             slot.loaded = true;
     }
@@ -196,7 +197,7 @@ bool Context::fireFault(ManagedObject *object)
 
 void Context::markChanged(ManagedObject *object, int index)
 {
-    ManagedObject::Slot &slot = object->m_slots[size_t(index)];
+    ManagedObject::Slot &slot = object->slot(index);
     if (!slot.dirty) {
         slot.dirty = true;
         ++object->m_dirtyCount;
@@ -219,7 +220,7 @@ ManagedObject *Context::resolveTarget(ManagedObject *object, int index)
 
 const QSet<ManagedObject *> &Context::members(ManagedObject *object, int index)
 {
-    ManagedObject::Slot &slot = object->m_slots[size_t(index)];
+    ManagedObject::Slot &slot = object->slot(index);
     if (slot.members)
         return *slot.members;
     slot.members = std::make_unique<QSet<ManagedObject *>>();
@@ -257,6 +258,23 @@ const QSet<ManagedObject *> &Context::members(ManagedObject *object, int index)
     return *slot.members;
 }
 
+void Context::mergeMembers(ManagedObject *object, int index, const SaveNotification::MemberChanges &changes,
+                           const QHash<ObjectId, ManagedObject *> &leaving)
+{
+    // The members in memory move as the store's rows did, so a long list is not read again.
+    QSet<ManagedObject *> &set = *object->slot(index).members;
+    for (const ObjectId &id : changes.removed)
+        set.remove(leaving.value(id));
+    const QString &store = m_coordinator->identifier();
+    for (const ObjectId &id : changes.added) {
+        if (id.storeIdentifier() != store)
+            continue;
+        ManagedObject *member = objectForRow(id.entity(), id.primaryKey(), true);
+        if (!member->m_deleted)
+            set.insert(member);
+    }
+}
+
 int Context::inverseIndex(const ManagedObject *object, int index, const ManagedObject *target) const
 {
     const RelationshipDescription &relationship = object->entity()->relationship(index);
@@ -276,14 +294,20 @@ void Context::assignToOne(ManagedObject *object, int index, ManagedObject *targe
 void Context::insertIntoSet(ManagedObject *object, int index, ManagedObject *member)
 {
     members(object, index);
-    object->m_slots[size_t(index)].members->insert(member);
+    QSet<ManagedObject *> &set = *object->slot(index).members;
+    if (!set.contains(member)) {
+        set.insert(member);
+        if (!object->m_inserted)
+            m_memberChanges.record(object, index, member, true);
+    }
     markChanged(object, index);
 }
 
 void Context::removeFromSet(ManagedObject *object, int index, ManagedObject *member)
 {
     members(object, index);
-    object->m_slots[size_t(index)].members->remove(member);
+    if (object->slot(index).members->remove(member) && !object->m_inserted)
+        m_memberChanges.record(object, index, member, false);
     markChanged(object, index);
 }
 
@@ -385,7 +409,7 @@ ManagedObject *Context::insertObject(const QString &entityName)
                                    m_coordinator->allocatePrimaryKey(description));
     object->m_inserted = true;
     for (int i = 0; i < description->propertyCount(); ++i) {
-        ManagedObject::Slot &slot = object->m_slots[size_t(i)];
+        ManagedObject::Slot &slot = object->slot(i);
         slot.loaded = true;
         if (!description->isAttribute(i) && description->relationship(i).toMany)
             slot.members = std::make_unique<QSet<ManagedObject *>>();
@@ -603,6 +627,7 @@ void Context::finishSave()
     m_updated.clear();
     m_deleted.clear();
     m_joinChanges.clear();
+    m_memberChanges.clear();
 }
 
 bool Context::save(foundation::Error *error)
@@ -638,8 +663,12 @@ bool Context::save(foundation::Error *error)
 
     for (ManagedObject *object : std::as_const(m_inserted))
         notification.inserted.append(object->objectId());
-    for (ManagedObject *object : std::as_const(m_updated))
+    for (ManagedObject *object : std::as_const(m_updated)) {
         notification.updated.insert(object->objectId(), object->changedKeys());
+        const auto members = m_memberChanges.changesOf(object);
+        if (!members.isEmpty())
+            notification.members.insert(object->objectId(), members);
+    }
     for (ManagedObject *object : std::as_const(m_deleted))
         notification.deleted.append(object->objectId());
     finishSave();
@@ -657,6 +686,7 @@ void Context::refreshObject(ManagedObject *object, bool mergeChanges)
         if (object->m_dirtyCount > 0)
             m_updated.remove(object);
         object->m_dirtyCount = 0;
+        m_memberChanges.forget(object);
     }
     for (ManagedObject::Slot &slot : object->m_slots) {
         if (mergeChanges && slot.dirty)
@@ -669,6 +699,16 @@ void Context::mergeChangesFromSave(const SaveNotification &notification)
 {
     assertThread();
     const QString &store = m_coordinator->identifier();
+    // Members leaving a relationship are found before a deletion below unregisters them.
+    QHash<ObjectId, ManagedObject *> leaving;
+    for (const auto &byKey : notification.members) {
+        for (const SaveNotification::MemberChanges &changes : byKey) {
+            for (const ObjectId &id : changes.removed) {
+                if (ManagedObject *member = registeredObject(id))
+                    leaving.insert(id, member);
+            }
+        }
+    }
     for (const ObjectId &id : notification.deleted) {
         if (id.storeIdentifier() != store)
             continue;
@@ -688,12 +728,18 @@ void Context::mergeChangesFromSave(const SaveNotification &notification)
     for (const auto &[object, keys] : std::as_const(merged))
         object->willMergeChanges(keys);
     for (const auto &[object, keys] : std::as_const(merged)) {
+        const auto members = notification.members.value(object->objectId());
         for (const QString &key : keys) {
             const int index = object->entity()->propertyIndex(key);
-            if (index < 0)
+            if (index < 0 || object->m_slots.empty())
                 continue;
-            ManagedObject::Slot &slot = object->m_slots[size_t(index)];
-            if (!slot.dirty)
+            ManagedObject::Slot &slot = object->slot(index);
+            if (slot.dirty)
+                continue;
+            const auto changes = members.constFind(key);
+            if (slot.members && changes != members.cend())
+                mergeMembers(object, index, *changes, leaving);
+            else
                 slot = ManagedObject::Slot();
         }
     }

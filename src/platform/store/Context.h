@@ -3,6 +3,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/store/ChangeWriter.h"
 #include "platform/store/FetchRequest.h"
+#include "platform/store/MemberChangeLog.h"
 #include "platform/store/SaveNotification.h"
 
 #include <QHash>
@@ -99,6 +100,8 @@ private:
     void insertIntoSet(ManagedObject *object, int index, ManagedObject *member);
     void removeFromSet(ManagedObject *object, int index, ManagedObject *member);
     void recordJoin(ManagedObject *object, int index, ManagedObject *target, bool added);
+    void mergeMembers(ManagedObject *object, int index, const SaveNotification::MemberChanges &changes,
+                      const QHash<ObjectId, ManagedObject *> &leaving);
     int inverseIndex(const ManagedObject *object, int index, const ManagedObject *target) const;
 
     bool hasPendingChanges(const EntityDescription *root) const;
@@ -117,6 +120,7 @@ private:
     QSet<ManagedObject *> m_updated;
     QSet<ManagedObject *> m_deleted;
     QHash<QString, JoinChanges> m_joinChanges;
+    MemberChangeLog m_memberChanges;
 };
 
 } // namespace store

@@ -41,12 +41,24 @@ int ManagedObject::indexOf(const QString &key) const
     return index;
 }
 
+void ManagedObject::allocateSlots() const
+{
+    if (m_slots.empty())
+        m_slots.resize(size_t(m_entity->propertyCount()));
+}
+
+ManagedObject::Slot &ManagedObject::slot(int index) const
+{
+    allocateSlots();
+    return m_slots[size_t(index)];
+}
+
 ManagedObject::Slot &ManagedObject::loadedSlot(int index) const
 {
-    Slot &slot = m_slots[size_t(index)];
-    if (!slot.loaded)
+    Slot &found = slot(index);
+    if (!found.loaded)
         m_context->fireFault(const_cast<ManagedObject *>(this));
-    return slot;
+    return found;
 }
 
 QVariant ManagedObject::value(const QString &key) const
@@ -60,9 +72,9 @@ void ManagedObject::setValue(const QString &key, const QVariant &value)
 {
     const int index = indexOf(key);
     QF_ASSERT(m_entity->isAttribute(index));
-    Slot &slot = m_slots[size_t(index)];
-    slot.value = value;
-    slot.loaded = true;
+    Slot &changed = slot(index);
+    changed.value = value;
+    changed.loaded = true;
     m_context->markChanged(this, index);
 }
 
@@ -103,7 +115,8 @@ void ManagedObject::removeObject(const QString &key, ManagedObject *target)
 
 bool ManagedObject::hasLoadedRelationship(const QString &key) const
 {
-    return m_slots[size_t(indexOf(key))].members != nullptr;
+    const size_t index = size_t(indexOf(key));
+    return index < m_slots.size() && m_slots[index].members != nullptr;
 }
 
 } // namespace store

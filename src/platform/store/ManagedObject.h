@@ -81,6 +81,9 @@ private:
     };
 
     int indexOf(const QString &key) const;
+    // A fault has no slots until one is used, so that long lists of faults cost little.
+    Slot &slot(int index) const;
+    void allocateSlots() const;
     Slot &loadedSlot(int index) const;
 
     const EntityDescription *m_entity = nullptr;

@@ -117,6 +117,61 @@ TEST(ContextThreadTest, AWorkersSaveIsMergedIntoTheMainContextOnTheMainThread)
     observed->removeObserver(&recorder, "entries");
 }
 
+QStringList idsOf(const QSet<ManagedObject *> &objects)
+{
+    QStringList ids;
+    for (const ManagedObject *object : objects)
+        ids.append(object->value("id").toString());
+    ids.sort();
+    return ids;
+}
+
+TEST(ContextThreadTest, MembersHeldInMemoryFollowAMergedSaveAsTheStoreDoes)
+{
+    QTemporaryDir dir;
+    auto coordinator = openTestStore(dir.filePath("members.sqlite"));
+    Context main(coordinator);
+    ManagedObject *news = main.insertObject("Folder");
+    news->setValue("id", "news");
+    ManagedObject *sport = main.insertObject("Folder");
+    sport->setValue("id", "sport");
+    for (const char *id : {"a", "b"}) {
+        ManagedObject *entry = main.insertObject("Entry");
+        entry->setValue("id", id);
+        news->addObject("entries", entry);
+    }
+    ASSERT_TRUE(main.save());
+    ManagedObject *a = fetchId(main, "Entry", "a");
+    ASSERT_EQ(idsOf(a->objects("folders")), QStringList{"news"});
+    ASSERT_EQ(idsOf(news->objects("entries")), (QStringList{"a", "b"}));
+
+    SaveNotification note;
+    const ObjectId newsId = news->objectId();
+    const ObjectId sportId = sport->objectId();
+    onWorker([&] {
+        Context worker(coordinator);
+        QObject::connect(&worker, &Context::didSave, [&note](const SaveNotification &saved) { note = saved; });
+        ManagedObject *folder = worker.objectWithId(newsId);
+        ManagedObject *moved = fetchId(worker, "Entry", "a");
+        folder->removeObject("entries", moved);
+        worker.objectWithId(sportId)->addObject("entries", moved);
+        for (const char *id : {"c", "gone"}) {
+            ManagedObject *entry = worker.insertObject("Entry");
+            entry->setValue("id", id);
+            folder->addObject("entries", entry);
+        }
+        folder->removeObject("entries", fetchId(worker, "Entry", "gone")); // added and removed: no trace
+        ASSERT_TRUE(worker.save());
+    });
+    main.mergeChangesFromSave(note);
+
+    EXPECT_EQ(idsOf(news->objects("entries")), (QStringList{"b", "c"}));
+    EXPECT_EQ(idsOf(a->objects("folders")), QStringList{"sport"});
+    EXPECT_EQ(idsOf(sport->objects("entries")), QStringList{"a"});
+    Context fresh(coordinator);
+    EXPECT_EQ(idsOf(fresh.objectWithId(newsId)->objects("entries")), (QStringList{"b", "c"})) << "as stored";
+}
+
 TEST(ContextThreadTest, LocalUnsavedChangesWinOverAMergedSave)
 {
     QTemporaryDir dir;
