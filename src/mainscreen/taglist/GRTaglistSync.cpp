@@ -84,6 +84,14 @@ void GRTaglistSync::accountDidSucceedRequest(GRAccount *account, int status)
     }
 }
 
+void GRTaglistSync::accountDidFailRequestError(GRAccount *account, int status, const foundation::Error &)
+{
+    // Few services offer recommendations: without them the sync goes on. Every other failed
+    // list has shown its alert and ends the sync.
+    if (status == GRAccount::Recommendations)
+        account->requestSubscriptionList();
+}
+
 void GRTaglistSync::endOfChain(GRAccount *account)
 {
     // The refresh button asks for this one sync; later runs follow the settings again.

@@ -33,6 +33,7 @@ public:
     void accountDidLogin(GRAccount *account) override;
     void accountDidSucceedRequest(GRAccount *account, int status) override;
     void accountDidFailLoginWithError(GRAccount *account, const foundation::Error &error) override;
+    void accountDidFailRequestError(GRAccount *account, int status, const foundation::Error &error) override;
 
     // The account's "status" changed from `oldStatus`.
     void statusDidChange(int oldStatus);

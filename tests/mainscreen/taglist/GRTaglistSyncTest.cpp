@@ -10,6 +10,7 @@
 #include "reader/GRAccount.h"
 #include "reader/model/GRItemStateIDs.h"
 #include "reader/model/GRTag.h"
+#include "reader/RecordingErrorAlertPresenter.h"
 #include "support/QtPrinters.h"
 
 #include <QTest>
@@ -167,6 +168,40 @@ TEST_F(GRTaglistSyncTest, TheEndOfTheChainDownloadsOnlyWhenItemsSyncOrTheRefresh
         EXPECT_EQ(shownStripTexts().filter("Checking").isEmpty(), !c.downloads);
         EXPECT_EQ(shownStripTexts().last(), QString());
     }
+}
+
+TEST_F(GRTaglistSyncTest, ARefusedRecommendationListLeavesTheRestOfTheChainToRun)
+{
+    const QStringList fullChain{"recommendation/list", "subscription/list", "tag/list", "friend/list", "unread-count"};
+    RecordingErrorAlertPresenter errorAlerts;
+    const QList<std::pair<const char *, testsupport::FakeReply>> refusals = {
+        {"not offered", testsupport::FakeReply::status(404, "Not found")},
+        {"not implemented", testsupport::FakeReply::status(501, "Not implemented")},
+        {"connection lost", testsupport::FakeReply::text("{}").dropped()},
+    };
+    for (const auto &[what, reply] : refusals) {
+        SCOPED_TRACE(what);
+        reader->setFault(Api + "recommendation/list", reply);
+        const qsizetype before = reader->server().requests().size();
+        ASSERT_TRUE(refresh());
+        EXPECT_TRUE(errorAlerts.shown.empty()) << "no alert for the recommendations";
+        EXPECT_EQ(listRequests(before), fullChain);
+        ASSERT_NE(tag(Alpha), nullptr);
+        EXPECT_EQ(tag(Alpha)->unreadCount(), 3);
+        EXPECT_NE(tag(Person), nullptr);
+        EXPECT_FALSE(downloadedTags(before).isEmpty());
+    }
+}
+
+TEST_F(GRTaglistSyncTest, AFailedListThatShowsAnAlertStillEndsTheChain)
+{
+    RecordingErrorAlertPresenter errorAlerts;
+    reader->setFault(Api + "subscription/list", testsupport::FakeReply::status(500, "Down"));
+    refresh();
+    EXPECT_EQ(listRequests(), (QStringList{"recommendation/list", "subscription/list"}));
+    ASSERT_EQ(errorAlerts.shown.size(), 1u);
+    EXPECT_EQ(errorAlerts.shown.front().title, "Sync Subscription List Failed");
+    EXPECT_TRUE(downloadedTags().isEmpty());
 }
 
 TEST_F(GRTaglistSyncTest, WithNoTagMarkedForRefreshTheChainEndsWithoutADownload)
