@@ -1,21 +1,41 @@
 #include "application/GRApplicationMain.h"
 
+#include "application/GRRunningCopy.h"
 #include "application/GRiPadAppDelegate.h"
 #include "mainscreen/GRErrorAlertScreenPresenter.h"
 #include "platform/system/Application.h"
 #include "platform/ui/views/Window.h"
+#include "platform/foundation/StandardPaths.h"
 #include "reader/GRErrorManager.h"
 
 #include <QApplication>
+#include <cstdio>
 
 int GRApplicationMain::run()
 {
+    GRRunningCopy runningCopy(foundation::StandardPaths::configPath());
+    switch (runningCopy.claim()) {
+    case GRRunningCopy::Claim::Claimed:
+        break;
+    case GRRunningCopy::Claim::HandedOver:
+        return 0;
+    case GRRunningCopy::Claim::OtherCopySilent:
+        std::fputs("Quillfeed is already running.\n", stderr);
+        return 1;
+    }
+
     GRErrorAlertScreenPresenter alertPresenter;
     GRErrorManager::sharedInstance().setAlertPresenter(&alertPresenter);
 
     // The window stands in for the tablet's screen: 1024×768 less the 20-point status bar.
     ui::Window window;
     GRiPadAppDelegate appDelegate(&window);
+    runningCopy.setActivationHandler([&window] {
+        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
     sys::Application &application = sys::Application::sharedApplication();
     application.setDelegate(&appDelegate);
     application.finishLaunching();

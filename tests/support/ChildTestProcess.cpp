@@ -13,6 +13,13 @@ const QStringList Folders = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CA
 ChildTestProcess::Result ChildTestProcess::run(const QString &gtestFilter, const QMap<QString, QString> &environment,
                                                int timeoutMs)
 {
+    const std::unique_ptr<QProcess> child = start(gtestFilter, environment);
+    child->waitForFinished(timeoutMs);
+    return resultOf(*child);
+}
+
+std::unique_ptr<QProcess> ChildTestProcess::start(const QString &gtestFilter, const QMap<QString, QString> &environment)
+{
     QStringList parentFolders;
     for (const QString &name : Folders)
         parentFolders.append(qEnvironmentVariable(name.toUtf8()));
@@ -21,12 +28,17 @@ ChildTestProcess::Result ChildTestProcess::run(const QString &gtestFilter, const
     for (auto it = environment.cbegin(); it != environment.cend(); ++it)
         childEnvironment.insert(it.key(), it.value());
 
-    QProcess child;
-    child.setProcessEnvironment(childEnvironment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + gtestFilter});
+    auto child = std::make_unique<QProcess>();
+    child->setProcessEnvironment(childEnvironment);
+    child->setProcessChannelMode(QProcess::MergedChannels);
+    child->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + gtestFilter});
+    return child;
+}
+
+ChildTestProcess::Result ChildTestProcess::resultOf(QProcess &child)
+{
     Result result;
-    result.finished = child.waitForFinished(timeoutMs);
+    result.finished = child.state() == QProcess::NotRunning && child.error() != QProcess::FailedToStart;
     if (!result.finished) {
         child.kill();
         child.waitForFinished();

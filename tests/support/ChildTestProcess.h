@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QString>
+#include <memory>
 
 namespace testsupport {
 
@@ -21,6 +22,10 @@ public:
     // Runs the child and waits for it to end; `environment` adds variables for the child.
     static Result run(const QString &gtestFilter, const QMap<QString, QString> &environment = {},
                       int timeoutMs = 60000);
+    // Starts the child and returns at once, for a parent that keeps its event loop running.
+    static std::unique_ptr<QProcess> start(const QString &gtestFilter, const QMap<QString, QString> &environment = {});
+    // What a started child did; it is killed when it has not ended yet.
+    static Result resultOf(QProcess &child);
     // In the child, first of all: moves into the parent's folders. False when the case was not
     // started by its parent (a plain run of the whole binary), which should then skip it.
     static bool enterParentFolders();

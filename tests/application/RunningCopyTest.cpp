@@ -1,0 +1,112 @@
+// One running copy per profile, with real processes: a second launch brings the first to the
+// front and ends before it opens anything, says so when the first does not answer, and the lock
+// of a copy that died is taken over.
+#include "application/GRApplicationMain.h"
+#include "application/GRRunningCopy.h"
+#include "platform/foundation/StandardPaths.h"
+#include "support/ChildTestProcess.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QTest>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::ChildTestProcess;
+
+TEST(RunningCopyChild, Launches)
+{
+    if (!ChildTestProcess::enterParentFolders())
+        GTEST_SKIP() << "run by RunningCopyTest";
+    // A launch that goes ahead ends as soon as its loop runs, instead of waiting for a user.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(7); });
+    const int status = GRApplicationMain::run();
+    std::printf("launch status %d\n", status);
+    std::fflush(stdout);
+    std::_Exit(status);
+}
+
+TEST(RunningCopyChild, ClaimsTheProfileAndDies)
+{
+    if (!ChildTestProcess::enterParentFolders())
+        GTEST_SKIP() << "run by RunningCopyTest";
+    GRRunningCopy copy(foundation::StandardPaths::configPath());
+    if (copy.claim() != GRRunningCopy::Claim::Claimed)
+        std::_Exit(3);
+    std::raise(SIGKILL);
+}
+
+// Every file under the data and cache folders: a launch that opens a store leaves some.
+QStringList dataAndCacheFiles()
+{
+    QStringList files;
+    for (const char *variable : {"XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        QDirIterator it(qEnvironmentVariable(variable), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files.append(it.next());
+    }
+    files.sort();
+    return files;
+}
+
+// Starts a second launch and lets this process's loop run (so the first copy can answer) until
+// it ends.
+ChildTestProcess::Result launchSecondCopy()
+{
+    const std::unique_ptr<QProcess> child = ChildTestProcess::start(QStringLiteral("RunningCopyChild.Launches"));
+    // A child still running after the wait is killed and reported as unfinished.
+    static_cast<void>(QTest::qWaitFor([&child] { return child->state() == QProcess::NotRunning; }, 60000));
+    return ChildTestProcess::resultOf(*child);
+}
+
+TEST(RunningCopyTest, ASecondLaunchBringsTheRunningCopyToTheFrontAndEndsWithoutOpeningAnything)
+{
+    GRRunningCopy first(foundation::StandardPaths::configPath());
+    ASSERT_EQ(first.claim(), GRRunningCopy::Claim::Claimed);
+    int activations = 0;
+    first.setActivationHandler([&activations] { ++activations; });
+    const QStringList filesBefore = dataAndCacheFiles();
+
+    const ChildTestProcess::Result second = launchSecondCopy();
+    ASSERT_TRUE(second.finished) << second.output.toStdString();
+    EXPECT_EQ(second.exitStatus, QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode, 0) << second.output.toStdString();
+    EXPECT_TRUE(second.output.contains("launch status 0")) << second.output.toStdString();
+    EXPECT_EQ(activations, 1);
+    EXPECT_EQ(dataAndCacheFiles(), filesBefore) << "the second launch opened no store";
+}
+
+TEST(RunningCopyTest, ACopyThatDoesNotAnswerIsReportedOnStandardError)
+{
+    GRRunningCopy first(foundation::StandardPaths::configPath());
+    ASSERT_EQ(first.claim(), GRRunningCopy::Claim::Claimed);
+    const QStringList filesBefore = dataAndCacheFiles();
+
+    // This process's loop does not run while the child does: the first copy cannot answer.
+    const ChildTestProcess::Result second = ChildTestProcess::run(QStringLiteral("RunningCopyChild.Launches"));
+    ASSERT_TRUE(second.finished) << second.output.toStdString();
+    EXPECT_EQ(second.exitCode, 1) << second.output.toStdString();
+    EXPECT_TRUE(second.output.contains("Quillfeed is already running.")) << second.output.toStdString();
+    EXPECT_EQ(dataAndCacheFiles(), filesBefore);
+}
+
+TEST(RunningCopyTest, TheProfileOfACopyThatDiedIsTakenOverAndAnswersLaterLaunches)
+{
+    const ChildTestProcess::Result died = ChildTestProcess::run(QStringLiteral("RunningCopyChild.ClaimsTheProfileAndDies"));
+    ASSERT_TRUE(died.finished) << died.output.toStdString();
+    ASSERT_EQ(died.exitStatus, QProcess::CrashExit) << died.output.toStdString();
+
+    GRRunningCopy next(foundation::StandardPaths::configPath());
+    ASSERT_EQ(next.claim(), GRRunningCopy::Claim::Claimed);
+    int activations = 0;
+    next.setActivationHandler([&activations] { ++activations; });
+    const ChildTestProcess::Result second = launchSecondCopy();
+    EXPECT_EQ(second.exitCode, 0) << second.output.toStdString();
+    EXPECT_EQ(activations, 1);
+}
+
+} // namespace
