@@ -27,7 +27,6 @@
 #include "reading/offline/GRImagesLoader.h"
 #include "reading/reader/GRiPadItemViewController.h"
 #include "sharing/GRSharingServices.h"
-#include "sharing/delicious/GRDeliciousOauth.h"
 
 #include <algorithm>
 
@@ -236,8 +235,6 @@ void GRiPadAppDelegate::changeAccount(const QVariantMap &entry, const QVariantMa
         return;
     }
     configuration()->setCurrentAccountEmail(email);
-    // Each account has its own Yahoo ID for Delicious.
-    GRDeliciousOauth::sharedOauth().resetAccessToken();
     if (m_tagListViewController)
         m_tagListViewController->setAccount(nullptr);
     GRAccount *account = GRAccount::reloadCurrentAccount();

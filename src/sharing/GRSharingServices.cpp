@@ -1,5 +1,6 @@
 #include "sharing/GRSharingServices.h"
 
+#include "core/CurrentAccountHooks.h"
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "reading/reader/GRShareMenu.h"
@@ -10,6 +11,8 @@
 #include "sharing/delicious/GRDeliciousSettingsAccount.h"
 #include "sharing/dispatch/GRThirdShareService.h"
 #include "sharing/facebook/FBDialog.h"
+#include "sharing/facebook/FBSession.h"
+#include "sharing/facebook/GRFacebookManager.h"
 #include "sharing/facebook/GRFacebookSettingsAccount.h"
 #include "sharing/feedback/GRiPadShareFeedbackViewController.h"
 #include "sharing/list/GRiPadServiceViewController.h"
@@ -45,6 +48,17 @@ void GRSharingServices::install(ui::ViewController *mainScreen, GRShareProgressD
     GRSettingsServiceAccounts::shared().registerClass<GRFacebookSettingsAccount>(QStringLiteral("Facebook"));
     GRSettingsServiceAccounts::shared().registerClass<GRSinaWeiBoSettingsAccount>(QStringLiteral("SinaWeiBo"));
     GRDeliciousOauth::setAuthorizationFactory([] { return new GRDeliciousAuthView; });
+    followReaderAccount();
+}
+
+void GRSharingServices::followReaderAccount()
+{
+    // The other services read their credentials from the current account's settings at each use.
+    static const CurrentAccountHooks::HookId hook = CurrentAccountHooks::add([] {
+        GRFacebookManager::sharedFacebookManager().fbSession()->clearCookies();
+        GRDeliciousOauth::sharedOauth().resetAccessToken();
+    });
+    Q_UNUSED(hook)
 }
 
 void GRSharingServices::registerWebSchemes()

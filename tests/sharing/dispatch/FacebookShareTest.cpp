@@ -1,5 +1,6 @@
 // The share list's Facebook row and the feedback pane's Facebook action through the dispatcher,
 // against the fake Facebook: one share at a time, each ended by its publish dialog.
+#include "sharing/GRSharingServices.h"
 #include "sharing/RecordedErrorAlerts.h"
 #include "sharing/common/GRShareStrings.h"
 #include "sharing/dispatch/GRFacebookShare.h"
@@ -88,6 +89,41 @@ TEST_F(FacebookShareTest, AFailedShareShowsTheFacebookErrorAlertAndEnds)
     ASSERT_EQ(errorAlerts.shown.size(), 1);
     EXPECT_TRUE(errorAlerts.shown[0].startsWith(shareText("Facebook Request Failed") + ": "));
     EXPECT_FALSE(GRFacebookShare::shared().isUnderWay());
+}
+
+TEST_F(FacebookShareTest, ASwitchOfReaderAccountSharesAsTheNewAccountsFacebookUser)
+{
+    GRSharingServices::followReaderAccount(); // as at start-up
+    const QString second = QStringLiteral("second@example.com");
+    const QString third = QStringLiteral("third@example.com");
+    testsupport::openTestAccount(second, "secret");
+    settings().setValue(qint64(testsupport::FakeFacebook::Uid + 1), FBSession::UserIdKey);
+    settings().setValue(QStringLiteral("key-2"), FBSession::SessionKeyKey);
+    settings().setValue(QStringLiteral("secret-2"), FBSession::SessionSecretKey);
+    settings().setCurrentAccountEmail(QString(Email));
+    const auto sharedSessionKey = [this] {
+        GRThirdShareService::shareThirdService().itemManagerDidTapType(GRShareTypeFacebook);
+        QPointer<FBStreamDialog> dialog = openedDialog();
+        if (!dialog)
+            return QStringLiteral("(no dialog)");
+        dialog->cancel();
+        closed(dialog);
+        return pages.last(FakeFacebookPages::FeedPath).value("session_key");
+    };
+    EXPECT_EQ(sharedSessionKey(), "key-1");
+
+    settings().setCurrentAccountEmail(second);
+    EXPECT_EQ(sharedSessionKey(), "key-2");
+    EXPECT_EQ(manager().fbSession()->uid(), testsupport::FakeFacebook::Uid + 1);
+
+    // An account without a Facebook sign-in has no session at all.
+    testsupport::openTestAccount(third, "secret");
+    EXPECT_FALSE(manager().fbSession()->isConnected());
+
+    settings().setCurrentAccountEmail(QString(Email));
+    EXPECT_EQ(sharedSessionKey(), "key-1");
+    for (const QString &email : {second, third})
+        settings().removeAccountByEmail(email);
 }
 
 TEST_F(FacebookShareTest, TheFeedbackPaneRecommendsTheApplicationWithItsLogo)
