@@ -14,6 +14,8 @@ namespace foundation {
 
 namespace {
 constexpr int kMaxDepth = 512;
+// Below the largest qint64, with room for rounding.
+constexpr double kMaxDateMSecs = 9.2e18;
 
 bool isReference(const QVariant &value)
 {
@@ -204,10 +206,11 @@ QVariant KeyedUnarchiver::decodeEntry(const QVariantMap &entry, quint64 index, i
             return decodeReferences(entry.value(ObjectsListKey), depth);
         if (name == DateClass) {
             const QVariant seconds = entry.value(TimeKey);
-            if (!isNumberOrBool(seconds) || !std::isfinite(seconds.toDouble()))
+            const double msecs = (seconds.toDouble() + double(ReferenceDateSeconds)) * 1000.0;
+            // A time whose milliseconds no date holds is refused: converting it would overflow.
+            if (!isNumberOrBool(seconds) || !(std::fabs(msecs) < kMaxDateMSecs))
                 return fail(QStringLiteral("date %1 has no time").arg(index));
-            return QDateTime::fromMSecsSinceEpoch(
-                qRound64((seconds.toDouble() + double(ReferenceDateSeconds)) * 1000.0), Qt::UTC);
+            return QDateTime::fromMSecsSinceEpoch(qRound64(msecs), Qt::UTC);
         }
         if (name == NullClass)
             return nullValue();

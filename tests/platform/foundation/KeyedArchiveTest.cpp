@@ -218,6 +218,21 @@ TEST(KeyedArchive, BrokenArchivesGiveErrorsNotCrashes)
     };
     const qsizetype dictionary = indexOf("NS.keys");
     ASSERT_GT(dictionary, 0);
+    // An archive of a list holding one date, with the date's time replaced.
+    const auto dateWithTime = [](double seconds) {
+        QVariantMap a = archiveAsPlist(
+            KeyedArchiver::archivedDataWithRootObject(QVariantList{QDateTime::fromSecsSinceEpoch(0, Qt::UTC)}));
+        QVariantList table = a["$objects"].toList();
+        for (QVariant &entry : table) {
+            QVariantMap map = entry.toMap();
+            if (map.contains("NS.time")) {
+                map["NS.time"] = seconds;
+                entry = map;
+            }
+        }
+        a["$objects"] = table;
+        return archiveFromPlist(a);
+    };
 
     struct Case {
         const char *name;
@@ -260,6 +275,10 @@ TEST(KeyedArchive, BrokenArchivesGiveErrorsNotCrashes)
              table[dictionary] = entry;
              a["$objects"] = table;
          }), kClasses},
+        // Times whose milliseconds no date holds.
+        {"date far in the future", dateWithTime(9.48e88), kClasses},
+        {"date far in the past", dateWithTime(-9.3e15), kClasses},
+        {"date at no time", dateWithTime(std::numeric_limits<double>::quiet_NaN()), kClasses},
     };
     for (int length = 1; length < good.size(); length += 3)
         cases.append({"truncated", good.left(length), kClasses});
@@ -272,4 +291,6 @@ TEST(KeyedArchive, BrokenArchivesGiveErrorsNotCrashes)
         EXPECT_EQ(error.code(), 4864);
     }
     EXPECT_TRUE(KeyedUnarchiver::unarchiveObjectWithData(good, kClasses).isValid());
+    EXPECT_EQ(KeyedUnarchiver::unarchiveObjectWithData(dateWithTime(-1e9), {}),
+              QVariantList{QDateTime::fromSecsSinceEpoch(978307200 - 1000000000, Qt::UTC)});
 }
