@@ -35,6 +35,8 @@ void GRItemListThumbnails::cancelAll()
     m_thumbsOperationQueue.cancelAllOperations();
     m_cachePicQueue.cancelAllOperations();
     m_cutting.clear();
+    // They belong to the tag being left, whose store may close before the next batch.
+    m_faultItems.clear();
 }
 
 void GRItemListThumbnails::fetchThumbImageByItem(GRItem *item)

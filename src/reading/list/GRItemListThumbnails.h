@@ -32,7 +32,8 @@ public:
     // The tag whose context the items are found in.
     void setTag(GRTag *tag) { m_tag = tag; }
     void fetchThumbImageByItem(GRItem *item);
-    // Every operation under way is dropped; their late reports reach nobody.
+    // Every operation under way is dropped, their late reports reach nobody, and no item is left
+    // waiting to become a fault.
     void cancelAll();
     bool isCutting(const store::ObjectId &item) const { return m_cutting.contains(item); }
     const QList<GRItem *> &faultItems() const { return m_faultItems; }

@@ -78,6 +78,11 @@ void GRiPadItemTableViewCell::prepareForReuse()
     setItem(nullptr);
 }
 
+void GRiPadItemTableViewCell::didLeaveTable()
+{
+    setItem(nullptr);
+}
+
 void GRiPadItemTableViewCell::setHighlighted(bool highlighted, bool animated)
 {
     GRCustomerTableViewCell::setHighlighted(highlighted, animated);

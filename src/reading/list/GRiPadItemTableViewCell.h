@@ -35,6 +35,8 @@ public:
     GRItemRowLayout layout() const;
 
     void prepareForReuse() override;
+    // A row out of the table lets go of its item, which may be freed with its store meanwhile.
+    void didLeaveTable() override;
     void setHighlighted(bool highlighted, bool animated = false) override;
     void setSelected(bool selected, bool animated = false) override;
 

@@ -205,3 +205,26 @@ TEST_F(ItemListOfflineTest, ItemsWhoseThumbnailsWereWrittenBecomeFaultsInBatches
     for (int i = 0; i < 22; ++i)
         EXPECT_EQ(made[i]->thumbPictureName(), QStringLiteral("picture-%1.png").arg(i)) << "stored before unloading";
 }
+
+TEST_F(ItemListOfflineTest, AListLeavingItsTagKeepsNoneOfItsItems_InRowsOutOfTheTableOrWaitingThumbnails)
+{
+    for (int i = 0; i < 3; ++i)
+        givePicture(made[i], QStringLiteral("picture-%1.png").arg(i), QSize(240, 240));
+    showList();
+    const int before = GRItemListThumbnails::writtenCount();
+    for (int i = 0; i < 3; ++i)
+        list->fetchThumbImageByItem(made[i]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return GRItemListThumbnails::writtenCount() == before + 3; }));
+    ASSERT_FALSE(list->thumbnails().faultItems().isEmpty());
+    const QList<GRiPadItemTableViewCell *> rows = list->tableView()->findChildren<GRiPadItemTableViewCell *>();
+    ASSERT_FALSE(rows.isEmpty());
+
+    // As when the account changes: the list leaves its tag before the store goes.
+    list->setAnTag(nullptr);
+    driver.settle();
+    list->tableView()->layoutIfNeeded();
+
+    EXPECT_TRUE(list->thumbnails().faultItems().isEmpty());
+    for (GRiPadItemTableViewCell *row : list->tableView()->findChildren<GRiPadItemTableViewCell *>())
+        EXPECT_EQ(row->item(), nullptr) << "a row out of the table still holds an item";
+}

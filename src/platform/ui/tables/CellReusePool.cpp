@@ -7,6 +7,7 @@ namespace ui {
 void CellReusePool::enqueue(TableViewCell *cell)
 {
     cell->setViewHidden(true);
+    cell->didLeaveTable();
     m_cells[cell->reuseIdentifier()].append(cell);
 }
 

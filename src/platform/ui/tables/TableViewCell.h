@@ -58,6 +58,9 @@ public:
 
     // Called when the table hands the cell out again: the cell drops its selection and highlight.
     virtual void prepareForReuse();
+    // Called when the cell leaves the table's rows for the reuse pool, where it waits hidden:
+    // whatever it shows may go before the table asks for the cell again.
+    virtual void didLeaveTable() {}
 
     bool isSelected() const { return m_selected; }
     virtual void setSelected(bool selected, bool animated = false);
