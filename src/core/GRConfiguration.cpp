@@ -16,6 +16,8 @@ using foundation::UserDefaults;
 namespace {
 const QString AccountsKey = QStringLiteral("GRAccounts");
 const QString CurrentAccountEmailKey = QStringLiteral("GRCurrentAccountEmail");
+// Account settings changed while no account is current, until an account takes them over.
+const QString SignedOutSettingsKey = QStringLiteral("GRSignedOutSettings");
 const QString AccountEmailEntryKey = QStringLiteral("AccountEmail");
 
 const QString FontSizeKey = QStringLiteral("GRFontSize");
@@ -103,7 +105,19 @@ QVariant GRConfiguration::settingForKey(const QString &key) const
     if (isPublicKey(key))
         return m_defaults.objectForKey(key);
     QMutexLocker lock(&m_mutex);
-    return m_privateUserDefaults ? m_privateUserDefaults->valueForKey(key) : QVariant();
+    if (m_privateUserDefaults)
+        return m_privateUserDefaults->valueForKey(key);
+    // Signed out, the settings read as a new account would start with them.
+    const QVariantMap changed = m_defaults.objectForKey(SignedOutSettingsKey).toMap();
+    if (changed.contains(key))
+        return changed.value(key);
+    if (m_pendingDefaults && m_pendingDefaults->contains(key))
+        return m_pendingDefaults->value(key);
+    if (!m_newAccountDefaults) {
+        m_newAccountDefaults = GRPrivateUserDefaults::otherDefaults();
+        m_newAccountDefaults->insert(GRUtility::defaultsWithPlistFile(QStringLiteral("Root")));
+    }
+    return m_newAccountDefaults->value(key);
 }
 
 void GRConfiguration::storeSetting(const QVariant &value, const QString &key)
@@ -112,9 +126,36 @@ void GRConfiguration::storeSetting(const QVariant &value, const QString &key)
         m_defaults.setObject(value, key);
         return;
     }
-    QMutexLocker lock(&m_mutex);
-    if (m_privateUserDefaults)
-        m_privateUserDefaults->setValue(foundation::isNullValue(value) ? QVariant() : value, key);
+    const QVariant stored = foundation::isNullValue(value) ? QVariant() : value;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_privateUserDefaults) {
+            m_privateUserDefaults->setValue(stored, key);
+            return;
+        }
+    }
+    // Kept (in the owner-only standard settings) for the next account made current.
+    QVariantMap changed = m_defaults.objectForKey(SignedOutSettingsKey).toMap();
+    if (stored.isValid())
+        changed.insert(key, stored);
+    else
+        changed.remove(key);
+    m_defaults.setObject(changed, SignedOutSettingsKey);
+}
+
+void GRConfiguration::takeOverSignedOutSettings()
+{
+    const QVariantMap changed = m_defaults.objectForKey(SignedOutSettingsKey).toMap();
+    if (changed.isEmpty())
+        return;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_privateUserDefaults)
+            return;
+        for (auto entry = changed.constBegin(); entry != changed.constEnd(); ++entry)
+            m_privateUserDefaults->setValue(entry.value(), entry.key());
+    }
+    m_defaults.removeObject(SignedOutSettingsKey);
 }
 
 QVariant GRConfiguration::valueForKey(const QString &key) const
@@ -326,6 +367,7 @@ void GRConfiguration::setCurrentAccountEmail(const QString &email)
             }
         }
         opened.reset(); // the previous account's settings are written as they close
+        takeOverSignedOutSettings();
 
         CurrentAccountHooks::run();
         synchronize();

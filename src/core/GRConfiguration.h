@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <memory>
+#include <optional>
 
 namespace foundation {
 class UserDefaults;
@@ -138,6 +139,8 @@ private:
     bool isPublicKey(const QString &key) const { return m_publicKeys.contains(key); }
     QVariant settingForKey(const QString &key) const;
     void storeSetting(const QVariant &value, const QString &key);
+    // The account just made current takes the settings changed while none was.
+    void takeOverSignedOutSettings();
     void setObservedValue(const QString &property, const QVariant &value, const QString &key);
     void applyFontCorrections();
 
@@ -147,4 +150,6 @@ private:
     mutable QMutex m_mutex;
     std::unique_ptr<GRPrivateUserDefaults> m_privateUserDefaults;
     std::unique_ptr<QVariantMap> m_pendingDefaults;
+    // What a new account starts with: read while no account is current.
+    mutable std::optional<QVariantMap> m_newAccountDefaults;
 };

@@ -116,16 +116,48 @@ TEST_F(GRConfigurationTest, PostsEveryGenericWriteWithKeyAndOldAndNewValues)
     EXPECT_TRUE(configuration->fontFamily().isNull());
 }
 
-TEST_F(GRConfigurationTest, WithoutAnAccountPrivateKeysReadEmptyAndWritesAreDropped)
+TEST_F(GRConfigurationTest, SettingsChangedWhileSignedOutAreKeptThroughARestartForTheNextAccount)
 {
-    GRConfiguration configuration(defaults);
-    EXPECT_EQ(configuration.currentAccountEmail(), "");
-    EXPECT_EQ(configuration.fontSize(), 0);
-    configuration.setInteger(3, "GRShowCount");
-    EXPECT_EQ(posted.size(), 1);
-    EXPECT_FALSE(configuration.valueForKey("GRShowCount").isValid());
-    EXPECT_EQ(configuration.recentItemsCount(), 15);
-    EXPECT_TRUE(configuration.availableIntegrations().isEmpty());
+    const QString path = folder.path() + "/Quillfeed.plist";
+    QVariantMap newAccount;
+    {
+        QTemporaryDir otherFolder;
+        UserDefaults otherDefaults(otherFolder.path() + "/Quillfeed.plist");
+        GRConfiguration reference(otherDefaults);
+        reference.addAccount(accountEntry("ref@example.com"));
+        newAccount = {{"GRTheme", reference.themeStyle()}, {"GRShowCount", reference.integerForKey("GRShowCount")},
+                      {"GRSynchronizeItems", reference.synchronizeItems()}};
+        reference.removeAccountByEmail("ref@example.com");
+    }
+    {
+        GRConfiguration configuration(defaults);
+        EXPECT_EQ(configuration.currentAccountEmail(), "");
+        // Signed out, the sheet shows what a new account starts with.
+        EXPECT_EQ(configuration.themeStyle(), newAccount.value("GRTheme").toInt());
+        EXPECT_EQ(configuration.synchronizeItems(), newAccount.value("GRSynchronizeItems").toBool());
+        configuration.setInteger(3, "GRShowCount");
+        configuration.setThemeStyle(1 - configuration.themeStyle());
+        EXPECT_EQ(posted.size(), 2);
+        EXPECT_EQ(configuration.integerForKey("GRShowCount"), 3);
+        configuration.synchronize();
+        defaults.synchronize();
+    }
+    UserDefaults restarted(path);
+    GRConfiguration configuration(restarted);
+    EXPECT_EQ(configuration.integerForKey("GRShowCount"), 3);
+    const int chosenTheme = 1 - newAccount.value("GRTheme").toInt();
+    EXPECT_EQ(configuration.themeStyle(), chosenTheme);
+
+    configuration.addAccount(accountEntry("ann@example.com"));
+    EXPECT_EQ(configuration.integerForKey("GRShowCount"), 3);
+    EXPECT_EQ(configuration.themeStyle(), chosenTheme);
+    configuration.synchronize();
+    EXPECT_EQ(storedSettings("ann@example.com").value("GRShowCount").toLongLong(), 3);
+
+    // Taken over once: the next account starts from its own defaults.
+    configuration.addAccount(accountEntry("bob@example.com"));
+    EXPECT_EQ(configuration.integerForKey("GRShowCount"), newAccount.value("GRShowCount").toLongLong());
+    EXPECT_EQ(configuration.themeStyle(), newAccount.value("GRTheme").toInt());
 }
 
 TEST_F(GRConfigurationTest, MakingAnAccountCurrentOpensItsFileAndCorrectsTheFont)
