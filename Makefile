@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 SECONDS ?= 60
 
-.PHONY: deps configure build run demo test bench fuzz clean
+.PHONY: deps configure build run demo test test-asan bench fuzz clean
 
 deps:
 	@bash scripts/install-deps
@@ -25,6 +25,12 @@ demo: build
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
+# The same suite built with AddressSanitizer and UndefinedBehaviorSanitizer, in its own folder.
+test-asan: deps
+	@cmake -S . -B $(BUILD_DIR)-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLFEED_SANITIZE=ON >/dev/null
+	@cmake --build $(BUILD_DIR)-asan -j $(JOBS)
+	cd $(BUILD_DIR)-asan && ctest --output-on-failure -j $(JOBS) --timeout 900
+
 bench: deps
 	@cmake -S . -B $(BUILD_DIR)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLFEED_BENCH=ON -DQUILLFEED_TESTS=ON >/dev/null
 	@cmake --build $(BUILD_DIR)-bench -j $(JOBS) --target benchmarks
@@ -35,4 +41,4 @@ fuzz: deps
 	@bash scripts/fuzz $(BUILD_DIR)-fuzz $(SECONDS)
 
 clean:
-	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench $(BUILD_DIR)-fuzz
+	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench $(BUILD_DIR)-fuzz $(BUILD_DIR)-asan

@@ -12,6 +12,24 @@ if(QUILLFEED_WERROR)
   list(APPEND QUILLFEED_WARNINGS -Werror)
 endif()
 
+# The sanitizer build (make test-asan): every finding ends the process that met it. Its settings
+# are compiled into each executable (see sanitizers/SanitizerDefaults.cpp), so they hold however a
+# test or a child process is started.
+set(QUILLFEED_TEST_TIMEOUT 120)
+if(QUILLFEED_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+  add_library(quillfeed_sanitizer_defaults OBJECT ${CMAKE_CURRENT_LIST_DIR}/sanitizers/SanitizerDefaults.cpp)
+  set(QUILLFEED_TEST_TIMEOUT 600)
+endif()
+
+# Links the sanitizer settings into an executable of the sanitizer build.
+function(quillfeed_executable_defaults name)
+  if(QUILLFEED_SANITIZE)
+    target_link_libraries(${name} PRIVATE quillfeed_sanitizer_defaults)
+  endif()
+endfunction()
+
 # Sources of the calling folder and of its subfolders: a folder split by role into subfolders
 # whose classes depend on each other stays one library (and one test binary). A subfolder with a
 # CMakeLists.txt of its own is a library of its own and is left out.
@@ -53,11 +71,12 @@ function(quillfeed_test name)
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${QUILLFEED_WARNINGS})
   target_link_libraries(${name} PRIVATE quillfeed_test_support ${ARG_DEPS})
+  quillfeed_executable_defaults(${name})
   # The test environment (offscreen platform, web engine flags, bundle and fixture folders)
   # is set by the shared test main, so a binary run by hand behaves as under CTest.
   gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 120)
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES TIMEOUT ${QUILLFEED_TEST_TIMEOUT})
 endfunction()
 
 # Adds every direct subfolder (recursively) of the calling folder that has its own CMakeLists.txt.
