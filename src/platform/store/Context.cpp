@@ -661,6 +661,10 @@ bool Context::save(foundation::Error *error)
         }
     }
 
+    for (const QSet<ManagedObject *> *saved : {&m_inserted, &m_updated, &m_deleted}) {
+        for (ManagedObject *object : *saved)
+            object->didSave();
+    }
     for (ManagedObject *object : std::as_const(m_inserted))
         notification.inserted.append(object->objectId());
     for (ManagedObject *object : std::as_const(m_updated)) {

@@ -61,6 +61,9 @@ protected:
     virtual void willSave() {}
     // When the object is deleted from its context, before its relationships are cut.
     virtual void prepareForDeletion() {}
+    // On the context's thread once a save has written the object's changes (its deletion
+    // included), while it is still in its context.
+    virtual void didSave() {}
     // Before its values are unloaded by refreshObject(object, false).
     virtual void willTurnIntoFault() {}
     // Around a merged save's change of these keys: before, the old values are still loaded;

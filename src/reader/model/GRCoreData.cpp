@@ -9,6 +9,7 @@
 #include "platform/store/ManagedObject.h"
 #include "platform/store/SaveLock.h"
 #include "platform/store/StoreCoordinator.h"
+#include "reader/model/GRPictureFolders.h"
 #include "reader/model/GRStoreModel.h"
 
 #include <QDir>
@@ -58,6 +59,7 @@ bool GRCoreData::openCoreData(const QString &email)
     all.lastOpenError = stack->openError();
     if (!stack->managedObjectContext())
         return false;
+    GRPictureFolders::registerStore(stack->persistentStoreCoordinator()->path(), email);
     all.current = std::move(stack);
     return true;
 }

@@ -5,20 +5,24 @@
 #include "platform/foundation/Value.h"
 #include "platform/store/Context.h"
 #include "platform/store/ManagedObjectModel.h"
+#include "platform/store/StoreCoordinator.h"
 #include "core/GRUtility.h"
 #include "reader/GRAccount.h"
 #include "reader/model/GRContent.h"
 #include "reader/model/GRCoreData.h"
 #include "reader/model/GRItemStateIDs.h"
+#include "reader/model/GRPictureFolders.h"
 #include "reader/sync/GRReadItemsWhileSyncing.h"
 #include "reader/model/GRStreamId.h"
 #include "reader/model/GRSummaryHtml.h"
 #include "reader/model/GRTag.h"
 #include "reader/model/ToManyMutation.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThreadPool>
 #include <QTimeZone>
 #include <algorithm>
 
@@ -559,7 +563,19 @@ void GRItem::prepareForDeletion()
     setHasDeleted(true);
     foundation::NotificationCenter::defaultCenter().post(ParpareForDeletionNotification, nullptr,
                                                           {{"item", QVariant::fromValue(this)}});
-    deleteSavedImages();
+    m_pictureFilesAtDeletion.clear();
+    for (const GRPictureRef &picture : savedPictures()) {
+        if (!picture->file.isEmpty())
+            m_pictureFilesAtDeletion.append(picture->file);
+    }
+    const QString thumb = thumbPictureName();
+    m_thumbnailAtDeletion = thumb != NoThumbPicture ? thumb : QString();
+}
+
+void GRItem::didSave()
+{
+    if (isDeleted())
+        deleteSavedImages();
 }
 
 void GRItem::willTurnIntoFault()
@@ -721,14 +737,24 @@ void GRItem::verifyImagesWithPath()
 
 void GRItem::deleteSavedImages()
 {
-    GRAccount *account = GRAccount::currentAccount();
-    if (!account)
+    store::Context *owner = context();
+    if (!owner)
         return;
-    for (const GRPictureRef &picture : savedPictures()) {
-        if (!picture->file.isEmpty())
-            QFile::remove(account->pathForDownloadedImage(picture->file));
+    const GRPictureFolders::Folders folders = GRPictureFolders::forStore(owner->coordinator().path());
+    QStringList paths;
+    if (!folders.pictures.isEmpty()) {
+        for (const QString &file : std::as_const(m_pictureFilesAtDeletion))
+            paths.append(QDir(folders.pictures).filePath(file));
     }
-    const QString thumb = thumbPictureName();
-    if (!thumb.isEmpty() && thumb != NoThumbPicture)
-        QFile::remove(account->pathForDownloadedThumbImage(thumb));
+    if (!folders.thumbnails.isEmpty() && !m_thumbnailAtDeletion.isEmpty())
+        paths.append(QDir(folders.thumbnails).filePath(m_thumbnailAtDeletion));
+    m_pictureFilesAtDeletion.clear();
+    m_thumbnailAtDeletion.clear();
+    if (paths.isEmpty())
+        return;
+    // Failures are of no consequence: the files were the item's alone.
+    QThreadPool::globalInstance()->start([paths] {
+        for (const QString &path : paths)
+            QFile::remove(path);
+    });
 }

@@ -131,14 +131,18 @@ public:
     void removeAllPictureFiles();
     // Forgets picture files and the thumbnail when they are gone from the disk.
     void verifyImagesWithPath();
-    // Removes the saved picture files and the thumbnail from the disk.
+    // Removes from the disk, off the calling thread, the picture files and the thumbnail the item
+    // had when it was deleted.
     void deleteSavedImages();
 
     QVariant valueForKey(const QString &key) const override;
 
 protected:
     void willSave() override;
+    // The item's files go only once its deletion is saved: a deletion never saved (an import
+    // cancelled or superseded) leaves them to the item that stays.
     void prepareForDeletion() override;
+    void didSave() override;
     void willTurnIntoFault() override;
 
 private:
@@ -155,6 +159,9 @@ private:
     mutable QList<GRPictureRef> m_pictures;
     mutable bool m_allPicturesFound = false;
     mutable QList<GRPictureRef> m_allPictures;
+    // The picture and thumbnail file names the item had when it was deleted.
+    QStringList m_pictureFilesAtDeletion;
+    QString m_thumbnailAtDeletion;
 };
 
 Q_DECLARE_METATYPE(GRItem *)

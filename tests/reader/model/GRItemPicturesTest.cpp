@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QThreadPool>
 
 namespace {
 
@@ -139,7 +140,13 @@ TEST_F(GRItemPicturesTest, MissingFilesAreForgottenAndDeletedItemsTakeTheirFiles
 
     writeFile(account->pathForDownloadedThumbImage("T.png"));
     item->setThumbPictureName("T.png");
+    GRCoreData::save(context);
+    // The files go with the saved deletion, not before.
     GRCoreData::deleteObject(item);
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_TRUE(QFile::exists(account->pathForDownloadedImage("KEPT.png")));
+    GRCoreData::save(context);
+    QThreadPool::globalInstance()->waitForDone();
     EXPECT_FALSE(QFile::exists(account->pathForDownloadedImage("KEPT.png")));
     EXPECT_FALSE(QFile::exists(account->pathForDownloadedThumbImage("T.png")));
 }

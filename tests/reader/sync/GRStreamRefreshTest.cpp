@@ -5,6 +5,7 @@
 #include "core/GRUtility.h"
 #include "net/Endpoints.h"
 #include "platform/foundation/KeyValueChange.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Observable.h"
 #include "platform/store/Context.h"
 #include "platform/store/SaveLock.h"
@@ -21,7 +22,9 @@
 #include "support/FakeNetworkReachability.h"
 #include "support/ManualClock.h"
 
+#include <QFile>
 #include <QMutexLocker>
+#include <QThreadPool>
 #include <QTest>
 #include <optional>
 
@@ -296,6 +299,56 @@ TEST_F(GRStreamRefreshTest, StoppingDuringTheImportStoresNothing)
     EXPECT_EQ(feed->status(), GRTag::Idle);
     EXPECT_TRUE(feed->items().isEmpty());
     EXPECT_EQ(storedItemCount(), 0);
+}
+
+TEST_F(GRStreamRefreshTest, AnImportStoppedAfterItsMergeKeepsThePictureFilesOfTheItemsThatStay)
+{
+    GRTag *label = makeTag(GRTag::LabelType, "user/" + UserId + "/label/Pictures");
+    GRCoreData::save(context);
+    refresh(label, 17, json(streamJson({{1}, {2}})));
+    GRItem *kept = nullptr;
+    for (GRItem *item : label->items())
+        kept = item->id() == itemId(2) ? item : kept;
+    ASSERT_NE(kept, nullptr);
+    auto picture = std::make_shared<GRPicture>();
+    picture->src = QStringLiteral("http://a.example/2.png");
+    picture->file = QStringLiteral("TWO.png");
+    kept->addPicturesObject(picture);
+    kept->setThumbPictureName(QStringLiteral("TWO.png"));
+    const QStringList files = {account->pathForDownloadedImage("TWO.png"), account->pathForDownloadedThumbImage("TWO.png")};
+    for (const QString &path : files) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("picture");
+    }
+    GRCoreData::save(context);
+
+    // The newest refresh drops item 2 in its merge; it is stopped before its save.
+    std::atomic<bool> merged = false;
+    foundation::NotificationCenter &center = foundation::NotificationCenter::defaultCenter();
+    const auto token = center.addObserver(GRItem::ParpareForDeletionNotification, nullptr,
+                                          [&merged](const foundation::Notification &) { merged = true; });
+    GRStreamRefresh &refresh = refreshOf(label);
+    {
+        QMutexLocker saves(&store::SaveLock::mutex());
+        server.route("GET", StreamRoute, json(streamJson({{1}})));
+        refresh.refreshItemsType(17, GRStreamRefresh::PromptNever);
+        ASSERT_TRUE(QTest::qWaitFor([&merged] { return merged.load(); }, 10000));
+        refresh.cancelAllRequests();
+    }
+    center.removeObserver(token);
+    ASSERT_TRUE(QTest::qWaitFor([&refresh] { return !refresh.canceled(); }, 10000));
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_TRUE(label->items().contains(kept));
+    for (const QString &path : files)
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+
+    // Saved, the drop takes the files with it.
+    this->refresh(label, 17, json(streamJson({{1}})));
+    EXPECT_FALSE(label->items().contains(kept));
+    QThreadPool::globalInstance()->waitForDone();
+    for (const QString &path : files)
+        EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
 }
 
 namespace {
