@@ -336,11 +336,24 @@ void OWHttpRequest::onWatchdogFired()
         target->requestFailed(this, foundation::Error(WatchdogErrorDomain, foundation::Error::TimedOut));
 }
 
+void OWHttpRequest::failTooLarge()
+{
+    m_receiveData.clear();
+    finish();
+    if (OWHttpRequestDelegate *target = delegate())
+        target->requestFailed(this, foundation::Error(sys::UrlConnection::ErrorDomain, DataLengthExceedsMaximum,
+                                                      QStringLiteral("The reply is larger than allowed.")));
+}
+
 void OWHttpRequest::connectionDidReceiveResponse(sys::UrlConnection *, const sys::UrlResponse &response)
 {
     m_urlResponse = response;
     m_statusCode = response.statusCode();
     const qint64 announced = response.expectedContentLength();
+    if (exceedsMaximum(announced)) {
+        failTooLarge();
+        return;
+    }
     if (announced > 0)
         m_receiveData.reserve(qsizetype(std::min(announced, kLargestReservation)));
     const QByteArray type = response.header("Content-Type").toLower();
@@ -352,6 +365,10 @@ void OWHttpRequest::connectionDidReceiveResponse(sys::UrlConnection *, const sys
 
 void OWHttpRequest::connectionDidReceiveData(sys::UrlConnection *, const QByteArray &data)
 {
+    if (exceedsMaximum(m_receiveData.size() + data.size())) {
+        failTooLarge();
+        return;
+    }
     m_receiveData += data;
 }
 

@@ -30,6 +30,8 @@ public:
     static constexpr std::chrono::milliseconds DefaultRequestTimeout = std::chrono::seconds(15);
     static constexpr std::chrono::milliseconds WatchdogInterval = std::chrono::seconds(25);
     static const QString WatchdogErrorDomain; // "errorTimeOut"
+    // The transport code of a body larger than the request allows.
+    static constexpr int DataLengthExceedsMaximum = -1103;
 
     // The process-wide request time-out; tests lengthen it to watch the watchdog alone.
     static void setRequestTimeout(std::chrono::milliseconds timeout);
@@ -49,6 +51,10 @@ public:
     void setUsingTimeout(bool usingTimeout) { m_usingTimeout = usingTimeout; }
     bool networkActivityIndicatorHidden() const { return m_indicatorHidden; }
     void setNetworkActivityIndicatorHidden(bool hidden) { m_indicatorHidden = hidden; }
+    // A body announced or grown past this many bytes ends the exchange as a failure before
+    // anything beyond it is kept; 0 (the default) sets no bound.
+    qint64 maximumBodySize() const { return m_maximumBodySize; }
+    void setMaximumBodySize(qint64 bytes) { m_maximumBodySize = bytes; }
 
     int statusCode() const { return m_statusCode; }
     const QByteArray &receiveData() const { return m_receiveData; }
@@ -108,6 +114,8 @@ private:
     void armWatchdog();
     void onWatchdogFired();
     void switchIndicatorOff();
+    bool exceedsMaximum(qint64 bytes) const { return m_maximumBodySize > 0 && bytes > m_maximumBodySize; }
+    void failTooLarge();
 
     void connectionDidReceiveResponse(sys::UrlConnection *, const sys::UrlResponse &response) override;
     void connectionDidReceiveData(sys::UrlConnection *, const QByteArray &data) override;
@@ -123,6 +131,7 @@ private:
     bool m_usingTimeout = false;
     bool m_indicatorHidden = false;
     bool m_indicatorShown = false;
+    qint64 m_maximumBodySize = 0;
 
     std::unique_ptr<sys::UrlConnection> m_connection;
     sys::UrlRequest m_urlRequest;

@@ -3,21 +3,12 @@
 #include "net/OWHttpRequest.h"
 #include "platform/foundation/Dispatch.h"
 #include "reading/offline/GRDownloadContentHandler.h"
+#include "reading/offline/GRFulltextFailurePage.h"
 #include "reading/offline/GRPageCharset.h"
 #include "reading/offline/GRPageCleaner.h"
-#include "reading/offline/TransferRelease.h"
+#include "reading/offline/OfflineTransfer.h"
 
 #include <QThreadPool>
-
-namespace {
-
-// Replies that say "not now" rather than "never".
-bool isTransientStatus(int status)
-{
-    return status == 408 || status == 429 || status >= 500;
-}
-
-} // namespace
 
 std::shared_ptr<GRContentDownloader> GRContentDownloader::contentDownloader()
 {
@@ -37,9 +28,7 @@ void GRContentDownloader::startDealWith()
 {
     if (m_httpRequest || m_decoding || m_handler || m_finished || m_cancelled)
         return;
-    m_httpRequest = new OWHttpRequest(this);
-    m_httpRequest->setUsingTimeout(true);
-    m_httpRequest->requestGET(m_href);
+    m_httpRequest = startOfflineTransfer(this, m_href, false);
 }
 
 void GRContentDownloader::cancelRequest()
@@ -63,7 +52,7 @@ void GRContentDownloader::requestSucceeded(OWHttpRequest *request)
     const QUrl address = request->urlResponse().url().isValid() ? request->urlResponse().url() : QUrl(m_href);
     releaseTransfer(m_httpRequest);
     if (status < 200 || status > 299) {
-        finishDealWith(false, isTransientStatus(status) ? Failure::Transient : Failure::Permanent);
+        finishDealWith(true, GRFulltextFailurePage::pageNotLoaded());
         return;
     }
     m_decoding = true;
@@ -77,11 +66,14 @@ void GRContentDownloader::requestSucceeded(OWHttpRequest *request)
     });
 }
 
-void GRContentDownloader::requestFailed(OWHttpRequest *, const foundation::Error &)
+void GRContentDownloader::requestFailed(OWHttpRequest *, const foundation::Error &error)
 {
-    // Time-outs and network errors: the page may well load another time.
     releaseTransfer(m_httpRequest);
-    finishDealWith(false, Failure::Transient);
+    // Without a network nothing was learnt of the page.
+    if (error.code() == foundation::Error::NotConnectedToInternet)
+        finishDealWith(false);
+    else
+        finishDealWith(true, GRFulltextFailurePage::pageNotLoaded());
 }
 
 void GRContentDownloader::decoded(const QString &page, const QUrl &address)
@@ -102,23 +94,29 @@ void GRContentDownloader::handlerFinished()
     m_handler = nullptr;
     switch (outcome) {
     case GRDownloadContentHandler::Outcome::Extracted:
-        finishDealWith(true, Failure::None, content);
+        finishDealWith(true, content);
+        break;
+    case GRDownloadContentHandler::Outcome::NothingFound:
+        finishDealWith(true, GRFulltextFailurePage::nothingFound());
         break;
     case GRDownloadContentHandler::Outcome::Cancelled:
         setCancelled();
         break;
+    case GRDownloadContentHandler::Outcome::ScriptMissing:
+        // An installation fault, not the page's: the item waits for a sound installation.
+        finishDealWith(false);
+        break;
     default:
-        // Nothing readable on the page, a page that would not load or never answered.
-        finishDealWith(false, Failure::Permanent);
+        // A page that would not load or never answered.
+        finishDealWith(true, GRFulltextFailurePage::pageNotLoaded());
         break;
     }
 }
 
-void GRContentDownloader::finishDealWith(bool sucess, Failure failure, const QString &result)
+void GRContentDownloader::finishDealWith(bool sucess, const QString &result)
 {
     const std::shared_ptr<GRContentDownloader> keep = shared_from_this();
     m_sucess = sucess;
-    m_failure = failure;
     m_resultString = result;
     changeValueForKey(QStringLiteral("isFinished"), [&] { m_finished = true; });
 }

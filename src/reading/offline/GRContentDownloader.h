@@ -11,17 +11,15 @@
 class GRDownloadContentHandler;
 class OWHttpRequest;
 
-// The full text of one item: the GET of its page (with the idle watchdog), the page decoded off
-// the main thread in the character set it declares and rid of what the extraction never uses,
-// then the extraction. It ends once, observably:
-// "isFinished" (a success with the article in resultString, or a failure) or "isCancelled".
-// A failure is transient (time-out, network, server busy: worth another try later) or not.
-// Main thread only.
+// The full text of one item: the GET of its page (with the watchdog and the size limit), the page
+// decoded off the main thread in the character set it declares and rid of what the extraction
+// never uses, then the extraction. It ends once, observably: "isFinished" or "isCancelled".
+// Finished, it is a success with resultString to store (the article, or the failure page of a
+// page that would not load or held no article), or, without a network or an extraction script,
+// a failure that says nothing of the page: worth another try later. Main thread only.
 class GRContentDownloader : public foundation::Observable, public std::enable_shared_from_this<GRContentDownloader>,
                             private OWHttpRequestDelegate {
 public:
-    enum class Failure { None, Transient, Permanent };
-
     static std::shared_ptr<GRContentDownloader> contentDownloader();
     ~GRContentDownloader() override;
 
@@ -37,7 +35,6 @@ public:
     bool isCancelled() const { return m_cancelled; }
     bool isFinished() const { return m_finished; }
     bool isSucess() const { return m_sucess; }
-    Failure failure() const { return m_failure; }
     const QString &resultString() const { return m_resultString; }
     // Still transferring (not yet decoding or extracting).
     bool isTransferring() const { return m_httpRequest != nullptr; }
@@ -51,7 +48,7 @@ private:
     void requestFailed(OWHttpRequest *request, const foundation::Error &error) override;
     void decoded(const QString &page, const QUrl &address);
     void handlerFinished();
-    void finishDealWith(bool sucess, Failure failure, const QString &result = {});
+    void finishDealWith(bool sucess, const QString &result = {});
     void setCancelled();
 
     store::ObjectId m_objectID;
@@ -63,5 +60,4 @@ private:
     bool m_cancelled = false;
     bool m_finished = false;
     bool m_sucess = false;
-    Failure m_failure = Failure::None;
 };

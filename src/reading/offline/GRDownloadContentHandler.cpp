@@ -43,13 +43,20 @@ void GRDownloadContentHandler::setScriptBundle(const foundation::Bundle *bundle)
 
 QString GRDownloadContentHandler::extractionScript()
 {
+    static QString readFrom;
+    static QString script;
     const foundation::Bundle &bundle = gScriptBundle ? *gScriptBundle : foundation::Bundle::mainBundle();
-    QFile file(bundle.pathForResource(QStringLiteral("readability-version1.0"), QStringLiteral("js")));
+    const QString path = bundle.pathForResource(QStringLiteral("readability-version1.0"), QStringLiteral("js"));
+    if (path == readFrom && !script.isEmpty())
+        return script;
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         foundation::log(QStringLiteral("The extraction script is missing from the bundle"));
         return {};
     }
-    return QString::fromUtf8(file.readAll());
+    readFrom = path;
+    script = QString::fromUtf8(file.readAll());
+    return script;
 }
 
 void GRDownloadContentHandler::enqueue()
@@ -81,7 +88,7 @@ void GRDownloadContentHandler::onDocumentLoaded(bool ok)
     }
     const QString script = extractionScript();
     if (script.isEmpty()) {
-        finish(Outcome::NothingFound);
+        finish(Outcome::ScriptMissing);
         return;
     }
     m_myWebView->runScript(baseScript(m_baseUrl));

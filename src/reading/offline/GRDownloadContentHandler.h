@@ -23,7 +23,7 @@ class WebDocumentPage;
 class GRDownloadContentHandler : public QObject {
     Q_OBJECT
 public:
-    enum class Outcome { Pending, Extracted, NothingFound, LoadFailed, TimedOut, Cancelled };
+    enum class Outcome { Pending, Extracted, NothingFound, LoadFailed, TimedOut, Cancelled, ScriptMissing };
     static constexpr std::chrono::seconds Timeout{30};
 
     GRDownloadContentHandler(QString origString, QUrl baseUrl, QObject *parent = nullptr);
@@ -39,7 +39,8 @@ public:
     // The article's HTML when extracted.
     const QString &content() const { return m_content; }
 
-    // The bundle the extraction script is read from (the main bundle when null).
+    // The bundle the extraction script is read from (the main bundle when null); the script is
+    // read once for each bundle.
     static void setScriptBundle(const foundation::Bundle *bundle);
 
 signals:

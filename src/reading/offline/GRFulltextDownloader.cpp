@@ -63,11 +63,19 @@ void GRFulltextDownloader::setPriorDataSource(GRFulltextDownloaderDataSource *so
 {
     if (source == m_priorDataSource)
         return;
-    m_priorDataSource = source;
-    if (source) {
-        stopLoad();
-        beginLoad();
+    if (!source) {
+        m_priorDataSource = nullptr;
+        return;
     }
+    // A list with nothing left to download leaves the downloads under way alone (they would
+    // otherwise never end while the list keeps coming back); one with work comes first.
+    store::ObjectId identity;
+    const QString url = source->urlForLoader(this, &identity);
+    if (identity.isNull() || m_retryLater.contains(identity))
+        return;
+    m_priorDataSource = source;
+    stopLoad();
+    take(url, identity);
 }
 
 void GRFulltextDownloader::beginLoad()
@@ -96,6 +104,11 @@ void GRFulltextDownloader::beginLoad()
             return;
         }
     }
+    take(url, identity);
+}
+
+void GRFulltextDownloader::take(const QString &url, const store::ObjectId &identity)
+{
     if (!url.isEmpty())
         loadUrl(url, identity);
     else if (m_dataSource)
@@ -178,11 +191,11 @@ void GRFulltextDownloader::removeDownloader(GRContentDownloader *downloader)
             item->setTextStatus(GRItem::SummaryOnly);
         startDeferred();
     } else {
-        const bool transient = ended->failure() == GRContentDownloader::Failure::Transient;
-        if (transient)
-            m_retryLater.insert(identity);
+        // Nothing was learnt of the page: the item is offered again once the downloader is
+        // started anew.
+        m_retryLater.insert(identity);
         if (item)
-            item->setTextStatus(transient ? GRItem::SummaryOnly : GRItem::FullTextFailed);
+            item->setTextStatus(GRItem::SummaryOnly);
         beginLoad();
     }
 }

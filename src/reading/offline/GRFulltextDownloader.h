@@ -14,11 +14,11 @@ class GRFulltextDownloaderDataSource;
 
 // The process's full-text downloader: it pulls item pages from its sources (the prior source
 // first), runs at most concurrentCount downloads, keeps at most one deferred request, and writes
-// each item's full text and text status: 2 while loading, 3 with the article stored, 4 when the
-// page has no article or cannot be had, back to 1 when cancelled or when the failure was
-// transient (time-out, network, server busy). An item that failed transiently is not offered by a
-// source again until the next stopLoad; only a direct loadUrl tries it sooner. Results for an
-// item that is gone, or of a store that is no longer current, are dropped. Main thread only.
+// each item's full text and text status: 2 while loading, 3 with the article or a failure page
+// stored, back to 1 when cancelled or when nothing could be learnt of the page (no network, no
+// extraction script). Such an item is not offered by a source again until the next stopLoad;
+// only a direct loadUrl tries it sooner. Results for an item that is gone, or of a store that is
+// no longer current, are dropped. Main thread only.
 //
 // Wiring (done by its users): the subscription list becomes the data source with a count of 1
 // and sends beginLoad when background full text starts; the visible item list sets itself as
@@ -37,7 +37,8 @@ public:
     GRFulltextDownloaderDataSource *dataSource() const { return m_dataSource; }
     void setDataSource(GRFulltextDownloaderDataSource *source) { m_dataSource = source; }
     GRFulltextDownloaderDataSource *priorDataSource() const { return m_priorDataSource; }
-    // A new source cancels every download and loads from it at once; the same one changes nothing.
+    // A new source with work cancels every download and loads from it at once; one with nothing to
+    // download is not kept and changes nothing, nor does the same one again.
     void setPriorDataSource(GRFulltextDownloaderDataSource *source);
     int concurrentCount() const { return m_concurrentCount; }
     void setConcurrentCount(int count) { m_concurrentCount = std::max(1, count); }
@@ -60,6 +61,8 @@ private:
 
     void observeValueForKeyPath(const QString &keyPath, foundation::Observable *object,
                                 const foundation::KeyValueChange &change, void *context) override;
+    // Loads an offered item, or reports one that needs nothing.
+    void take(const QString &url, const store::ObjectId &identity);
     void start(const QString &url, const store::ObjectId &identity);
     void removeDownloader(GRContentDownloader *downloader);
     void startDeferred();

@@ -4,7 +4,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "reading/offline/GRImageRequestDelegate.h"
 #include "reading/offline/GRImagesHandler.h"
-#include "reading/offline/TransferRelease.h"
+#include "reading/offline/OfflineTransfer.h"
 
 #include <QFileInfo>
 #include <QThreadPool>
@@ -24,11 +24,8 @@ void GRImageRequest::start()
 {
     if (m_httpRequest || m_preparing || isFinished() || isCancelled())
         return;
-    m_httpRequest = new OWHttpRequest(this);
-    // Prefetching never shows the activity indicator and has only the transfer's own time-out.
-    m_httpRequest->setNetworkActivityIndicatorHidden(true);
-    m_httpRequest->setUsingTimeout(false);
-    m_httpRequest->requestGET(m_imageURL);
+    // Prefetching never shows the activity indicator.
+    m_httpRequest = startOfflineTransfer(this, m_imageURL, true);
 }
 
 void GRImageRequest::cancel()
@@ -67,13 +64,18 @@ void GRImageRequest::prepare(QByteArray data)
     const std::shared_ptr<OWRequest> keep = shared_from_this();
     setFinished(true);
     std::weak_ptr<OWRequest> weak = weak_from_this();
-    const QString path = m_storagePath;
-    QThreadPool::globalInstance()->start([weak, data = std::move(data), path]() mutable {
+    QThreadPool::globalInstance()->start([weak, data = std::move(data), path = m_storagePath, picture = m_userData,
+                                          identity = m_identity]() mutable {
         GRImagesHandler::Prepared prepared = GRImagesHandler::prepareData(data, path);
-        foundation::runOnMainThread([weak, data = std::move(data), prepared = std::move(prepared)]() mutable {
+        foundation::runOnMainThread([weak, data = std::move(data), prepared = std::move(prepared), path, picture,
+                                     identity]() mutable {
             const auto request = std::static_pointer_cast<GRImageRequest>(weak.lock());
-            if (!request || !request->m_preparing)
-                return; // cancelled meanwhile
+            if (!request || !request->m_preparing) {
+                // Stopped meanwhile: what was written is kept for the item all the same.
+                if (prepared.stored)
+                    GRImagesHandler::recordStoredPicture(picture, identity, path);
+                return;
+            }
             request->m_preparing = false;
             request->m_imageData = std::move(data);
             request->m_image = std::move(prepared.image);

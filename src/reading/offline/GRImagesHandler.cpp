@@ -12,6 +12,7 @@
 #include "reading/offline/GRPictureData.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QThreadPool>
 
 namespace {
@@ -65,25 +66,32 @@ QString GRImagesHandler::storagePathForPicture(const GRPicture &picture, const s
     return account->pathForDownloadedImage(picture.fileNameForItemId(item->id()));
 }
 
-void GRImagesHandler::handleImageRequest(const GRImageRequest &request)
+void GRImagesHandler::recordStoredPicture(const GRPictureRef &picture, const store::ObjectId &itemIdentity,
+                                          const QString &storagePath)
 {
-    store::ManagedObject *owner = ownerOf(request);
-    auto *item = dynamic_cast<GRItem *>(owner);
-    if (!owner || (item && item->hasDeleted())) {
+    GRCoreData *stack = GRCoreData::sharedInstance();
+    store::Context *context = stack ? stack->managedObjectContext() : nullptr;
+    auto *item = dynamic_cast<GRItem *>(context ? context->existingObjectWithId(itemIdentity) : nullptr);
+    if (!item || item->hasDeleted() || !picture) {
         // The file was written for an item that is gone since.
-        if (!request.storedFileName().isEmpty()) {
-            const QString path = request.storagePath();
-            QThreadPool::globalInstance()->start([path] { QFile::remove(path); });
-        }
+        QThreadPool::globalInstance()->start([storagePath] { QFile::remove(storagePath); });
         return;
     }
-    if (item) {
-        const GRPictureRef &picture = request.userData();
-        if (!picture || request.storedFileName().isEmpty())
-            return;
-        picture->file = request.storedFileName();
-        item->addPicturesObject(picture);
-    } else if (auto *feed = dynamic_cast<GRFeed *>(owner)) {
+    picture->file = QFileInfo(storagePath).fileName();
+    item->addPicturesObject(picture);
+}
+
+void GRImagesHandler::handleImageRequest(const GRImageRequest &request)
+{
+    if (request.userData()) {
+        if (!request.storedFileName().isEmpty())
+            recordStoredPicture(request.userData(), request.identity(), request.storagePath());
+        return;
+    }
+    store::ManagedObject *owner = ownerOf(request);
+    if (!owner)
+        return;
+    if (auto *feed = dynamic_cast<GRFeed *>(owner)) {
         const QImage &icon = request.image();
         const bool tooSmall = request.imageData().size() < SmallestIcon || icon.isNull()
             || (icon.width() < SmallestIconSide && icon.height() < SmallestIconSide);

@@ -34,6 +34,11 @@ public:
     // empty when the item or the account is gone.
     static QString storagePathForPicture(const GRPicture &picture, const store::ObjectId &itemIdentity);
 
+    // On the main thread: a picture file written for the item is recorded on it; when the item
+    // has gone meanwhile, the file is removed.
+    static void recordStoredPicture(const GRPictureRef &picture, const store::ObjectId &itemIdentity,
+                                    const QString &storagePath);
+
     // On the main thread, for every request that ends: records the result on its owner. An owner
     // that has gone meanwhile is left alone.
     static void handleImageRequest(const GRImageRequest &request);

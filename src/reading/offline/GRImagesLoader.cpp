@@ -62,13 +62,21 @@ void GRImagesLoader::setHighPriorityDataSource(GRImagesLoaderDataSource *source)
 {
     if (source == m_highPriorityDataSource)
         return;
+    if (!source) {
+        m_highPriorityDataSource = nullptr;
+        applyConcurrentCount();
+        return;
+    }
+    // A list with nothing left to load takes nothing from the downloads under way; one with work
+    // comes first, and what runs for others starts again later.
+    store::ObjectId identity;
+    const QList<GRPictureRef> pictures = source->picturesForLoader(this, &identity);
+    if (identity.isNull())
+        return;
     m_highPriorityDataSource = source;
     applyConcurrentCount();
-    if (source) {
-        // The list on screen comes first: what runs for others starts again later.
-        stopLoad();
-        beginLoad();
-    }
+    stopLoad();
+    take(pictures, identity);
 }
 
 void GRImagesLoader::setPaused(bool paused)
@@ -115,6 +123,11 @@ void GRImagesLoader::beginLoad()
         if (identity.isNull())
             return;
     }
+    take(pictures, identity);
+}
+
+void GRImagesLoader::take(const QList<GRPictureRef> &pictures, const store::ObjectId &identity)
+{
     if (!pictures.isEmpty()) {
         loadPictures(pictures, identity);
         return;

@@ -43,7 +43,8 @@ public:
     GRImagesLoaderDataSource *dataSource() const { return m_dataSource; }
     void setDataSource(GRImagesLoaderDataSource *source) { m_dataSource = source; }
     GRImagesLoaderDataSource *highPriorityDataSource() const { return m_highPriorityDataSource; }
-    // A new source cancels what runs and loads from it at once; the same source changes nothing.
+    // A new source with work cancels what runs and loads from it at once; one with nothing to load
+    // is not kept and changes nothing, nor does the same source again.
     void setHighPriorityDataSource(GRImagesLoaderDataSource *source);
     // The count in use: the base count, doubled while a high-priority source is set.
     int concurrentCount() const;
@@ -72,6 +73,8 @@ public:
 private:
     void observeValueForKeyPath(const QString &keyPath, foundation::Observable *object,
                                 const foundation::KeyValueChange &change, void *context) override;
+    // Loads an owner's pictures, or reports an owner that needs none and asks again later.
+    void take(const QList<GRPictureRef> &pictures, const store::ObjectId &identity);
     void loadPictures(const QList<GRPictureRef> &pictures, const store::ObjectId &identity);
     bool hasRoom() const;
     int preparingCount() const;

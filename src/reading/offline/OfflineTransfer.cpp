@@ -1,6 +1,16 @@
-#include "reading/offline/TransferRelease.h"
+#include "reading/offline/OfflineTransfer.h"
 
 #include "net/OWHttpRequest.h"
+
+OWHttpRequest *startOfflineTransfer(OWHttpRequestDelegate *delegate, const QString &url, bool indicatorHidden)
+{
+    auto *request = new OWHttpRequest(delegate);
+    request->setNetworkActivityIndicatorHidden(indicatorHidden);
+    request->setUsingTimeout(true);
+    request->setMaximumBodySize(OfflineTransferLimit);
+    request->requestGET(url);
+    return request;
+}
 
 void releaseTransfer(OWHttpRequest *&request)
 {

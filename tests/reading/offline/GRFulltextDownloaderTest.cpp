@@ -9,7 +9,9 @@
 #include "reading/offline/GRDownloadContentHandler.h"
 #include "reading/offline/GRFulltextDownloader.h"
 #include "reading/offline/GRFulltextDownloaderDataSource.h"
+#include "reading/offline/GRFulltextFailurePage.h"
 #include "reading/offline/Gate.h"
+#include "support/FakeNetworkReachability.h"
 #include "support/ManualClock.h"
 #include "support/TestAccount.h"
 
@@ -128,43 +130,71 @@ TEST_F(GRFulltextDownloaderTest, PagesAreReadInTheirOwnCharacterSets)
     EXPECT_TRUE(sjis->fullText().contains(japanese));
 }
 
-TEST_F(GRFulltextDownloaderTest, FailuresAreNeverStoredAsFullText)
+TEST_F(GRFulltextDownloaderTest, PagesThatCannotBeHadEndWithTheFailurePageStored)
 {
+    testsupport::FakeNetworkReachability network; // online: a failure is the page's
     struct Case {
-        const char *path;
-        FakeReply reply;
-        qint64 status;
+        const char *name;
+        QString address;
+        QString stored;
     };
+    server.route("GET", "/missing", FakeReply::text(articlePage("Gone", Paragraph).toUtf8(), "text/html").withStatus(404));
+    server.route("GET", "/busy", FakeReply::text("busy", "text/html").withStatus(503));
+    server.route("GET", "/dropped", FakeReply::text(articlePage("Cut", Paragraph).toUtf8(), "text/html").dropped());
+    server.route("GET", "/empty", FakeReply::text("<html><body></body></html>", "text/html"));
     const Case cases[] = {
-        {"/missing", FakeReply::text(articlePage("Gone", Paragraph).toUtf8(), "text/html").withStatus(404), GRItem::FullTextFailed},
-        {"/empty", FakeReply::text("<html><body></body></html>", "text/html"), GRItem::FullTextFailed},
-        {"/busy", FakeReply::text("busy", "text/html").withStatus(503), GRItem::SummaryOnly},
-        {"/dropped", FakeReply::text(articlePage("Cut", Paragraph).toUtf8(), "text/html").dropped(), GRItem::SummaryOnly},
+        {"an error reply", server.url("/missing"), GRFulltextFailurePage::pageNotLoaded()},
+        {"a busy server", server.url("/busy"), GRFulltextFailurePage::pageNotLoaded()},
+        {"a dropped connection", server.url("/dropped"), GRFulltextFailurePage::pageNotLoaded()},
+        {"a host that does not resolve", QStringLiteral("http://dead-host.invalid/story"), GRFulltextFailurePage::pageNotLoaded()},
+        {"a refused connection", QStringLiteral("http://127.0.0.1:1/story"), GRFulltextFailurePage::pageNotLoaded()},
+        {"a page without an article", server.url("/empty"), GRFulltextFailurePage::nothingFound()},
     };
     for (const Case &c : cases) {
-        server.route("GET", c.path, c.reply);
-        GRItem *item = itemAt(c.path);
+        GRItem *item = itemAt("/unused");
+        item->setValue("link", c.address);
         load(item);
-        EXPECT_TRUE(waitFor([&] { return downloader.pendingCount() == 0; }, 20000)) << c.path;
-        EXPECT_EQ(item->textStatus(), c.status) << c.path;
-        EXPECT_EQ(item->fullText(), "") << c.path;
+        EXPECT_TRUE(waitFor([&] { return downloader.pendingCount() == 0; }, 20000)) << c.name;
+        EXPECT_EQ(item->textStatus(), GRItem::FullTextStored) << c.name;
+        EXPECT_EQ(item->fullText(), c.stored) << c.name;
+        EXPECT_TRUE(background.finished.contains(item->objectId())) << c.name;
     }
-    EXPECT_TRUE(background.finished.isEmpty());
+    EXPECT_NE(GRFulltextFailurePage::pageNotLoaded(), GRFulltextFailurePage::nothingFound());
 }
 
-TEST_F(GRFulltextDownloaderTest, AStalledPageTimesOutAndWaitsForALaterTry)
+TEST_F(GRFulltextDownloaderTest, StalledPagesEndWithTheFailurePage)
 {
     testsupport::ManualClock clock;
+    Gate silent; // a server that never answers
     server.route("GET", "/stall", FakeReply::text(articlePage("Slow", Paragraph).toUtf8(), "text/html").stallingAfter(200));
-    GRItem *item = itemAt("/stall");
+    server.route("GET", "/silent", silent.handler(FakeReply::text("late", "text/html")));
+    for (const char *path : {"/stall", "/silent"}) {
+        GRItem *item = itemAt(path);
+        background.offers.append({item->link(), item->objectId()});
+        downloader.beginLoad();
+        ASSERT_TRUE(waitFor([&] { return server.requests().size() > 0 && server.lastRequest().path == path; })) << path;
+        ASSERT_TRUE(waitFor([&] {
+            clock.advance(std::chrono::seconds(1));
+            return downloader.pendingCount() == 0;
+        })) << path;
+        EXPECT_EQ(item->textStatus(), GRItem::FullTextStored) << path;
+        EXPECT_EQ(item->fullText(), GRFulltextFailurePage::pageNotLoaded()) << path;
+    }
+    // The transfers' timers ran on this test's clock: they end with it.
+    silent.open();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(GRFulltextDownloaderTest, WithoutANetworkTheItemWaitsForALaterTry)
+{
+    testsupport::FakeNetworkReachability network(testsupport::FakeNetworkReachability::Network::Offline);
+    GRItem *item = itemAt("/unused");
+    item->setValue("link", QStringLiteral("http://dead-host.invalid/story"));
     background.offers.append({item->link(), item->objectId()});
     downloader.beginLoad();
-    ASSERT_TRUE(waitFor([&] { return server.requestCount() == 1; }));
-    ASSERT_TRUE(waitFor([&] {
-        clock.advance(std::chrono::seconds(1));
-        return downloader.pendingCount() == 0;
-    }));
+    ASSERT_TRUE(waitFor([&] { return downloader.pendingCount() == 0; }, 20000));
     EXPECT_EQ(item->textStatus(), GRItem::SummaryOnly);
+    EXPECT_EQ(item->fullText(), "");
 
     // Offered again by a source, it is passed over until the downloader is stopped.
     background.offers.append({item->link(), item->objectId()});
@@ -175,9 +205,18 @@ TEST_F(GRFulltextDownloaderTest, AStalledPageTimesOutAndWaitsForALaterTry)
     background.offers.append({item->link(), item->objectId()});
     downloader.beginLoad();
     EXPECT_EQ(downloader.pendingCount(), 1);
-    // The transfer's timers run on this test's clock: they end with it.
-    downloader.stopLoad();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(GRFulltextDownloaderTest, WithoutTheExtractionScriptTheItemIsNotLoadedAndNothingIsStored)
+{
+    scriptBundle = std::make_unique<foundation::Bundle>(scriptFolder.path()); // holds no script
+    GRDownloadContentHandler::setScriptBundle(scriptBundle.get());
+    server.route("GET", "/story", FakeReply::text(articlePage("Flood", Paragraph).toUtf8(), "text/html"));
+    GRItem *item = itemAt("/story");
+    load(item);
+    ASSERT_TRUE(waitFor([&] { return downloader.pendingCount() == 0; }, 20000));
+    EXPECT_EQ(item->textStatus(), GRItem::SummaryOnly);
+    EXPECT_EQ(item->fullText(), "");
 }
 
 TEST_F(GRFulltextDownloaderTest, AHungPageIsAbandonedAndTheNextOneRuns)
@@ -191,7 +230,8 @@ TEST_F(GRFulltextDownloaderTest, AHungPageIsAbandonedAndTheNextOneRuns)
         clock.advance(std::chrono::seconds(1));
         return hung->textStatus() != GRItem::FullTextLoading;
     }, 60000));
-    EXPECT_EQ(hung->textStatus(), GRItem::FullTextFailed);
+    EXPECT_EQ(hung->textStatus(), GRItem::FullTextStored);
+    EXPECT_EQ(hung->fullText(), GRFulltextFailurePage::pageNotLoaded());
 
     GRDownloadContentHandler::setScriptBundle(nullptr);
     GRItem *next = itemAt("/next");
@@ -245,6 +285,27 @@ TEST_F(GRFulltextDownloaderTest, APriorSourceComesFirstAndANewOneStartsOver)
     // The list had nothing more: it is dropped and the background source is asked again.
     EXPECT_EQ(downloader.priorDataSource(), nullptr);
     EXPECT_EQ(background.asked, 2);
+}
+
+TEST_F(GRFulltextDownloaderTest, AListWithNothingToDownloadLeavesTheBackgroundDownloadAlone)
+{
+    Gate gate;
+    server.route("GET", "/*", gate.handler(FakeReply::text(articlePage("Flood", Paragraph).toUtf8(), "text/html")));
+    GRItem *item = itemAt("/background");
+    background.offers.append({item->link(), item->objectId()});
+    downloader.beginLoad();
+    ASSERT_TRUE(waitFor([&] { return gate.waiting() == 1; }));
+
+    // The list on screen comes back again and again (each time its table is rebuilt).
+    RecordingTextSource list;
+    for (int i = 0; i < 3; ++i)
+        downloader.setPriorDataSource(&list);
+    EXPECT_EQ(list.asked, 3);
+    EXPECT_EQ(downloader.priorDataSource(), nullptr);
+    EXPECT_EQ(item->textStatus(), GRItem::FullTextLoading);
+    gate.open();
+    ASSERT_TRUE(waitForStatus(item, GRItem::FullTextStored));
+    EXPECT_TRUE(item->fullText().contains(Paragraph));
 }
 
 TEST_F(GRFulltextDownloaderTest, AnAccountSwitchStopsTheDownloads)

@@ -3,12 +3,16 @@
 #include "reader/model/GRFeed.h"
 #include "reader/model/GRItem.h"
 #include "reading/offline/Gate.h"
+#include "net/OWHttpRequest.h"
 #include "reading/offline/GRImagesLoader.h"
+#include "reading/offline/OfflineTransfer.h"
 #include "reading/offline/GROfflineAvailability.h"
 #include "reading/offline/PictureBytes.h"
 #include "reading/offline/RecordingPictureSource.h"
 
 #include <QCoreApplication>
+#include <QThreadPool>
+#include <future>
 
 using testsupport::FakeReply;
 
@@ -86,6 +90,67 @@ TEST_F(GRImagesLoaderTest, TheHighPrioritySourceComesFirstWithTwiceTheCount)
     EXPECT_EQ(loader.highPriorityDataSource(), nullptr);
     EXPECT_EQ(loader.concurrentCount(), 2);
     EXPECT_EQ(background.finished, QList<store::ObjectId>{onScreen->objectId()}) << "results go to the background source";
+}
+
+TEST_F(GRImagesLoaderTest, AListWithNothingToLoadLeavesTheBackgroundDownloadsAlone)
+{
+    Gate gate;
+    gatePictures(gate);
+    background.store = true;
+    GRItem *item = itemWithPictures({"/gate/1.png", "/gate/2.png"});
+    background.offer(item->objectId(), item->picturesForEmpty());
+    loader.beginLoad();
+    ASSERT_TRUE(waitFor([&] { return gate.waiting() == 2; }));
+
+    RecordingPictureSource list;
+    for (int i = 0; i < 3; ++i)
+        loader.setHighPriorityDataSource(&list);
+    EXPECT_EQ(list.asked, 3);
+    EXPECT_EQ(loader.highPriorityDataSource(), nullptr);
+    EXPECT_TRUE(loader.picturesInLoadingForIdentity(item->objectId()));
+    gate.open();
+    ASSERT_TRUE(waitFor([&] { return !background.finished.isEmpty(); }));
+    EXPECT_EQ(item->pictures().size(), 2);
+}
+
+TEST_F(GRImagesLoaderTest, APictureWrittenWhileLoadingStopsIsKept)
+{
+    background.store = true;
+    server.route("GET", "/pictures/*", FakeReply::text(picturebytes::png({64, 64}), "image/png"));
+    GRItem *item = itemWithPictures({"/pictures/1.png"});
+    // The workers are busy: the picture waits to be checked and written.
+    QThreadPool *workers = QThreadPool::globalInstance();
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    for (int i = 0; i < workers->maxThreadCount(); ++i)
+        workers->start([released] { released.wait(); });
+    loader.beginLoadPictures(item->picturesForEmpty(), item->objectId());
+    ASSERT_TRUE(waitFor([&] { return loader.requestQueue().requests().isEmpty(); }));
+    loader.stopLoad();
+    release.set_value();
+    workers->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(background.loaded.isEmpty()) << "a stopped request tells nobody";
+    ASSERT_EQ(pictureFiles().size(), 1);
+    ASSERT_EQ(item->pictures().size(), 1) << "the written file is recorded on the item";
+    EXPECT_EQ(item->pictures().first()->file, pictureFiles().first());
+}
+
+TEST_F(GRImagesLoaderTest, PicturesLargerThanTheLimitAreFailuresAndNothingIsWritten)
+{
+    background.store = true;
+    server.route("GET", "/huge.png", FakeReply::text(QByteArray(OfflineTransferLimit + 1, 'a'), "image/png"));
+    server.route("GET", "/endless.png", FakeReply::text(QByteArray(OfflineTransferLimit + 1, 'a'), "image/png")
+                                            .trickled(1024 * 1024, std::chrono::milliseconds(1)));
+    GRItem *item = itemWithPictures({"/huge.png", "/endless.png"});
+    background.offer(item->objectId(), item->picturesForEmpty());
+    loader.beginLoad();
+    ASSERT_TRUE(waitFor([&] { return !background.finished.isEmpty(); }, 20000));
+    ASSERT_EQ(background.loaded.size(), 2);
+    for (const RecordingPictureSource::Loaded &loaded : background.loaded)
+        EXPECT_EQ(loaded.error, QStringLiteral("url %1").arg(OWHttpRequest::DataLengthExceedsMaximum)) << loaded.imageURL.toStdString();
+    EXPECT_TRUE(pictureFiles().isEmpty());
+    EXPECT_EQ(item->pictureStatus(), GRItem::NoPictureSaved);
 }
 
 TEST_F(GRImagesLoaderTest, TheCountNeverFallsBelowOne)
