@@ -30,21 +30,27 @@ void letGo(GRTag *tag)
 
 GRTaglistPrefetch::GRTaglistPrefetch(GRiPadTaglistController &list)
     : m_list(list),
-      m_pictureWalk({[](GRItem *item) {
-                         return item->pictureStatus() == PicturesNotExamined
-                             && !GRImagesLoader::sharedInstance()->picturesInLoadingForIdentity(item->objectId());
+      m_pictureWalk({[](GRItem *item) { return item->pictureStatus() == PicturesNotExamined; },
+                     [](GRItem *item) {
+                         return GRImagesLoader::sharedInstance()->picturesInLoadingForIdentity(item->objectId());
                      },
                      [](GRTag *tag) {
                          tag->setHasUnloadImagesItem(false);
                          letGo(tag);
                      },
-                     [](GRTag *tag) { return tag->hasUnloadImagesItem(); }}),
+                     [](GRTag *tag) { return tag->hasUnloadImagesItem(); },
+                     [](GRTag *tag, const QDateTime &) { return tag->hasUnloadImagesItem(); }}),
       m_fulltextWalk({[](GRItem *item) {
                           const qint64 status = item->textStatus();
-                          return (status == SummaryOnly || status == TextLoading)
-                              && !GRFulltextDownloader::sharedInstance()->fullTextIsLoadingForIdentify(item->objectId());
+                          return status == SummaryOnly || status == TextLoading;
                       },
-                      letGo, [](GRTag *tag) { return tag->autoDownloadContent(); }})
+                      [](GRItem *item) {
+                          return GRFulltextDownloader::sharedInstance()->fullTextIsLoadingForIdentify(item->objectId());
+                      },
+                      letGo, [](GRTag *tag) { return tag->autoDownloadContent(); },
+                      [](GRTag *tag, const QDateTime &since) {
+                          return tag->autoDownloadContent() && tag->updatedDate() > since;
+                      }})
 {
     GRImagesLoader *pictures = GRImagesLoader::sharedInstance();
     pictures->setDataSource(this);
@@ -90,7 +96,8 @@ GRItem *GRTaglistPrefetch::existingItem(const store::ObjectId &identity) const
 
 // Switches
 
-// Switched off, a walk keeps its place: switched on again it goes on with the same tag.
+// Switched off, a walk keeps its place: switched on again it goes on with the same tag, or, when
+// it had ended, starts again from the first.
 void GRTaglistPrefetch::setAvailableLoadImages(bool available)
 {
     if (!available) {
@@ -171,6 +178,7 @@ QString GRTaglistPrefetch::urlForLoader(GRFulltextDownloader *, store::ObjectId 
 
 void GRTaglistPrefetch::imagesLoaderFinishedIdentity(GRImagesLoader *, const store::ObjectId &identity)
 {
+    m_pictureWalk.finished(identity);
     GRItem *item = existingItem(identity);
     if (!item)
         return;
@@ -180,6 +188,7 @@ void GRTaglistPrefetch::imagesLoaderFinishedIdentity(GRImagesLoader *, const sto
 
 void GRTaglistPrefetch::fulltextLoaderFinishedIdentity(GRFulltextDownloader *, const store::ObjectId &identity)
 {
+    m_fulltextWalk.finished(identity);
     if (GRItem *item = existingItem(identity))
         finished(item);
 }

@@ -15,7 +15,9 @@ class Context;
 
 // The subscription list's part in offline reading: the background source of the picture loader
 // and of the full-text downloader. Each walks the list's tags in list order, item by item, and
-// offers the next item still to be done; switching a walk off and on goes on where it was. Items
+// offers the next item still to be done, until nothing is left; switching a walk off and on goes
+// on where it was, and one that had ended starts again (after every sync, a setting change or the
+// network's return). Items
 // whose work finished are turned back into faults in batches after a save, so a long prefetch
 // does not keep the store in memory.
 class GRTaglistPrefetch : public GRImagesLoaderDataSource, public GRFulltextDownloaderDataSource {

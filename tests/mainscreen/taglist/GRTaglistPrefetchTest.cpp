@@ -3,6 +3,7 @@
 // and lets finished items go in batches, never the one the reader shows.
 #include "TaglistScreenTest.h"
 
+#include "core/GRConfiguration.h"
 #include "mainscreen/split/GRSlideSplitViewController.h"
 #include "platform/store/Context.h"
 #include "reader/GRAccount.h"
@@ -27,6 +28,8 @@ protected:
     }
 
     GRTaglistPrefetch &prefetch() { return list->prefetch(); }
+    // The picture loader is done with the item.
+    void finish(GRItem *item) { prefetch().imagesLoaderFinishedIdentity(GRImagesLoader::sharedInstance(), item->objectId()); }
 
     // The item the picture walk offers next, or null.
     GRItem *nextPictureOwner()
@@ -67,18 +70,64 @@ TEST_F(GRTaglistPrefetchTest, ThePictureWalkKeepsItsPlaceWhenSwitchedOffAndStart
     // Tags without items come first in the list (the recommended sources): the walk passes them.
     prefetch().setAvailableLoadImages(true);
     QList<GRItem *> offered;
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 3; ++i)
         offered.append(nextPictureOwner());
-    EXPECT_EQ(offered, expected.mid(0, 2));
+    EXPECT_EQ(offered, expected.mid(0, 3));
+    finish(expected[0]);
+    finish(expected[1]);
 
     prefetch().setAvailableLoadImages(false);
     EXPECT_EQ(nextPictureOwner(), nullptr) << "switched off, nothing is offered";
     prefetch().setAvailableLoadImages(true);
-    EXPECT_EQ(nextPictureOwner(), expected[2]) << "switched on again, the walk goes on";
+    EXPECT_EQ(nextPictureOwner(), expected[2]) << "switched on again, the item whose loading stopped comes back";
+    finish(expected[2]);
+    EXPECT_EQ(nextPictureOwner(), expected[3]) << "then the walk goes on";
 
+    expected[0]->setPictureStatus(GRItem::PicturesNotFetched); // its pictures were deleted
     prefetch().resetImageLoading();
     prefetch().setAvailableLoadImages(true);
     EXPECT_EQ(nextPictureOwner(), expected[0]) << "another account starts at the first tag";
+}
+
+TEST_F(GRTaglistPrefetchTest, TheItemsOfEveryLaterSyncAreOfferedAfterTheWalksHaveEnded)
+{
+    GRConfiguration *configuration = GRConfiguration::sharedInstance();
+    configuration->setDownloadImages(2);
+    configuration->setDownloadFullPost(2);
+    tag(ReaderAccountSeed::feedId(3))->setAutoDownloadContent(true);
+    prefetch().setAvailableLoadImages(true);
+    prefetch().setAvailableLoadFulltext(true);
+    // Everything there is gets done.
+    for (GRTag *listed : list->arrangedTags()) {
+        for (GRItem *item : listed->items()) {
+            item->setPictureStatus(GRItem::NoPictureSaved);
+            item->setTextStatus(GRItem::FullTextStored);
+        }
+    }
+    ASSERT_EQ(nextPictureOwner(), nullptr);
+    ASSERT_EQ(nextFullTextItem(), nullptr);
+
+    for (int sync = 0; sync < 2; ++sync) {
+        QStringList fresh = seed->addNewItems(3, 2);
+        ASSERT_TRUE(refresh());
+        QStringList pictures;
+        while (GRItem *item = nextPictureOwner()) {
+            pictures.append(item->id());
+            item->setPictureStatus(GRItem::NoPictureSaved);
+        }
+        QStringList texts;
+        while (GRItem *item = nextFullTextItem()) {
+            texts.append(item->id());
+            item->setTextStatus(GRItem::FullTextStored);
+        }
+        fresh.sort();
+        pictures.sort();
+        texts.sort();
+        EXPECT_EQ(pictures, fresh) << "sync " << sync;
+        EXPECT_EQ(texts, fresh) << "sync " << sync;
+    }
+    configuration->setDownloadImages(0);
+    configuration->setDownloadFullPost(0);
 }
 
 TEST_F(GRTaglistPrefetchTest, FinishedItemsAreMarkedAndLetGoInBatchesButNotTheOneTheReaderShows)
@@ -123,8 +172,10 @@ TEST_F(GRTaglistPrefetchTest, TheFullTextWalkTakesOnlyMarkedTagsAndStopsWhenNone
     marked->setAutoDownloadContent(true);
     prefetch().setAvailableLoadFulltext(true);
     QList<GRItem *> offered;
-    while (GRItem *item = nextFullTextItem())
+    while (GRItem *item = nextFullTextItem()) {
         offered.append(item);
+        prefetch().fulltextLoaderFinishedIdentity(GRFulltextDownloader::sharedInstance(), item->objectId());
+    }
     std::sort(offered.begin(), offered.end());
     std::sort(summaryOnly.begin(), summaryOnly.end());
     EXPECT_EQ(offered, summaryOnly) << "only the marked feed's items still without their full text";
