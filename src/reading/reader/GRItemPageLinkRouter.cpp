@@ -1,14 +1,20 @@
 #include "reading/reader/GRItemPageLinkRouter.h"
 
 #include "core/GRUtility.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/system/UrlOpener.h"
+#include "platform/ui/views/View.h"
 #include "platform/ui/web/WebDocumentPage.h"
 #include "reader/GRAccount.h"
 #include "reader/model/GRItem.h"
+#include "reading/offline/GRPictureData.h"
 #include "reading/pages/GRItemPageLink.h"
 #include "reading/reader/GRItemPageDocument.h"
 
+#include <QFile>
 #include <QImage>
+#include <QPointer>
+#include <QThreadPool>
 
 GRItemPageLinkRouter::GRItemPageLinkRouter(Actions actions, QObject *parent)
     : QObject(parent),
@@ -41,7 +47,7 @@ void GRItemPageLinkRouter::route(const QUrl &url, const GRItem *item, const QStr
         }
         return;
     case GRItemPageLink::Target::PictureFile:
-        m_pictureSheet.show(QImage(link.pictureFile), url, false, view);
+        showPictureSheet(link.pictureFile, url, false, view);
         return;
     case GRItemPageLink::Target::Web:
         if (item && item->pictureByHref(url.toString()))
@@ -57,13 +63,24 @@ void GRItemPageLinkRouter::route(const QUrl &url, const GRItem *item, const QStr
 void GRItemPageLinkRouter::handlePicture(const QUrl &url, const GRItem &item, ui::View *view)
 {
     const GRPictureRef picture = item.pictureByHref(url.toString());
-    QImage image;
     GRAccount *account = GRAccount::currentAccount();
-    if (!picture->file.isEmpty() && account)
-        image = QImage(account->pathForDownloadedImage(picture->file));
+    const QString file = !picture->file.isEmpty() && account ? account->pathForDownloadedImage(picture->file) : QString();
     const bool ownAddress = url.toString() == GRUtility::decodeSpecialCharactersEx(picture->src);
-    // A picture that is its own link and is not downloaded offers nothing.
-    if (image.isNull() && ownAddress)
-        return;
-    m_pictureSheet.show(image, url, !ownAddress, view);
+    showPictureSheet(file, url, !ownAddress, view);
+}
+
+void GRItemPageLinkRouter::showPictureSheet(const QString &file, const QUrl &url, bool withOpen, ui::View *view)
+{
+    // Decoded off the main thread: a large picture takes longer than a frame.
+    std::function<void(const QImage &)> show = [self = QPointer<GRItemPageLinkRouter>(this),
+                                                 place = QPointer<ui::View>(view), url, withOpen](const QImage &image) {
+        // A sheet with nothing to show and nowhere to go is not offered.
+        if (self && place && !(image.isNull() && !withOpen))
+            self->m_pictureSheet.show(image, url, withOpen, place);
+    };
+    QThreadPool::globalInstance()->start([file, show = std::move(show)]() mutable {
+        QFile stored(file);
+        QImage image = !file.isEmpty() && stored.open(QIODevice::ReadOnly) ? GRPictureData::decode(stored.readAll()) : QImage();
+        foundation::runOnMainThread([show = std::move(show), image = std::move(image)] { show(image); });
+    });
 }

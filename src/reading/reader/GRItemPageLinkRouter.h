@@ -37,6 +37,8 @@ public:
 
 private:
     void handlePicture(const QUrl &url, const GRItem &item, ui::View *view);
+    // The sheet of the picture stored in `file` (none: not stored), once it is decoded.
+    void showPictureSheet(const QString &file, const QUrl &url, bool withOpen, ui::View *view);
 
     Actions m_actions;
     QUrl m_clickedRequest;

@@ -22,10 +22,12 @@
 #include "support/ReaderAccountSeed.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTest>
+#include <QThreadPool>
 
 namespace {
 
@@ -64,6 +66,12 @@ protected:
             picture->file = picture->fileNameForItemId(item->id());
             ASSERT_TRUE(image.save(account->pathForDownloadedImage(picture->file), "PNG"));
         }
+    }
+    // Tapped pictures are decoded off the main thread: their sheets come on a later turn.
+    static void settlePictures()
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
     }
     GRiPadItemWebViewController *browser() const { return qobject_cast<GRiPadItemWebViewController *>(split->webVC()); }
 
@@ -122,6 +130,7 @@ TEST_P(ReaderLinksTest, EveryKindOfLinkGoesWhereItShould)
         EXPECT_EQ(browsed, c.browsed.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(c.browsed)});
         EXPECT_EQ(opened.size(), c.system ? 1 : 0);
         EXPECT_EQ(controls.size(), c.control ? 1 : 0);
+        settlePictures();
         EXPECT_EQ(alerts.shown.size() - sheetsBefore, c.sheet ? 1 : 0);
     }
     // The sheet of a linked picture not downloaded: titled with the link, only "Open", which browses.
@@ -151,6 +160,7 @@ TEST_P(ReaderLinksTest, DownloadedPicturesAreSavedToThePicturesFolderOrCopied)
 
     // Its own address: no title, no "Open".
     router.route(QUrl(BarePicture), item, token, nullptr, readerPane->view());
+    settlePictures();
     ui::AlertView *sheet = router.pictureSheet().sheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->title().isEmpty());
@@ -167,6 +177,7 @@ TEST_P(ReaderLinksTest, DownloadedPicturesAreSavedToThePicturesFolderOrCopied)
     QDir pictures(qEnvironmentVariable("XDG_PICTURES_DIR"));
     const int before = pictures.exists() ? int(pictures.entryList(QDir::Files).size()) : 0;
     router.route(QUrl(PageLink), item, token, nullptr, readerPane->view());
+    settlePictures();
     sheet = router.pictureSheet().sheet();
     EXPECT_EQ(sheet->buttonTitles(), QStringList({"Open", "Save Image", "Copy", "Cancel"}));
     sheet->dismissWithClickedButtonIndex(sheet->buttonTitles().indexOf("Save Image"), true);
@@ -179,6 +190,7 @@ TEST_P(ReaderLinksTest, DownloadedPicturesAreSavedToThePicturesFolderOrCopied)
     blocker.close();
     qputenv("XDG_PICTURES_DIR", (blocker.fileName() + "/pictures").toUtf8());
     router.route(QUrl(BarePicture), item, token, nullptr, readerPane->view());
+    settlePictures();
     const int alertsBefore = int(alerts.shown.size());
     router.pictureSheet().sheet()->dismissWithClickedButtonIndex(0, true);
     EXPECT_TRUE(QTest::qWaitFor([&] { return alerts.shown.size() > alertsBefore; }, 10000));
