@@ -18,7 +18,7 @@ constexpr qint64 SpacingMsec = 17 * 60 * 1000;
 
 } // namespace
 
-ItemListBenchAccount::ItemListBenchAccount(int count, bool thumbnails)
+ItemListBenchAccount::ItemListBenchAccount(int count, bool thumbnails, const std::function<QString(int)> &summaryOf)
 {
     GRConfiguration *configuration = GRConfiguration::sharedInstance();
     configuration->addAccount({{"AccountEmail", Email}, {"AccountPassword", "secret"}});
@@ -33,8 +33,8 @@ ItemListBenchAccount::ItemListBenchAccount(int count, bool thumbnails)
 
     QImage thumbnail(100, 100, QImage::Format_RGB32);
     thumbnail.fill(QColor(40, 120, 200));
-    const QString summary = QStringLiteral("A summary long enough to wrap over the row's lines as feed "
-                                           "summaries do, with a few more words to fill the last one.");
+    const QString shortSummary = QStringLiteral("A summary long enough to wrap over the row's lines as feed "
+                                                "summaries do, with a few more words to fill the last one.");
     for (int i = 0; i < count; ++i) {
         const QString id = QStringLiteral("tag:google.com,2005:reader/item/%1").arg(i, 16, 16, QLatin1Char('0'));
         const qint64 crawl = NewestMsec - i * SpacingMsec;
@@ -43,7 +43,7 @@ ItemListBenchAccount::ItemListBenchAccount(int count, bool thumbnails)
                                               {"published", crawl / 1000},
                                               {"crawlTimeMsec", QString::number(crawl)},
                                               {"alternate", QVariantList{QVariantMap{{"href", QStringLiteral("http://bench.example/%1").arg(i)}}}},
-                                              {"summary", QVariantMap{{"content", summary}}},
+                                              {"summary", QVariantMap{{"content", summaryOf ? summaryOf(i) : shortSummary}}},
                                               {"origin", QVariantMap{{"streamId", m_feed->id()}, {"title", "Bench"}}}},
                                              m_feed);
         item->setRead(i % 4 == 0);

@@ -1,16 +1,19 @@
 #pragma once
 
 #include <QList>
+#include <QString>
+#include <functional>
 
 class GRAccount;
 class GRItem;
 class GRTag;
 
 // An account of its own with one feed of `count` stored items, a few a day over two months,
-// most of them unread, each with a thumbnail file when asked for. Made once per benchmark.
+// most of them unread, each with a thumbnail file when asked for and the summary given for its
+// index (a short one by default). Made once per benchmark.
 class ItemListBenchAccount {
 public:
-    ItemListBenchAccount(int count, bool thumbnails);
+    ItemListBenchAccount(int count, bool thumbnails, const std::function<QString(int)> &summaryOf = {});
     ~ItemListBenchAccount();
     ItemListBenchAccount(const ItemListBenchAccount &) = delete;
     ItemListBenchAccount &operator=(const ItemListBenchAccount &) = delete;

@@ -1,8 +1,10 @@
 // The reader against the bare engine: from choosing an item to its page loaded, against a plain
-// web view loading the same HTML; the main thread's time per page change in the pager; and the
+// web view loading the same HTML; the main thread's time per page change in the pager; the
+// longest main-thread task of a page turn in either mode, with pages of realistic size; and the
 // web views alive after paging through 200 items in either mode.
 #include "BusyApplication.h"
 #include "ItemListBenchAccount.h"
+#include "PictureServer.h"
 #include "core/GRConfiguration.h"
 #include "platform/ui/animation/ManualAnimationDriver.h"
 #include "platform/ui/views/Window.h"
@@ -19,7 +21,11 @@
 #include <QElapsedTimer>
 #include <QWebEngineView>
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -67,9 +73,27 @@ void settleBetweenChoices()
     }
 }
 
-// The list of one feed and the reader beside it, in a window, in the given swipe mode.
+// An article of about 50 KB with a dozen pictures from a picture host, as a full feed item is.
+QString articleSummary(const PictureServer &pictures, int item)
+{
+    const QString paragraph = QStringLiteral(
+        "<p>Lorem ipsum dolor sit amet, <a href=\"http://example.com/page\">consectetur</a> adipiscing elit, sed "
+        "do eiusmod tempor incididunt ut labore et dolore magna aliqua. Ut enim ad minim veniam, quis nostrud "
+        "exercitation ullamco laboris nisi ut aliquip ex ea commodo consequat. Duis aute irure dolor in "
+        "reprehenderit in voluptate velit esse cillum dolore eu fugiat nulla pariatur.</p>\n");
+    QString html;
+    for (int picture = 0; html.size() < 50000; ++picture) {
+        html += paragraph.repeated(4);
+        html += QStringLiteral("<p><img src=\"%1\" width=\"640\" height=\"400\"></p>\n")
+                    .arg(pictures.url(QStringLiteral("/p/%1-%2.jpg").arg(item).arg(picture)));
+    }
+    return html;
+}
+
+// The list of one feed and the reader beside it, in a window, in the given swipe mode; the items
+// hold the summaries given, short ones by default.
 struct ShownReader {
-    explicit ShownReader(int mode) : account(kItems, false)
+    explicit ShownReader(int mode, const std::function<QString(int)> &summaryOf = {}) : account(kItems, false, summaryOf)
     {
         GRConfiguration::sharedInstance()->setSwipeMode(mode);
         window.resize(1024, 748);
@@ -174,6 +198,73 @@ void BM_PagerPageChangeMainThread(benchmark::State &state)
 }
 BENCHMARK(BM_PagerPageChangeMainThread)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Per swipe mode, what each page turn asked of the main thread.
+struct TurnTasks {
+    QList<double> longestMs; // the longest single task of each turn
+    QList<double> totalMs;   // the time of all its tasks
+};
+std::map<int, TurnTasks> turnTasks;
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+// The main thread's tasks (each event it delivers, timed by the application object) during one
+// page turn of realistic pages: from the button until the new page has loaded, and the engine
+// has had a few frames to draw it and its pictures.
+void BM_PageTurnMainThreadTasks(benchmark::State &state)
+{
+    const int mode = int(state.range(0));
+    const PictureServer pictures(photograph(640, 400));
+    ui::ManualAnimationDriver driver;
+    ShownReader shown(mode, [&pictures](int item) { return articleSummary(pictures, item); });
+    shown.reader->setItem(shown.list->items().first(), true);
+    runUntil([&] { return shown.pageOnShowLoaded(); }, &driver);
+    TurnTasks &tasks = turnTasks[mode];
+    for (auto _ : state) {
+        if (!shown.reader->nextItem()) {
+            shown.reader->setItem(shown.list->items().first(), true);
+            runUntil([&] { return shown.pageOnShowLoaded(); }, &driver);
+        }
+        settleBetweenChoices();
+        BusyApplication::instance()->takeBusy();
+        shown.reader->pageDown();
+        driver.settle();
+        runUntil([&] { return shown.pageOnShowLoaded(); }, &driver);
+        QElapsedTimer drawing;
+        drawing.start();
+        runUntil([&] { return drawing.elapsed() >= 100; }, &driver);
+        const BusyApplication::Busy busy = BusyApplication::instance()->takeBusy();
+        tasks.longestMs.append(busy.longestMs);
+        tasks.totalMs.append(busy.totalMs);
+        state.SetIterationTime(busy.longestMs / 1000);
+    }
+    state.counters["median_longest_task_ms"] = median(tasks.longestMs);
+    state.counters["worst_task_ms"] = *std::max_element(tasks.longestMs.begin(), tasks.longestMs.end());
+    state.counters["median_main_thread_ms_per_turn"] = median(tasks.totalMs);
+}
+BENCHMARK(BM_PageTurnMainThreadTasks)->Arg(0)->Arg(1)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void printTurnSummary()
+{
+    constexpr double FrameMs = 16;
+    for (const auto &[mode, tasks] : turnTasks) {
+        if (tasks.longestMs.isEmpty())
+            continue;
+        const double worst = *std::max_element(tasks.longestMs.begin(), tasks.longestMs.end());
+        std::printf("page turn, swipe mode %d, %lld turns: longest task median %.1f ms, worst %.1f ms (goal at most "
+                    "%.0f ms: %s); main-thread time per turn median %.1f ms\n",
+                    mode, qint64(tasks.longestMs.size()), median(tasks.longestMs), worst, FrameMs,
+                    worst <= FrameMs ? "met" : "NOT met", median(tasks.totalMs));
+    }
+    if (turnTasks.count(0) && turnTasks.count(1) && median(turnTasks[0].totalMs) > 0) {
+        const double ratio = median(turnTasks[1].totalMs) / median(turnTasks[0].totalMs);
+        std::printf("main-thread time per turn, mode 1 over mode 0: %.2f (goal at most 2)\n", ratio);
+    }
+}
+
 // Web views alive after paging through 200 items.
 void BM_WebViewsAliveAfter200Items(benchmark::State &state)
 {
@@ -195,12 +286,11 @@ BENCHMARK(BM_WebViewsAliveAfter200Items)->Arg(0)->Arg(1)->Iterations(1)->Unit(be
 int main(int argc, char **argv)
 {
     prepareBenchEnvironment(QUILLFEED_SOURCE_DIR);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillfeed"));
-    QApplication::setOrganizationName(QStringLiteral("Quillfeed"));
+    BusyApplication app(argc, argv);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    printTurnSummary();
     return 0;
 }

@@ -2,8 +2,8 @@
 // application's own subscription list on screen, which follows them row by row: the first sync
 // into an empty store, and refreshes that find new items in a hundred feeds with some folders
 // open. Measured: the longest time the main event loop could not take a turn, the distribution
-// of those gaps, the events by kind, and what ran during the longest gaps. Goal: no stall over
-// 50 ms; next, none over a 16 ms frame.
+// of those gaps, the events by kind, what ran during the longest gaps, and the longest single
+// main-thread task. Goal: no stall over 50 ms, and no task over a 16 ms frame.
 #include "BenchAccount.h"
 #include "LargeReaderAccount.h"
 #include "LaunchedApplication.h"
@@ -42,7 +42,7 @@ void settle(int ms)
 }
 
 void printReport(const QString &title, double seconds, const SyncProgress &progress, const MainLoopStalls &stalls,
-                 int rows)
+                 const QList<TimedApplication::Kind> &kinds, int rows)
 {
     const MainLoopStalls::Summary summary = stalls.summary();
     std::printf("\n%s: %.1f s, %d tags downloaded, %d rows listed\n"
@@ -56,7 +56,7 @@ void printReport(const QString &title, double seconds, const SyncProgress &progr
                 summary.ownOverGoal, MainLoopStalls::GoalMs, summary.idleThreadLongestMs, summary.idleThreadOverFrame,
                 MainLoopStalls::FrameMs, summary.idleThreadOverGoal, MainLoopStalls::GoalMs);
     std::printf("  events by kind (most time first): count, total, p99, longest, over %.0f ms\n", MainLoopStalls::FrameMs);
-    for (const TimedApplication::Kind &kind : TimedApplication::instance()->takeKinds().mid(0, ReportedKinds)) {
+    for (const TimedApplication::Kind &kind : kinds.mid(0, ReportedKinds)) {
         std::printf("    %-44s %6d %8.1f ms %6.2f ms %6.1f ms %3d\n", qPrintable(kind.what), kind.count, kind.totalMs,
                     kind.p99Ms, kind.longestMs, kind.overFrame);
     }
@@ -90,17 +90,39 @@ struct ServedAccount {
     LargeReaderAccount seed;
 };
 
-// Stall goals over every timed sync of a benchmark.
+// Stall goals over every timed sync of a benchmark, and the longest single main-thread task
+// (one event's delivery) against a frame.
 struct StallTotals {
     double longestOwnMs = 0;
     int ownOverFrame = 0;
+    double longestTaskMs = 0;
+    QString longestTask;
+    int tasksOverFrame = 0;
     int rounds = 0;
 
+    void add(const QList<TimedApplication::Kind> &kinds)
+    {
+        for (const TimedApplication::Kind &kind : kinds) {
+            tasksOverFrame += kind.overFrame;
+            if (kind.longestMs > longestTaskMs) {
+                longestTaskMs = kind.longestMs;
+                longestTask = kind.what;
+            }
+        }
+    }
     void setCounters(benchmark::State &state) const
     {
         state.counters["longest_own_stall_ms"] = longestOwnMs;
         state.counters["own_stalls_over_16ms"] = double(ownOverFrame) / std::max(rounds, 1);
         state.counters["goal_met"] = longestOwnMs <= MainLoopStalls::GoalMs ? 1 : 0;
+        state.counters["longest_task_ms"] = longestTaskMs;
+        state.counters["tasks_over_16ms"] = tasksOverFrame;
+    }
+    void printTasks(const char *title) const
+    {
+        std::printf("\n%s, %d rounds: longest main-thread task %.1f ms (%s); %d tasks over %.0f ms (goal: none)\n",
+                    title, rounds, longestTaskMs, qPrintable(longestTask), tasksOverFrame, MainLoopStalls::FrameMs);
+        std::fflush(stdout);
     }
 };
 
@@ -125,7 +147,9 @@ bool timeSync(benchmark::State &state, const QString &title, GRAccount &account,
         state.SkipWithError("the sync did not end well");
         return false;
     }
-    printReport(title, seconds, progress, stalls, int(app.list().subscriptionsGroup()->elements().size()));
+    const QList<TimedApplication::Kind> kinds = TimedApplication::instance()->takeKinds();
+    printReport(title, seconds, progress, stalls, kinds, int(app.list().subscriptionsGroup()->elements().size()));
+    totals.add(kinds);
     totals.longestOwnMs = std::max(totals.longestOwnMs, stalls.summary().longestOwnMs);
     totals.ownOverFrame += stalls.summary().ownOverFrame;
     ++totals.rounds;
@@ -151,6 +175,7 @@ void BM_FirstSyncOf500FeedsWithTheListOnScreen(benchmark::State &state)
         benchaccount::close();
     }
     totals.setCounters(state);
+    totals.printTasks("First syncs of 500 feeds");
 }
 BENCHMARK(BM_FirstSyncOf500FeedsWithTheListOnScreen)->Iterations(2)->UseManualTime()->Unit(benchmark::kSecond);
 
@@ -177,7 +202,8 @@ void BM_RefreshOf500FeedsWithTheListOnScreen(benchmark::State &state)
             break;
     }
     totals.setCounters(state);
+    totals.printTasks("Refreshes of 500 feeds");
 }
-BENCHMARK(BM_RefreshOf500FeedsWithTheListOnScreen)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_RefreshOf500FeedsWithTheListOnScreen)->Iterations(5)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
