@@ -9,6 +9,9 @@ namespace testsupport {
 namespace {
 
 constexpr auto kLongestStall = std::chrono::seconds(60);
+constexpr auto kEndlessHang = std::chrono::hours(24);
+// Hanging and endless replies hold a thread each for as long as they last.
+constexpr size_t kServerThreads = 16;
 
 std::string toStd(const QByteArray &bytes)
 {
@@ -51,6 +54,7 @@ FakeHttpServer::FakeHttpServer() : m_server(std::make_unique<httplib::Server>())
     m_server->Patch(any, dispatch);
     m_server->Delete(any, dispatch);
     m_server->Options(any, dispatch);
+    m_server->new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
     // One request per connection, so stopping never waits on an idle keep-alive socket.
     m_server->set_keep_alive_max_count(1);
 
@@ -152,15 +156,18 @@ void FakeHttpServer::respond(const FakeReply &reply, httplib::Response &response
                                       });
         return;
     case FakeReply::Fault::StallAfter:
+    case FakeReply::Fault::Hang: {
+        const auto stall = reply.fault == FakeReply::Fault::Hang ? kEndlessHang : kLongestStall;
         response.set_content_provider(
-            body.size(), contentType, [this, body, limit](size_t offset, size_t, httplib::DataSink &sink) {
+            body.size(), contentType, [this, body, limit, stall](size_t offset, size_t, httplib::DataSink &sink) {
                 if (offset < limit)
                     return sink.write(body.data() + offset, std::min(limit, body.size()) - offset);
-                // Hold the connection open without a byte until the server stops.
-                waitUnlessStopping(kLongestStall);
+                // Hold the connection open without a byte until the stall ends or the server stops.
+                waitUnlessStopping(stall);
                 return false;
             });
         return;
+    }
     case FakeReply::Fault::Trickle: {
         const auto interval = reply.trickleInterval;
         response.set_content_provider(
@@ -170,6 +177,14 @@ void FakeHttpServer::respond(const FakeReply &reply, httplib::Response &response
                     return false;
                 return sink.write(body.data() + offset, std::min(limit, body.size() - offset));
             });
+        return;
+    }
+    case FakeReply::Fault::Endless: {
+        const auto pause = reply.trickleInterval;
+        response.set_chunked_content_provider(contentType, [this, body, pause](size_t, httplib::DataSink &sink) {
+            // A failed write means the client has gone.
+            return sink.write(body.data(), body.size()) && waitUnlessStopping(pause);
+        });
         return;
     }
     }

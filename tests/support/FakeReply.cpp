@@ -78,4 +78,18 @@ FakeReply &FakeReply::trickled(int bytesPerChunk, std::chrono::milliseconds inte
     return *this;
 }
 
+FakeReply &FakeReply::hanging(int bytes)
+{
+    fault = Fault::Hang;
+    faultBytes = bytes;
+    return *this;
+}
+
+FakeReply &FakeReply::endless(std::chrono::milliseconds pause)
+{
+    fault = Fault::Endless;
+    trickleInterval = pause;
+    return *this;
+}
+
 } // namespace testsupport

@@ -17,6 +17,8 @@ public:
         TruncateAt,   // announces the whole body but closes after faultBytes
         Drop,         // closes the connection without sending any body
         Trickle,      // sends the body faultBytes at a time, trickleInterval apart
+        Hang,         // sends the headers and the first faultBytes of the body, then nothing until the server stops
+        Endless,      // sends the body again and again, chunked, until the client goes or the server stops
     };
 
     FakeReply() = default;
@@ -32,6 +34,9 @@ public:
     FakeReply &truncatedAt(int bytes);
     FakeReply &dropped();
     FakeReply &trickled(int bytesPerChunk, std::chrono::milliseconds interval);
+    FakeReply &hanging(int bytes = 0);
+    // A pause between repeats keeps a client without a size cap from filling memory at loopback speed.
+    FakeReply &endless(std::chrono::milliseconds pause);
 
     int statusCode = 200;
     QByteArray body;

@@ -11,6 +11,9 @@ constexpr qint64 NewestCrawlMsec = 1796083200000;
 constexpr qint64 ItemSpacingMsec = 7 * 60 * 1000;
 // The service never reports more than this many unread items of a stream.
 constexpr qint64 MaximumUnreadCount = 1000;
+// Picture sizes of the summaries, taken in turn: mostly landscape photos, some wide and tall ones.
+constexpr QSize PictureSizes[] = {{800, 533}, {640, 480}, {1200, 400}, {720, 540}, {400, 900},
+                                  {1024, 683}, {1600, 300}, {500, 500}, {300, 1200}, {960, 640}};
 
 } // namespace
 
@@ -21,6 +24,7 @@ QString ReaderAccountSeed::itemId(int feed, int index)
 
 ReaderAccountSeed::ReaderAccountSeed(testsupport::FakeGoogleReader &reader)
     : m_reader(reader)
+    , m_site(reader.server())
 {
     addFolders();
     addFeeds();
@@ -78,7 +82,8 @@ void ReaderAccountSeed::addPeople()
         m_reader.addFriend({{"stream", stream},
                             {"types", QStringList{followed ? "1" : "0"}},
                             {"displayName", n == 1 ? QString() : QStringLiteral("Person %1").arg(n)},
-                            {"userIds", QStringList{stream.section('/', 1, 1)}}});
+                            {"userIds", QStringList{stream.section('/', 1, 1)}},
+                            {"photoUrl", testsupport::FakeWebSite::photoPath(QStringLiteral("person-%1").arg(n))}});
         if (followed)
             m_followedPeople.append(stream);
     }
@@ -124,14 +129,44 @@ void ReaderAccountSeed::addItem(const Feed &feed, int index, qint64 crawlMsec, c
         {"published", crawlMsec / 1000},
         {"updated", crawlMsec / 1000},
         {"categories", categories},
-        {"alternate", QVariantList{QVariantMap{{"href", QStringLiteral("http://feeds%1.example.com/%2").arg(f).arg(index)}, {"type", "text/html"}}}},
-        {"summary", QVariantMap{{"direction", "ltr"}, {"content", QStringLiteral("<p>Text of item %1.</p>").arg(index)}}},
+        {"alternate", QVariantList{QVariantMap{{"href", linkOfItem(f, index)}, {"type", "text/html"}}}},
+        {"summary", QVariantMap{{"direction", "ltr"},
+                                {"content", testsupport::FakeWebSite::summary(QStringLiteral("Text of item %1.").arg(index),
+                                                                              picturesOfItem(f, index))}}},
         {"author", QStringLiteral("Author %1").arg(index % 5)},
-        {"origin", QVariantMap{{"streamId", feed.id}, {"title", feed.title}, {"htmlUrl", QStringLiteral("http://feeds%1.example.com/").arg(f)}}},
+        {"origin", QVariantMap{{"streamId", feed.id}, {"title", feed.title}, {"htmlUrl", m_site.siteUrl(QStringLiteral("feed%1").arg(f))}}},
     };
     m_reader.addItem(item);
+    m_pictureUrls.insert(item.value("id").toString(), picturesOfItem(f, index));
     m_items.insert(item.value("id").toString(), item);
     m_itemCounts[feed.id] = std::max(m_itemCounts.value(feed.id), index + 1);
+}
+
+QString ReaderAccountSeed::linkOfItem(int feed, int index) const
+{
+    const QString slug = QStringLiteral("feed%1-item%2").arg(feed).arg(index);
+    if (feed == DeadLinkFeed)
+        return testsupport::FakeWebSite::deadHostUrl(slug);
+    if (itemId(feed, index) == stalledItemId())
+        return m_site.stalledPageUrl();
+    return m_site.articleUrl(slug);
+}
+
+QStringList ReaderAccountSeed::picturesOfItem(int feed, int index) const
+{
+    const QString name = QStringLiteral("feed%1-item%2").arg(feed).arg(index);
+    const int turn = feed * 7 + index;
+    QStringList urls{m_site.pictureUrl(name, PictureSizes[turn % std::size(PictureSizes)])};
+    if (itemId(feed, index) == endlessPictureItemId())
+        urls.append(m_site.endlessPictureUrl());
+    else if (turn % 5 == 0)
+        urls.append(m_site.pictureUrl(name + QStringLiteral("-more"), PictureSizes[(turn + 3) % std::size(PictureSizes)]));
+    return urls;
+}
+
+QStringList ReaderAccountSeed::pictureUrls(const QString &itemId) const
+{
+    return m_pictureUrls.value(itemId);
 }
 
 ReaderAccountSeed::Feed *ReaderAccountSeed::feed(int n)

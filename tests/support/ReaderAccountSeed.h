@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/FakeWebSite.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -13,7 +15,10 @@ class FakeGoogleReader;
 // A realistic account made the same way every time and put into a fake Google Reader service:
 // eight folders holding most of fifty feeds (some in two folders, some at the top level), a few
 // people followed, some thousands of items of every feed, some read, starred or kept unread,
-// and the unread counts the service reports for them.
+// and the unread counts the service reports for them. The same server serves the web behind the
+// items (FakeWebSite): every item links to an article page and shows one or two pictures of
+// varied sizes, every site has its icon and every person a photo; one feed links to a host that
+// never resolves, one item to a page that stalls and one item shows a picture that never ends.
 class ReaderAccountSeed {
 public:
     struct Feed {
@@ -26,6 +31,7 @@ public:
     static constexpr int FolderCount = 8;
     static constexpr int FeedCount = 50;
     static constexpr int TopLevelFeedCount = 6;
+    static constexpr int DeadLinkFeed = 11; // its items link to a host that never resolves
 
     explicit ReaderAccountSeed(testsupport::FakeGoogleReader &reader);
 
@@ -34,6 +40,12 @@ public:
     static QString personStream(int person);
     // The id of the item at that place of a feed's stream (0 is the newest).
     static QString itemId(int feed, int index);
+    static QString stalledItemId() { return itemId(0, 1); }        // its link stalls
+    static QString endlessPictureItemId() { return itemId(0, 2); } // one picture never ends
+
+    const testsupport::FakeWebSite &site() const { return m_site; }
+    // The pictures named in an item's summary, in order.
+    QStringList pictureUrls(const QString &itemId) const;
 
     // Changes on the service, as made by the user elsewhere.
     void moveFeed(int feed, const QStringList &folders);
@@ -59,10 +71,13 @@ private:
     void addPeople();
     void addItems();
     void addItem(const Feed &feed, int index, qint64 crawlMsec, const QStringList &states);
+    QStringList picturesOfItem(int feed, int index) const;
+    QString linkOfItem(int feed, int index) const;
     Feed *feed(int n);
     void publishUnreadCounts();
 
     testsupport::FakeGoogleReader &m_reader;
+    testsupport::FakeWebSite m_site;
     QStringList m_folderNames;
     QList<Feed> m_feeds;
     QStringList m_followedPeople;
@@ -70,4 +85,5 @@ private:
     QMap<QString, QVariantMap> m_items;
     QMap<QString, qint64> m_unreadCounts;
     QMap<QString, int> m_itemCounts; // by feed id
+    QMap<QString, QStringList> m_pictureUrls; // by item id
 };
