@@ -109,6 +109,8 @@ void GRTaglistSync::endOfChain(GRAccount *account)
             return;
         }
     }
+    // Feeds the sync gave a site to now have an icon address.
+    m_list.loadIconsForOnscreenRows();
     m_list.switchOnPrefetching();
 }
 

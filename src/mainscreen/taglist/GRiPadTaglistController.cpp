@@ -51,7 +51,7 @@ bool showsUpdatedOnly()
 
 GRiPadTaglistController::GRiPadTaglistController(QObject *parent)
     : GRSplitTagListPane(parent), m_sync(*this), m_rowUpdates(*this), m_editing(*this), m_moves(*this),
-      m_prefetch(*this)
+      m_prefetch(*this), m_rowIcons(*this)
 {
     // Whatever account is about to be deleted, the list lets go of its own.
     m_deletionToken = foundation::NotificationCenter::defaultCenter().addObserver(
@@ -221,8 +221,10 @@ void GRiPadTaglistController::storeRootSubscriptionOrdering()
 
 void GRiPadTaglistController::reloadTable()
 {
-    if (m_tableView)
-        m_tableView->reloadData();
+    if (!m_tableView)
+        return;
+    m_tableView->reloadData();
+    loadIconsForOnscreenRows();
 }
 
 void GRiPadTaglistController::subscriptionsDidChange()
@@ -615,6 +617,7 @@ void GRiPadTaglistController::scrollingEnded()
     if (m_header && m_tableView)
         m_header->showListAtTop(m_tableView->contentOffset().y() == 0);
     m_editing.keepPopoverInPlace();
+    loadIconsForOnscreenRows();
 }
 
 // Editing

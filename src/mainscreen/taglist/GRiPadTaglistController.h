@@ -8,6 +8,7 @@
 #include "mainscreen/taglist/GRTaglistHeader.h"
 #include "mainscreen/taglist/GRTaglistPrefetch.h"
 #include "mainscreen/taglist/GRTaglistMoves.h"
+#include "mainscreen/taglist/GRTaglistRowIcons.h"
 #include "mainscreen/taglist/GRTaglistRowUpdates.h"
 #include "mainscreen/taglist/GRTaglistSync.h"
 #include "platform/foundation/KeyValueObservation.h"
@@ -113,6 +114,8 @@ public:
     // settings and the network allow.
     void switchOnPrefetching();
     GRTaglistPrefetch &prefetch() { return m_prefetch; }
+    // Feed icons and photos of the rows on screen that have none yet.
+    void loadIconsForOnscreenRows() { m_rowIcons.loadIconsForOnscreenRows(); }
     void presentChangePasswordForm(GRAccount *account);
 
 
@@ -191,6 +194,7 @@ private:
     GRTaglistEditing m_editing;
     GRTaglistMoves m_moves;
     GRTaglistPrefetch m_prefetch;
+    GRTaglistRowIcons m_rowIcons;
     std::vector<foundation::KeyValueObservation> m_accountObservations;
     std::vector<foundation::KeyValueObservation> m_settingsObservations;
     foundation::NotificationCenter::ObserverToken m_deletionToken = 0;
