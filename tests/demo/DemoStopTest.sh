@@ -2,6 +2,9 @@
 # However the demo is stopped, its service stops and its temporary home goes.
 # Usage: DemoStopTest.sh <build folder> <source folder>
 set -uo pipefail
+# Job control: each demo runs in a process group of its own, as a terminal runs it, where Ctrl+C's
+# signal is not ignored as it is for background commands of a script.
+set -m
 build=$1
 source=$2
 cd "$source" || exit 1
@@ -26,7 +29,7 @@ missing() { [ ! -e "$1" ]; }
 # Starts the demo in its own process group, as a terminal would, and finds its processes.
 start_demo() {
   output=$(mktemp)
-  setsid bash scripts/demo "$build" >"$output" 2>&1 &
+  bash scripts/demo "$build" >"$output" 2>&1 &
   script=$!
   find_children() {
     service=$(pgrep -P "$script" -f quillfeed-demo-service) && app=$(pgrep -P "$script" -f src/app/quillfeed) \
