@@ -5,7 +5,6 @@
 
 #include "mainscreen/taglist/GRGroup.h"
 #include "mainscreen/taglist/GRiPadTagTableViewCell.h"
-#include "net/Endpoints.h"
 #include "reader/GRAccount.h"
 #include "reader/model/GRFeed.h"
 #include "reader/model/GRTag.h"
@@ -14,6 +13,7 @@
 #include "support/TestTheme.h"
 
 #include <QImage>
+#include <algorithm>
 #include <QSet>
 #include <QTest>
 
@@ -27,7 +27,6 @@ protected:
     {
         TaglistScreenTest::SetUp();
         seed = std::make_unique<ReaderAccountSeed>(*reader);
-        Endpoints::sharedInstance().setBaseURL(Endpoints::Google, reader->server().baseUrl());
         ASSERT_TRUE(run());
         // Each feed knows its site, as the first refresh of its own list leaves it.
         for (const ReaderAccountSeed::Feed &each : seed->feeds())
@@ -43,9 +42,15 @@ protected:
 
     GRFeed *feed(const QString &id) const { return dynamic_cast<GRFeed *>(tag(id)); }
 
-    bool waitForLoader()
+    // Icons are checked and stored off the main thread after their download ends.
+    bool waitForIcons(const QSet<GRTag *> &tags)
     {
-        const bool done = QTest::qWaitFor([] { return GRImagesLoader::sharedInstance()->isStopped(); }, LoadTimeoutMs);
+        const bool done = QTest::qWaitFor(
+            [&tags] {
+                return GRImagesLoader::sharedInstance()->isStopped()
+                    && std::all_of(tags.begin(), tags.end(), [](GRTag *each) { return !each->icon().isNull(); });
+            },
+            LoadTimeoutMs);
         settle();
         return done;
     }
@@ -71,8 +76,8 @@ protected:
         return tags;
     }
 
-    // The colour at a point of a row's icon, `dx` and `dy` from the icon box's left edge and middle.
-    QColor iconPixel(GRTag *rowTag, qreal boxLeft, int dx, int dy)
+    // The pixels of a row's icon: a box of `side` points, `left` points in, centred on the row.
+    QList<QColor> iconPixels(GRTag *rowTag, int left, int side)
     {
         const int row = int(showingGroup()->elements().indexOf(rowTag));
         list->tableView()->scrollToRowAtIndexPath(ui::IndexPath(showingSection(), row), ui::TableViewScrollPosition::None, false);
@@ -82,7 +87,13 @@ protected:
             return {};
         }
         const QImage image = cell->grab().toImage();
-        return image.pixelColor(int(boxLeft) + dx, image.height() / 2 + dy);
+        QList<QColor> pixels;
+        const int top = image.height() / 2 - side / 2;
+        for (int y = top; y < top + side; ++y) {
+            for (int x = left; x < left + side; ++x)
+                pixels.append(image.pixelColor(x, y));
+        }
+        return pixels;
     }
 
     std::unique_ptr<ReaderAccountSeed> seed;
@@ -91,6 +102,16 @@ protected:
 bool isOrange(const QColor &colour)
 {
     return colour.red() > 180 && colour.green() > 60 && colour.green() < 200 && colour.blue() < 120;
+}
+
+// The theme pictures that painted some of the pixels.
+QSet<QString> painters(const testsupport::TestTheme &theme, const QList<QColor> &pixels)
+{
+    QSet<QString> keys;
+    for (const QColor &pixel : pixels)
+        keys.insert(theme.keyPainting(pixel));
+    keys.remove(QString());
+    return keys;
 }
 
 TEST_F(TaglistRowIconsTest, RowsDrawTheFetchedFeedIconsAndPhotosInBothThemes)
@@ -102,26 +123,28 @@ TEST_F(TaglistRowIconsTest, RowsDrawTheFetchedFeedIconsAndPhotosInBothThemes)
         list->updateTheme();
         list->tagsButtonSelected();
         topLevelFeed->setIcon({});
-        // A top-level feed's 16-point icon box starts 15 points in.
-        EXPECT_EQ(theme.keyPainting(iconPixel(topLevelFeed, 15, 12, -5)), "kipadFeedDefaultIcon");
+        // A top-level feed's icon box: 16 points, 15 points in.
+        EXPECT_TRUE(painters(theme, iconPixels(topLevelFeed, 15, 16)).contains("kipadFeedDefaultIcon"));
         list->loadIconsForOnscreenRows();
-        ASSERT_TRUE(waitForLoader());
-        ASSERT_FALSE(topLevelFeed->icon().isNull());
-        const QColor fetched = iconPixel(topLevelFeed, 15, 12, -5);
-        EXPECT_TRUE(isOrange(fetched)) << qPrintable(fetched.name());
+        ASSERT_TRUE(waitForIcons({topLevelFeed}));
+        const QList<QColor> fetched = iconPixels(topLevelFeed, 15, 16);
+        EXPECT_FALSE(painters(theme, fetched).contains("kipadFeedDefaultIcon"));
+        EXPECT_GT(std::count_if(fetched.begin(), fetched.end(), isOrange), 16 * 16 / 2) << "the feed's own icon";
 
-        // People: the photo in a 20-point box, 3 points in from the outline's 24.
+        // People: the photo in a 20-point box, 3 points in, over the outline.
         account->statePeopleYouFollow()->setIsExpand(true);
         list->sharingButtonSelected();
-        ASSERT_TRUE(waitForLoader());
-        for (const QString &stream : seed->followedPeople()) {
-            GRTag *person = tag(stream);
-            ASSERT_NE(person, nullptr);
-            ASSERT_FALSE(person->icon().isNull()) << qPrintable(stream);
-            EXPECT_EQ(theme.keyPainting(iconPixel(person, 15 + 3, 10, 0)), "") << "the photo, not a theme picture";
-        }
+        QSet<GRTag *> people;
         for (const QString &stream : seed->followedPeople())
-            tag(stream)->setIcon({});
+            people.insert(tag(stream));
+        ASSERT_FALSE(people.contains(nullptr));
+        ASSERT_TRUE(waitForIcons(people));
+        for (GRTag *person : people) {
+            EXPECT_FALSE(painters(theme, iconPixels(person, 15 + 6, 14)).contains("kipadFriendDefaultIcon"))
+                << qPrintable(person->title());
+        }
+        for (GRTag *person : people)
+            person->setIcon({});
     }
 }
 
@@ -132,10 +155,9 @@ TEST_F(TaglistRowIconsTest, ScrollingAsksOnlyForTheRowsOnScreenAndNothingTwice)
     list->updateTableView();
     // Asked again while the first requests run: nothing more goes out.
     list->loadIconsForOnscreenRows();
-    ASSERT_TRUE(waitForLoader());
-
     const QSet<GRTag *> firstScreen = onscreenFeedsAndPeople();
     ASSERT_GE(firstScreen.size(), 5);
+    ASSERT_TRUE(waitForIcons(firstScreen));
     EXPECT_EQ(iconRequests(), firstScreen.size());
     int withIcons = 0;
     for (const ReaderAccountSeed::Feed &each : seed->feeds()) {
@@ -151,18 +173,16 @@ TEST_F(TaglistRowIconsTest, ScrollingAsksOnlyForTheRowsOnScreenAndNothingTwice)
     table->setContentOffset(top + QPointF(0, table->bounds().height() / 2));
     EXPECT_EQ(iconRequests(), firstScreen.size()) << "nothing while scrolling";
     list->scrollViewDidEndDragging(table, false);
-    ASSERT_TRUE(waitForLoader());
     const QSet<GRTag *> secondScreen = onscreenFeedsAndPeople();
+    ASSERT_TRUE(waitForIcons(secondScreen));
     const QSet<GRTag *> added = secondScreen - firstScreen;
     ASSERT_FALSE(added.isEmpty());
     EXPECT_EQ(iconRequests(), (firstScreen | secondScreen).size());
-    for (GRTag *each : secondScreen)
-        EXPECT_FALSE(each->icon().isNull()) << qPrintable(each->title());
 
     // Back up: every row there has its icon already.
     table->setContentOffset(top);
     list->scrollViewDidEndDecelerating(table);
-    ASSERT_TRUE(waitForLoader());
+    ASSERT_TRUE(waitForIcons(firstScreen));
     EXPECT_EQ(iconRequests(), (firstScreen | secondScreen).size());
 }
 

@@ -42,6 +42,8 @@ void ItemListScreenTest::SetUp()
     reader = std::make_unique<testsupport::FakeGoogleReader>();
     seed = std::make_unique<ReaderAccountSeed>(*reader);
     Endpoints::sharedInstance().setBaseURL(Endpoints::Reader, reader->server().baseUrl());
+    // People's photos come from the Google web site: here the fake service too.
+    Endpoints::sharedInstance().setBaseURL(Endpoints::Google, reader->server().baseUrl());
     account = testsupport::openTestAccount(Email, testsupport::FakeGoogleReader::DefaultPassword);
     ASSERT_NE(account, nullptr);
     GRConfiguration *configuration = GRConfiguration::sharedInstance();
