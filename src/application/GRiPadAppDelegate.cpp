@@ -308,6 +308,8 @@ void GRiPadAppDelegate::didSaveSettings(const QVariantMap &settings)
         GRThemeManager::sharedInstance().reloadThemeConfig();
         updateTheme();
     }
+    if (settings.contains(QStringLiteral("GRSwipeMode")) && m_itemVC)
+        m_itemVC->setSwipeMode(configuration()->swipeMode());
 }
 
 void GRiPadAppDelegate::updateTheme()

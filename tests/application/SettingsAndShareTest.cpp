@@ -9,6 +9,7 @@
 #include "platform/ui/views/Label.h"
 #include "reader/GRAccount.h"
 #include "reader/model/GRTag.h"
+#include "reading/reader/GRiPadItemViewController.h"
 #include "support/QtPrinters.h"
 
 namespace {
@@ -25,12 +26,15 @@ TEST_F(SettingsTest, EveryChangedSettingIsActedOn)
     account->setFirstSortTag(false);
     account->setRootSubscriptionOrdering(tag(BetaFeed)->sortid() + tag(AlphaFeed)->sortid());
 
-    // The settings screen wrote both values without telling the screens.
+    // The settings screen wrote the values without telling the screens.
     configuration->setValue(qint64(0), "GRSortFolderOrFeedType");
     configuration->setValue(qint64(1), "GRTheme");
+    configuration->setValue(qint64(1), "GRSwipeMode");
     ASSERT_EQ(subscriptionRows(), QStringList({"Alpha", "Beta"}));
+    ASSERT_EQ(delegate().itemVC()->swipeMode(), 0);
 
-    delegate().didSaveSettings({{"GRTheme", 1}, {"GRSortFolderOrFeedType", 0}});
+    delegate().didSaveSettings({{"GRTheme", 1}, {"GRSortFolderOrFeedType", 0}, {"GRSwipeMode", 1}});
+    EXPECT_EQ(delegate().itemVC()->swipeMode(), 1) << "the reader turned to the single web view";
     EXPECT_EQ(subscriptionRows(), QStringList({"Beta", "Alpha"})) << "in the user's order";
     EXPECT_EQ(GRThemeManager::sharedInstance().themeStyle(), 1);
     EXPECT_EQ(window().contentView()->backgroundColor().texture().toImage(),

@@ -641,7 +641,8 @@ bool GRTag::canBeLoadMore() const
 {
     if ((type() == RecommendedSourceType || type() == RecommendedItemsType) && showNewItemsMode())
         return true;
-    const bool hasContinuation = !continuation().isEmpty();
+    // An empty continuation is one too: a folder that gains a feed gets one to mark older items to load.
+    const bool hasContinuation = !continuation().isNull();
     if (isMemoryObject())
         return hasContinuation;
     if (!hasContinuation) {

@@ -96,7 +96,6 @@ public:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void willAnimateRotationToInterfaceOrientation(sys::InterfaceOrientation orientation, double duration) override;
-    bool hasStatusView() const override { return false; }
     QVariantMap positionID() const override;
     void restorePostionWithIndexPathes(const QVariantList &positions) override;
 

@@ -1,6 +1,7 @@
 #include "reading/reader/GRPageView.h"
 
 #include "appearance/theme/OWAdditionalColor.h"
+#include "platform/ui/animation/ViewTransition.h"
 #include "platform/ui/tables/ScrollView.h"
 #include "reading/reader/GRPageViewDelegate.h"
 
@@ -38,7 +39,7 @@ void GRPageView::setBackgroundView(ui::View *view)
     view->setFrame(QRectF(0, 0, frame().width(), frame().height()));
     view->setAutoresizingMask(ui::AutoresizingFlag::FlexibleWidth | ui::AutoresizingFlag::FlexibleHeight);
     addSubview(view);
-    updateBackgroundView();
+    updateBackgroundViewAnimated(false);
 }
 
 QList<GRPage *> GRPageView::visiblePages() const
@@ -235,17 +236,22 @@ void GRPageView::setFrame(const QRectF &frame)
 void GRPageView::setCurrentPageIndex(unsigned index)
 {
     m_currentPageIndex = index;
-    updateBackgroundView();
+    updateBackgroundViewAnimated(true);
 }
 
-void GRPageView::updateBackgroundView()
+void GRPageView::updateBackgroundViewAnimated(bool animated)
 {
     // Without a background view nothing changes on screen, so there is nothing to fade.
     if (!m_backgroundView)
         return;
     const bool held = !m_visiblePages.isEmpty();
-    if (held != m_backgroundView->isViewHidden())
-        m_backgroundView->setViewHidden(held);
+    if (held == m_backgroundView->isViewHidden())
+        return;
+    const auto change = [this, held] { m_backgroundView->setViewHidden(held); };
+    if (animated)
+        ui::ViewTransition::run(this, ui::ViewTransition::Kind::Fade, ui::ViewTransition::Subtype::FromBottom, change);
+    else
+        change();
 }
 
 void GRPageView::receivedMemoryWarning()

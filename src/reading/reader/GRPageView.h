@@ -62,7 +62,7 @@ private:
 
     void rearrangePages();
     void setCurrentPageIndex(unsigned index);
-    void updateBackgroundView();
+    void updateBackgroundViewAnimated(bool animated);
 
     QPointer<ui::ScrollView> m_scrollView;
     QPointer<ui::View> m_backgroundView;

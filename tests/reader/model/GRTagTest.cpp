@@ -443,4 +443,17 @@ TEST_F(GRTagTest, NeedAutoRefreshAndLoadMore)
     EXPECT_TRUE(feed->canBeLoadMore());
 }
 
+TEST_F(GRTagTest, AFolderThatGainsAFeedHasMoreToLoad)
+{
+    GRConfiguration::sharedInstance()->setShowNewItems(false);
+    GRTag *folder = makeTag(GRTag::LabelType, "user/-/label/News", "News");
+    makeItem("n1", {folder}, true);
+    ASSERT_TRUE(folder->continuation().isNull());
+    ASSERT_FALSE(folder->canBeLoadMore()) << "no continuation and every unread item here";
+
+    account->addFeed(makeFeed("http://b.example/feed", "B"), folder);
+    EXPECT_EQ(folder->continuation(), "") << "an empty continuation marks one present";
+    EXPECT_TRUE(folder->canBeLoadMore()) << "the new feed's older items are still on the service";
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 // converters, full screen, dimming, closing and its position record.
 #include "reading/reader/ReaderScreenTest.h"
 
+#include "mainscreen/GRiPadStatusView.h"
 #include "mainscreen/split/GRSlideSplitViewController.h"
 #include "net/Endpoints.h"
 #include "platform/system/UrlOpener.h"
@@ -118,6 +119,8 @@ TEST_P(BrowserTest, OpensOverTheReaderAndShowsThePagesTitleOnceLoaded)
     EXPECT_EQ(web->urlTitle(), item->title());
     EXPECT_EQ(web->sourceLink(), item->link());
     EXPECT_TRUE(web->contentHighlighted());
+    ASSERT_NE(web->statusView(), nullptr);
+    EXPECT_EQ(web->statusView()->frame().width(), web->view()->bounds().width()) << "its strip is laid out for the pane";
     // While it loads: the address, the spinner and stop in reload's place.
     EXPECT_EQ(web->titleLabel()->text(), server.url("/one"));
     EXPECT_FALSE(web->stopButton()->isViewHidden());

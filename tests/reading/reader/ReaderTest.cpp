@@ -110,7 +110,7 @@ TEST_P(ReaderTest, TheReaderFollowsItsItemAndTheList)
     item->setTextStatus(GRItem::FullTextLoading);
     EXPECT_TRUE(loads.isEmpty());
     item->setTextStatus(GRItem::FullTextStored);
-    EXPECT_TRUE(mode() == 1 || loads.wait(5000) || !loads.isEmpty());
+    EXPECT_TRUE(!loads.isEmpty() || loads.wait(5000)) << "in either mode";
     ASSERT_TRUE(waitForPageOf(item));
 
     // The list loses the item: the reader empties.
