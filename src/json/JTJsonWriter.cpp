@@ -10,8 +10,15 @@
 
 namespace {
 
+bool isOrderedObject(const QVariant &value)
+{
+    return value.metaType() == QMetaType::fromType<JTJsonOrderedObject>();
+}
+
 bool isContainer(const QVariant &value)
 {
+    if (isOrderedObject(value))
+        return true;
     switch (value.typeId()) {
     case QMetaType::QVariantMap:
     case QMetaType::QVariantHash:
@@ -57,6 +64,8 @@ QString JTJsonWriter::stringWithObject(const QVariant &value, foundation::Error 
 
 bool JTJsonWriter::appendValue(const QVariant &value, QString &json)
 {
+    if (isOrderedObject(value))
+        return appendObject(value.value<JTJsonOrderedObject>(), json);
     switch (value.typeId()) {
     case QMetaType::QVariantMap:
         return appendObject(value.toMap(), json);
@@ -131,6 +140,16 @@ bool JTJsonWriter::appendObject(const Map &object, QString &json)
         // A QVariantMap enumerates its keys in sorted order already.
         for (auto it = object.cbegin(); it != object.cend(); ++it) {
             if (!appendMember(it.key(), it.value(), first, json))
+                return false;
+            first = false;
+        }
+    } else if constexpr (std::is_same_v<Map, JTJsonOrderedObject>) {
+        JTJsonOrderedObject members = object;
+        if (m_sortKeys)
+            std::stable_sort(members.begin(), members.end(),
+                             [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
+        for (const auto &[key, value] : std::as_const(members)) {
+            if (!appendMember(key, value, first, json))
                 return false;
             first = false;
         }

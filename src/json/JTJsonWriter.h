@@ -2,10 +2,17 @@
 
 #include "json/JTJsonBase.h"
 
+#include <QList>
 #include <QVariant>
 
-// JSON writer for the values the parser makes: QVariantMap and QVariantHash objects,
-// QVariantList and QStringList arrays, strings, bool, numbers and the null marker.
+#include <utility>
+
+// An object whose members are written in the order given: a QVariantMap enumerates its keys
+// sorted and a QVariantHash in no order, but some readers expect the members in theirs.
+using JTJsonOrderedObject = QList<std::pair<QString, QVariant>>;
+
+// JSON writer for the values the parser makes: QVariantMap, QVariantHash and JTJsonOrderedObject
+// objects, QVariantList and QStringList arrays, strings, bool, numbers and the null marker.
 // The top level must be an object or an array. One writer serves one thread at a time.
 class JTJsonWriter : public JTJsonBase {
 public:

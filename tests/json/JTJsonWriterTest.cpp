@@ -42,6 +42,16 @@ TEST(JTJsonWriter, HumanReadableWithSortedKeys)
               "{\n  \"a\" : {\n    \"c\" : []\n  },\n  \"b\" : [\n    1,\n    2\n  ]\n}");
 }
 
+TEST(JTJsonWriter, OrderedObjectsKeepTheirMemberOrderUnlessKeysAreSorted)
+{
+    const JTJsonOrderedObject object{{"z", 1}, {"a", QVariant::fromValue(JTJsonOrderedObject{{"y", true}, {"b", "x"}})}};
+    JTJsonWriter writer;
+    EXPECT_EQ(writer.stringWithObject(QVariant::fromValue(object)), R"({"z":1,"a":{"y":true,"b":"x"}})");
+    EXPECT_EQ(writer.stringWithObject(QVariantList{QVariant::fromValue(object)}), R"([{"z":1,"a":{"y":true,"b":"x"}}])");
+    writer.setSortKeys(true);
+    EXPECT_EQ(writer.stringWithObject(QVariant::fromValue(object)), R"({"a":{"b":"x","y":true},"z":1})");
+}
+
 TEST(JTJsonWriter, ReportsUnsupportedValuesWithTheirKey)
 {
     JTJsonWriter writer;

@@ -4,38 +4,37 @@
 #include "json/JTJsonWriter.h"
 
 #include <QVariantList>
-#include <QVariantMap>
 
 namespace {
 
-void insertUnlessEmpty(QVariantMap &object, const QString &name, const QString &value)
+void appendUnlessEmpty(JTJsonOrderedObject &object, const QString &name, const QString &value)
 {
     if (!value.isEmpty())
-        object.insert(name, value);
+        object.append({name, value});
 }
 
 } // namespace
 
 QString GRFacebookAttachment::json() const
 {
-    QVariantMap attachment;
-    insertUnlessEmpty(attachment, QStringLiteral("name"), itemTitle);
-    insertUnlessEmpty(attachment, QStringLiteral("href"), itemLink);
-    insertUnlessEmpty(attachment, QStringLiteral("description"), itemSummary);
-    attachment.insert(QStringLiteral("properties"),
-                      QVariantMap{{QStringLiteral("check out"),
-                                   QVariantMap{{QStringLiteral("text"), GRConfiguration::applicationName()},
-                                               {QStringLiteral("href"), GRConfiguration::applicationiTunesURL()}}}});
+    JTJsonOrderedObject attachment;
+    appendUnlessEmpty(attachment, QStringLiteral("name"), itemTitle);
+    appendUnlessEmpty(attachment, QStringLiteral("href"), itemLink);
+    appendUnlessEmpty(attachment, QStringLiteral("description"), itemSummary);
+    const JTJsonOrderedObject checkOut{{QStringLiteral("text"), GRConfiguration::applicationName()},
+                                       {QStringLiteral("href"), GRConfiguration::applicationiTunesURL()}};
+    attachment.append({QStringLiteral("properties"),
+                       QVariant::fromValue(JTJsonOrderedObject{{QStringLiteral("check out"), QVariant::fromValue(checkOut)}})});
     if (!imgLink.isEmpty()) {
-        QVariantMap media{{QStringLiteral("type"), QStringLiteral("image")}, {QStringLiteral("src"), imgLink}};
-        insertUnlessEmpty(media, QStringLiteral("href"), itemLink);
-        attachment.insert(QStringLiteral("media"), QVariantList{media});
+        JTJsonOrderedObject media{{QStringLiteral("type"), QStringLiteral("image")}, {QStringLiteral("src"), imgLink}};
+        appendUnlessEmpty(media, QStringLiteral("href"), itemLink);
+        attachment.append({QStringLiteral("media"), QVariantList{QVariant::fromValue(media)}});
     }
-    return JTJsonWriter().stringWithObject(attachment);
+    return JTJsonWriter().stringWithObject(QVariant::fromValue(attachment));
 }
 
 QString GRFacebookAttachment::actionLinks(const QString &link)
 {
-    return JTJsonWriter().stringWithObject(
-        QVariantList{QVariantMap{{QStringLiteral("text"), QStringLiteral("links.post")}, {QStringLiteral("href"), link}}});
+    const JTJsonOrderedObject action{{QStringLiteral("text"), QStringLiteral("links.post")}, {QStringLiteral("href"), link}};
+    return JTJsonWriter().stringWithObject(QVariantList{QVariant::fromValue(action)});
 }

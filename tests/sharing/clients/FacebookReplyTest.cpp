@@ -12,6 +12,8 @@
 #include <QVariantMap>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 const QVariant null = foundation::nullValue();
@@ -164,6 +166,13 @@ TEST(FacebookAttachmentTest, TheAttachmentDescribesTheItemAndSkipsOnlyWhatIsMiss
     item.imgLink = "https://example.org/p.png";
     EXPECT_EQ(parsedJson(item.json()).value("media"),
               (QVariantList{QVariantMap{{"type", "image"}, {"src", item.imgLink}, {"href", item.itemLink}}}));
+    const QString json = item.json();
+    QList<qsizetype> positions;
+    for (const char *member : {"\"name\"", "\"href\"", "\"description\"", "\"properties\"", "\"check out\"", "\"text\"",
+                               "\"media\"", "\"type\"", "\"src\""})
+        positions.append(json.indexOf(QLatin1String(member)));
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()) && !positions.contains(-1))
+        << "the members in the order the stream reads them: " << json.toStdString();
 
     item.itemTitle.clear();
     const QVariantMap untitled = parsedJson(item.json());
@@ -178,6 +187,7 @@ TEST(FacebookAttachmentTest, TheActionLinkKeepsALinkWithQuotesInsideItsString)
     const QJsonArray links = QJsonDocument::fromJson(GRFacebookAttachment::actionLinks(link).toUtf8()).array();
     ASSERT_EQ(links.size(), 1);
     EXPECT_EQ(links[0].toObject().toVariantMap(), (QVariantMap{{"text", "links.post"}, {"href", link}}));
+    EXPECT_TRUE(GRFacebookAttachment::actionLinks(link).startsWith(R"([{"text":"links.post","href":)")) << "text first";
 }
 
 } // namespace
