@@ -147,6 +147,7 @@ void GRInstapaperAccount::requestSucceeded(OWHttpRequest *request)
         return;
     }
     if (status == 200) {
+        GRShareProgress::didFinishSendWithStatus(true);
         if (m_delegate)
             m_delegate->accountDidLogin(this);
         return;

@@ -157,7 +157,8 @@ void GRTwitterAccountViewController::login()
 {
     GRTwitterAccount &account = GRTwitterAccount::sharedTwitterAccount();
     account.setUsername(m_emailCell->textField()->text().toLower());
-    account.setPassword(m_passwordCell->textField()->text());
+    m_verifyingPassword = m_passwordCell->textField()->text();
+    account.setPassword(m_verifyingPassword);
     account.setDelegate(this);
     account.verifyAccount();
     m_loadingView = OWLoadingFactory::boardLoadingInView(nullptr, shareText("title_loading_account", "Loading Account..."),
@@ -173,6 +174,8 @@ void GRTwitterAccountViewController::hideLoading(bool successed)
 
 void GRTwitterAccountViewController::twitterAccountDidLogin(GRTwitterAccount *account)
 {
+    // The shared client may have been handed another pair meanwhile; the verified one is kept.
+    account->setPassword(m_verifyingPassword);
     account->saveAccount();
     hideLoading(true);
     m_sendViewController->flipToAccountView(false);

@@ -74,4 +74,6 @@ private:
     QPointer<GREditableTableViewCell> m_passwordCell;
     GRTwitterSendViewController *m_sendViewController;
     std::shared_ptr<OWBoardLoading> m_loadingView;
+    // The password typed for the check under way: the one stored when the check succeeds.
+    QString m_verifyingPassword;
 };

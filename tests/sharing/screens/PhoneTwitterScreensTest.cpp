@@ -214,6 +214,7 @@ TEST_F(PhoneTwitterScreensTest, WithoutATokenTheFormShowsAtOnceAndDoneSignsInAnd
     EXPECT_EQ(done->style(), ui::BarButtonItemStyle::Bordered);
     type(form->emailCell()->textField(), "ReAder");
     done->trigger();
+    GRTwitterAccount::sharedTwitterAccount().setPassword("handed over meanwhile");
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return composer->navigationItem()->rightBarButtonItem() == composer->sendBbi(); },
                                 10000));
@@ -221,6 +222,7 @@ TEST_F(PhoneTwitterScreensTest, WithoutATokenTheFormShowsAtOnceAndDoneSignsInAnd
     EXPECT_TRUE(showsText(composer));
     EXPECT_EQ(composer->navigationItem()->title(), User);
     EXPECT_EQ(settings().valueForKey(GRTwitterAccount::UsernameKey).toString(), User) << "lower-cased";
+    EXPECT_EQ(settings().valueForKey(GRTwitterAccount::PasswordKey).toString(), Password) << "the pair typed and verified";
     EXPECT_TRUE(OWXauth::isAccessTokenOk(User));
     EXPECT_EQ(composer->textInputer()->text(), "Fives " + LongLink + " ") << "the text waited";
     EXPECT_TRUE(composer->sendBbi()->isEnabled());
