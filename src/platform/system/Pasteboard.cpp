@@ -66,7 +66,12 @@ PasteboardStore &Pasteboard::store() const
 
 void Pasteboard::contentsChanged()
 {
-    foundation::NotificationCenter::defaultCenter().post(QString::fromLatin1(ChangedNotification), this);
+    const QMimeData *data = store().contents();
+    const QStringList formats = data ? data->formats() : QStringList();
+    QVariantMap userInfo;
+    if (!formats.isEmpty())
+        userInfo.insert(QString::fromLatin1(ChangedTypesAddedKey), formats);
+    foundation::NotificationCenter::defaultCenter().post(QString::fromLatin1(ChangedNotification), this, userInfo);
 }
 
 QString Pasteboard::name() const

@@ -25,11 +25,13 @@ public:
 // The general pasteboard: text, pictures and data of named types. Types are the platform's
 // type names ("public.utf8-plain-text", or a program's own such as "$SomeBridgeData$"); each
 // maps to one MIME format on the clipboard. Every change of the contents posts
-// ChangedNotification with the pasteboard as object.
+// ChangedNotification with the pasteboard as object; a change that leaves contents carries their
+// MIME formats under ChangedTypesAddedKey (each change replaces the whole contents).
 class Pasteboard : public QObject {
     Q_OBJECT
 public:
     static constexpr const char *ChangedNotification = "UIPasteboardChangedNotification";
+    static constexpr const char *ChangedTypesAddedKey = "UIPasteboardChangedTypesAddedKey";
     static constexpr const char *PlainTextType = "public.utf8-plain-text";
     static constexpr const char *PngType = "image/png";
 

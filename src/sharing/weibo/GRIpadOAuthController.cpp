@@ -53,7 +53,7 @@ GRIpadOAuthController::GRIpadOAuthController(std::shared_ptr<OAuthEngine> engine
         requestRequestToken();
     m_pasteboardObserver = foundation::NotificationCenter::defaultCenter().addObserver(
         this, QString::fromLatin1(sys::Pasteboard::ChangedNotification), nullptr,
-        [this](const foundation::Notification &) { pasteboardChanged(); });
+        [this](const foundation::Notification &notification) { pasteboardChanged(notification); });
 }
 
 GRIpadOAuthController::~GRIpadOAuthController()
@@ -230,8 +230,11 @@ bool GRIpadOAuthController::isPin(const QString &text)
     return text.size() == kPinLength && std::all_of(text.cbegin(), text.cend(), isAsciiDigit);
 }
 
-void GRIpadOAuthController::pasteboardChanged()
+void GRIpadOAuthController::pasteboardChanged(const foundation::Notification &notification)
 {
+    // Only a copy brings a PIN; an emptied pasteboard is not read.
+    if (!notification.userInfo.contains(QString::fromLatin1(sys::Pasteboard::ChangedTypesAddedKey)))
+        return;
     const QString text = sys::Pasteboard::generalPasteboard().string();
     if (isPin(text))
         gotPin(text);

@@ -65,7 +65,7 @@ private:
     void requestRequestToken();
     void loadAuthorizationPage();
     void pinExchanged(const foundation::Error &error);
-    void pasteboardChanged();
+    void pasteboardChanged(const foundation::Notification &notification);
     void setPageAlpha(qreal alpha);
     void finishProgress(bool succeeded);
 

@@ -2,6 +2,7 @@
 // the PIN from the page, from the pasteboard or from both (exchanged once), a refusal on the page,
 // a page that fails, a refused PIN; the composer's counter, picture switch, sends and their errors.
 #include "appearance/theme/GRThemeManager.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controls/TextView.h"
 #include "platform/ui/views/ImageView.h"
@@ -184,6 +185,24 @@ TEST_F(SinaWeiboScreensTest, APinFromThePageThePasteboardOrBothIsExchangedOnceAn
     }
     EXPECT_EQ(weibo.followed(), QStringList(3, QString::number(GRSinaWeiBo::quillfeedUserId())));
     EXPECT_EQ(weibo.signatureFailures(), 0);
+}
+
+TEST_F(SinaWeiboScreensTest, OnlyACopyOntoThePasteboardIsReadForAPin)
+{
+    sys::Pasteboard &general = sys::Pasteboard::generalPasteboard();
+    general.setString(QString::fromLatin1(FakeSinaWeibo::Pin));
+    openComposer();
+    ASSERT_TRUE(pageShown());
+    weibo.authorize(pinScreen()->engine()->requestToken()->key());
+
+    // A change that added nothing, as when the pasteboard is emptied: what it held before stays unread.
+    foundation::NotificationCenter::defaultCenter().post(QString::fromLatin1(sys::Pasteboard::ChangedNotification), &general);
+    EXPECT_TRUE(pinScreen()->engine()->pin().isEmpty());
+
+    general.setString(QString::fromLatin1(FakeSinaWeibo::Pin));
+    EXPECT_EQ(pinScreen()->engine()->pin(), QString::fromLatin1(FakeSinaWeibo::Pin));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.top() != nullptr; }, kWait)) << "the PIN was exchanged";
+    main->dismissModalViewControllerAnimated(false);
 }
 
 TEST_F(SinaWeiboScreensTest, ARefusalOnThePageClosesTheSheetAndNothingIsStored)
