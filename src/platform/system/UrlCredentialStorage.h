@@ -10,11 +10,16 @@
 namespace sys {
 
 // The credentials the loading side answers authentication challenges with: per
-// protection space the credentials of its users and the default one. Held for
-// the life of the process. Written on the main thread; read from any thread,
-// since challenges arrive on the loading thread.
+// protection space the credentials of its users and the default one. Permanent
+// credentials are also kept in a file only the user may read, and come back at the
+// next launch; the others last as long as the process. Written on the main thread;
+// read from any thread, since challenges arrive on the loading thread.
 class UrlCredentialStorage {
 public:
+    // Its permanent credentials live in the file at that path.
+    explicit UrlCredentialStorage(const QString &filePath);
+
+    // Kept in "Credentials.plist" of the config folder.
     static UrlCredentialStorage &sharedCredentialStorage();
 
     // Stores the credential (replacing that user's earlier one) and makes it the
@@ -34,6 +39,11 @@ private:
         QString defaultUser;
     };
 
+    void loadPermanentCredentials();
+    // Called with the lock held.
+    void savePermanentCredentials() const;
+
+    QString m_filePath;
     mutable QMutex m_mutex;
     std::map<UrlProtectionSpace, Entry> m_entries;
 };

@@ -26,10 +26,14 @@ private:
     }
 };
 
-// A user name and password for a protection space.
+// A user name and password for a protection space, kept for the process or, when permanent,
+// across launches.
 struct UrlCredential {
+    enum class Persistence { ForSession, Permanent };
+
     QString user;
     QString password;
+    Persistence persistence = Persistence::ForSession;
 
     friend bool operator==(const UrlCredential &, const UrlCredential &) = default;
 };

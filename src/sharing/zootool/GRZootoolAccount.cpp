@@ -13,7 +13,8 @@ GRZootoolAccount &GRZootoolAccount::sharedZootoolAccount()
 void GRZootoolAccount::sendZootool(std::function<void(bool)> completion)
 {
     ZTProxy &proxy = ZTProxy::defaultProxy();
-    proxy.useCredential(username, password);
+    // Kept across launches, as the account's other stored values are.
+    proxy.useCredential(username, password, sys::UrlCredential::Persistence::Permanent);
     ZTItem item;
     item.isPublic = isShare ? 1 : 0;
     item.title = title;

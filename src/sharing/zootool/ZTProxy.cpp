@@ -84,9 +84,9 @@ void ZTProxy::watchReachability()
 
 // MARK: credentials
 
-void ZTProxy::useCredential(const QString &user, const QString &password)
+void ZTProxy::useCredential(const QString &user, const QString &password, sys::UrlCredential::Persistence persistence)
 {
-    const sys::UrlCredential credential{user, shasum(password)};
+    const sys::UrlCredential credential{user, shasum(password), persistence};
     sys::UrlCredentialStorage &storage = sys::UrlCredentialStorage::sharedCredentialStorage();
     // A new password for the same user replaces the stored one.
     if (user != m_username || storage.defaultCredential(defaultProtectionSpace()) != credential)

@@ -53,7 +53,8 @@ public:
     bool isZooCoolError() const { return m_isZooCoolError; }
 
     // Makes the user's credential (password hashed) the default of the protection space.
-    void useCredential(const QString &user, const QString &password);
+    void useCredential(const QString &user, const QString &password,
+                       sys::UrlCredential::Persistence persistence = sys::UrlCredential::Persistence::ForSession);
     bool tryToReuseCredentialForUsername(const QString &user);
     void doNotUseCredential();
 

@@ -1,4 +1,6 @@
 #include "sharing/ZootoolScreenTest.h"
+#include "platform/foundation/StandardPaths.h"
+#include "platform/system/UrlCredentialStorage.h"
 #include "sharing/dispatch/GRThirdShareService.h"
 #include "sharing/zootool/GRIpadZootoolViewController.h"
 #include "support/QtPrinters.h"
@@ -93,6 +95,12 @@ TEST_F(ZootoolShareTest, AStoredPairSavesAtOnceAndARefusalOpensTheFormAgain)
     EXPECT_EQ(sent.value("title"), "Fish & Chips");
     EXPECT_EQ(sent.value("tags"), "news + more,");
     EXPECT_EQ(sent.value("public"), "n");
+
+    const sys::UrlCredentialStorage nextLaunch(foundation::StandardPaths::configPath() + "/Credentials.plist");
+    const std::optional<sys::UrlCredential> kept = nextLaunch.defaultCredential(ZTProxy::defaultProtectionSpace());
+    ASSERT_TRUE(kept) << "the credential is kept for the next launch";
+    EXPECT_EQ(kept->user, kUser);
+    EXPECT_EQ(kept->password, ZTProxy::shasum(kPassword));
 }
 
 TEST_F(ZootoolShareTest, AfterASaveFromTheFormTheNextShareNeedsNoForm)
