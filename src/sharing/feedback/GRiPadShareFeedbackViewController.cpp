@@ -75,6 +75,8 @@ ui::Button *GRiPadShareFeedbackViewController::feedbackButtonWithTitle(const QSt
 {
     auto *button = new ui::Button;
     button->setFont(ui::Font::boldSystemFont(17));
+    button->setAdjustsTitleFontSizeToFitWidth(true);
+    button->setTitleEdgeInsets({5, 5, 5, 5});
     button->setBackgroundImage(theme().loveApplicationButtonBG());
     button->setBackgroundImage(theme().loveApplicationButtonClickBGImage(), ui::ControlStateFlag::Highlighted);
     button->setTitleColor(theme().feedbackButtonTextColor());

@@ -1,11 +1,7 @@
 #include "sharing/list/GRiPadServiceTableCell.h"
 
 #include "appearance/theme/GRThemeManager.h"
-#include "platform/foundation/StringsTable.h"
-#include "platform/ui/drawing/Font.h"
-#include "platform/ui/drawing/TextDrawing.h"
 
-#include <QHash>
 #include <QPainter>
 #include <cmath>
 
@@ -35,19 +31,6 @@ void GRiPadServiceTableCell::setHighlighted(bool highlighted, bool animated)
     update();
 }
 
-QString GRiPadServiceTableCell::rowText(const QString &row)
-{
-    static const QHash<QString, QString> english{
-        {QStringLiteral("Safari"), QStringLiteral("Open in Browser")},
-        {QStringLiteral("CopyLink"), QStringLiteral("Copy Link")},
-        {QStringLiteral("GMobilizer"), QStringLiteral("Google Mobilizer")},
-        {QStringLiteral("IMobilizer"), QStringLiteral("Instapaper Mobilizer")},
-        {QStringLiteral("ReadItLater"), QStringLiteral("Read It Later")},
-        {QStringLiteral("SinaMiniBlog"), QStringLiteral("Sina Weibo")},
-    };
-    return foundation::localizedString(row, english.value(row, row));
-}
-
 ui::Image GRiPadServiceTableCell::rowImage(const QString &row)
 {
     return ui::Image::named(row + GRThemeManager::sharedInstance().sharemenuButtonTailString());
@@ -61,15 +44,9 @@ void GRiPadServiceTableCell::drawRect(QPainter &painter, const QRectF &rect)
     if (isSelected() || isHighlighted())
         painter.fillRect(bounds, theme.serviceCellSelectColor());
     const ui::Image image = rowImage(m_imageTitle);
-    if (!image.isNull()) {
-        const QSizeF size = image.size();
-        image.drawAtPoint(painter, QPointF(std::ceil(bounds.width() / 2 - size.width() / 2),
-                                           std::ceil(bounds.height() / 2 - size.height() / 2)));
+    if (image.isNull())
         return;
-    }
-    ui::TextStyle style;
-    style.font = ui::Font::boldSystemFont(16);
-    style.color = theme.serviceTitleColor();
-    style.alignment = Qt::AlignCenter;
-    ui::TextDrawing::drawText(painter, rowText(m_imageTitle), bounds, style);
+    const QSizeF size = image.size();
+    image.drawAtPoint(painter, QPointF(std::ceil(bounds.width() / 2 - size.width() / 2),
+                                       std::ceil(bounds.height() / 2 - size.height() / 2)));
 }

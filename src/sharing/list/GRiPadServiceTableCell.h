@@ -4,8 +4,7 @@
 #include "platform/ui/tables/TableViewCell.h"
 
 // One row of the service list: the row's picture centred (the bundle picture named after the
-// row and the theme's tail), over the theme's highlight while touched or selected. A row whose
-// picture is missing shows the service's name instead.
+// row and the theme's tail), over the theme's highlight while touched or selected.
 class GRiPadServiceTableCell : public ui::TableViewCell {
     Q_OBJECT
 public:
@@ -17,8 +16,6 @@ public:
     void setSelected(bool selected, bool animated = false) override;
     void setHighlighted(bool highlighted, bool animated = false) override;
 
-    // The service's name as the row shows it without a picture.
-    static QString rowText(const QString &row);
     // The row's picture, null when the bundle has none.
     static ui::Image rowImage(const QString &row);
 

@@ -56,6 +56,14 @@ void GRiPadServiceViewController::loadView()
     root->addSubview(m_serviceTableView);
 }
 
+void GRiPadServiceViewController::viewDidAppear(bool animated)
+{
+    ui::ViewController::viewDidAppear(animated);
+    // A list longer than the popover tells the user so, once its rows are counted.
+    m_serviceTableView->layoutIfNeeded();
+    m_serviceTableView->flashScrollIndicators();
+}
+
 ui::TableViewCell *GRiPadServiceViewController::cellForRowAtIndexPath(ui::TableView *tableView,
                                                                       const ui::IndexPath &indexPath)
 {

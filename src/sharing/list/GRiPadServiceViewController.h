@@ -55,6 +55,7 @@ public:
 
 protected:
     void loadView() override;
+    void viewDidAppear(bool animated) override;
 
 private:
     bool m_hiddenNote;

@@ -1,4 +1,6 @@
 #include "platform/ui/animation/ManualAnimationDriver.h"
+#include "platform/ui/tables/ScrollIndicator.h"
+#include "platform/ui/tables/TableView.h"
 #include "platform/ui/views/Window.h"
 #include "reading/reader/GRiPadDismissPopOverDelegate.h"
 #include "sharing/dispatch/GRThirdShareService.h"
@@ -81,6 +83,29 @@ TEST_F(ScreensTest, EveryRowOfTheListIsAPictureInEitherTheme)
         for (const QString &row : rows)
             EXPECT_EQ(GRiPadServiceTableCell::rowImage(row).size(), QSizeF(208, 40)) << qPrintable(row) << " " << style;
     }
+}
+
+TEST_F(ScreensTest, TheListFlashesItsScrollIndicatorOnAppearingAndARowWithoutPictureStaysEmpty)
+{
+    ui::ManualAnimationDriver driver;
+    switchOn(AllSwitches);
+    GRiPadServiceViewController list(false);
+    list.view()->show();
+    list.viewDidAppear(false);
+    const auto indicators = list.serviceTableView()->findChildren<ui::ScrollIndicator *>();
+    ASSERT_EQ(indicators.size(), 1) << "fifteen rows do not fit";
+    EXPECT_EQ(indicators.first()->alpha(), 1);
+    driver.advance(1);
+    EXPECT_EQ(indicators.first()->alpha(), 0);
+
+    const auto drawnRow = [](const QString &title) {
+        GRiPadServiceTableCell cell(QStringLiteral("Cell"));
+        cell.setFrame(QRectF(0, 0, 208, 40));
+        cell.setImageTitle(title);
+        return cell.grab().toImage();
+    };
+    EXPECT_EQ(drawnRow(QStringLiteral("NoSuchService")), drawnRow(QString())) << "drawn empty";
+    EXPECT_NE(drawnRow(QStringLiteral("Email")), drawnRow(QString()));
 }
 
 TEST_F(ScreensTest, ATappedRowClosesThePopoverThenGoesToThePresenterOrTheDispatcher)

@@ -85,6 +85,16 @@ void Button::setFont(const QFont &font)
     m_font = font;
     update();
 }
+void Button::setTitleEdgeInsets(const EdgeInsets &insets)
+{
+    m_titleInsets = insets;
+    update();
+}
+void Button::setAdjustsTitleFontSizeToFitWidth(bool adjusts)
+{
+    m_adjustsTitleFont = adjusts;
+    update();
+}
 void Button::setShowsTouchWhenHighlighted(bool shows)
 {
     m_showsTouch = shows;
@@ -105,9 +115,13 @@ void Button::drawRect(QPainter &painter, const QRectF &rect)
     const Image image = imageForState(s);
     const QString title = titleForState(s);
     const QSizeF imageSize = image.size();
-    const QSizeF titleSize = title.isEmpty() ? QSizeF() : TextDrawing::sizeWithFont(title, m_font);
-    const qreal total = imageSize.width() + std::min(titleSize.width(), rect.width() - imageSize.width());
-    qreal x = rect.left() + (rect.width() - total) / 2;
+    const QRectF titleArea = rect.adjusted(m_titleInsets.left, m_titleInsets.top, -m_titleInsets.right, -m_titleInsets.bottom);
+    const QFont font = m_adjustsTitleFont
+        ? TextDrawing::fittingFont(title, m_font, titleArea.width() - imageSize.width(), 0)
+        : m_font;
+    const QSizeF titleSize = title.isEmpty() ? QSizeF() : TextDrawing::sizeWithFont(title, font);
+    const qreal total = imageSize.width() + std::min(titleSize.width(), titleArea.width() - imageSize.width());
+    qreal x = titleArea.left() + (titleArea.width() - total) / 2;
     if (!image.isNull()) {
         const QRectF imageRect(x, rect.top() + (rect.height() - imageSize.height()) / 2, imageSize.width(),
                                imageSize.height());
@@ -119,12 +133,12 @@ void Button::drawRect(QPainter &painter, const QRectF &rect)
     }
     if (!title.isEmpty()) {
         TextStyle style;
-        style.font = m_font;
+        style.font = font;
         style.color = titleColorForState(s);
         style.alignment = Qt::AlignLeft | Qt::AlignVCenter;
         style.shadowColor = titleShadowColorForState(s);
         style.shadowOffset = m_titleShadowOffset;
-        TextDrawing::drawText(painter, title, QRectF(x, rect.top(), rect.right() - x, rect.height()), style);
+        TextDrawing::drawText(painter, title, QRectF(x, titleArea.top(), titleArea.right() - x, titleArea.height()), style);
     }
     if (isHighlighted() && m_showsTouch) {
         const QPointF c = rect.center();

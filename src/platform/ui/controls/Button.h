@@ -2,6 +2,7 @@
 
 #include "platform/ui/controls/Control.h"
 #include "platform/ui/drawing/Image.h"
+#include "platform/ui/views/EdgeInsets.h"
 
 #include <QFont>
 #include <QHash>
@@ -31,6 +32,12 @@ public:
     void setTitleShadowOffset(const QSizeF &offset);
     QFont font() const { return m_font; }
     void setFont(const QFont &font);
+    // The title is laid out inside the button's bounds less these insets.
+    EdgeInsets titleEdgeInsets() const { return m_titleInsets; }
+    void setTitleEdgeInsets(const EdgeInsets &insets);
+    // The title's font shrinks until the title fits the width it is given.
+    bool adjustsTitleFontSizeToFitWidth() const { return m_adjustsTitleFont; }
+    void setAdjustsTitleFontSizeToFitWidth(bool adjusts);
     // A soft glow over the button while it is pressed.
     bool showsTouchWhenHighlighted() const { return m_showsTouch; }
     void setShowsTouchWhenHighlighted(bool shows);
@@ -55,6 +62,8 @@ private:
     QHash<int, QColor> m_shadowColors;
     QSizeF m_titleShadowOffset;
     QFont m_font;
+    EdgeInsets m_titleInsets;
+    bool m_adjustsTitleFont = false;
     bool m_showsTouch = false;
     bool m_adjustsImage = true;
 };

@@ -428,6 +428,12 @@ void ScrollView::wheelEvent(QWheelEvent *event)
             d->scrollViewWillBeginDecelerating(this);
 }
 
+void ScrollView::flashScrollIndicators()
+{
+    showIndicators();
+    fadeIndicators();
+}
+
 void ScrollView::showIndicators()
 {
     const auto show = [](QPointer<ScrollIndicator> &indicator, Qt::Orientation orientation, bool wanted) {

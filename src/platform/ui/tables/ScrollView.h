@@ -76,6 +76,8 @@ public:
     void setShowsVerticalScrollIndicator(bool shows) { m_showsVerticalIndicator = shows; }
     bool showsHorizontalScrollIndicator() const { return m_showsHorizontalIndicator; }
     void setShowsHorizontalScrollIndicator(bool shows) { m_showsHorizontalIndicator = shows; }
+    // Shows the indicators a moment, telling the user there is more to scroll.
+    void flashScrollIndicators();
 
     // A finger (the mouse button) is down on the content.
     bool isTracking() const { return m_tracking; }

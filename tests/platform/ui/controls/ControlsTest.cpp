@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <climits>
 #include <gtest/gtest.h>
 
 using namespace ui;
@@ -58,6 +59,36 @@ TEST(Controls, ButtonFiresOnReleaseInsideOnlyAndShowsItsStateImages)
     EXPECT_EQ(events.size(), 2);
     // Disabled falls back to the normal image when it has none of its own.
     EXPECT_EQ(pixel(window, QPoint(72, 72)), QColor(Qt::red));
+}
+
+TEST(Controls, AButtonTitleShrinksToFitInsideItsInsets)
+{
+    // The columns and rows the title inks on a white button.
+    struct Ink {
+        int left = INT_MAX, right = -1, top = INT_MAX, bottom = -1;
+    };
+    const auto inkOf = [](const EdgeInsets &insets, bool shrinks) {
+        Button button(QRectF(0, 0, 120, 40));
+        button.setBackgroundColor(Qt::white);
+        button.setFont(Font::boldSystemFont(17));
+        button.setTitleColor(Qt::black);
+        button.setTitle(QStringLiteral("A title far too long for it"));
+        button.setTitleEdgeInsets(insets);
+        button.setAdjustsTitleFontSizeToFitWidth(shrinks);
+        const QImage drawn = button.grab().toImage();
+        Ink ink;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (drawn.pixelColor(x, y).lightness() < 128) {
+                    ink = {std::min(ink.left, x), std::max(ink.right, x), std::min(ink.top, y), std::max(ink.bottom, y)};
+                }
+        return ink;
+    };
+    const Ink full = inkOf({}, false);
+    const Ink fitted = inkOf({5, 5, 5, 5}, true);
+    EXPECT_GE(fitted.left, 5);
+    EXPECT_LE(fitted.right, 114);
+    EXPECT_LT(fitted.bottom - fitted.top, full.bottom - full.top) << "a smaller font";
 }
 
 TEST(Controls, APanThatTakesOverCancelsTheButtonUnderIt)
