@@ -9,6 +9,7 @@
 #include "analytics/adshelf/TallyAdAddresses.h"
 #include "analytics/adviews/TallyAdCanvasViewController.h"
 #include "analytics/adviews/TallyAdView.h"
+#include "analytics/report/TallyDeviceIdentifier.h"
 #include "analytics/session/TallySession.h"
 #include "platform/system/NetworkActivityIndicator.h"
 #include "platform/ui/views/Window.h"
@@ -217,6 +218,8 @@ TEST_F(BannerTest, TheAdAddressesCarryTheSessionAndEscapeTheHook)
     const auto impression = TallyAdImpression::createWithHook("h", 1);
     clock.advance(1500ms);
     const qint64 start = TallySession::currentSession()->startTime().toMSecsSinceEpoch();
+    const QString device = TallyDeviceIdentifier::identifier();
+    ASSERT_FALSE(device.isEmpty());
 
     const QString hook = QStringLiteral("my hook&x=1");
     const QUrl canvas(TallyAdAddresses::webUrlForCanvas(true, hook, *ad, *impression, "Portrait"));
@@ -225,7 +228,7 @@ TEST_F(BannerTest, TheAdAddressesCarryTheSessionAndEscapeTheHook)
     const QList<QPair<QString, QString>> expected{{"apik", Key},
                                                   {"cid", "7"},
                                                   {"adid", "101"},
-                                                  {"pid", "IPHONE" + query.queryItemValue("pid").mid(6)},
+                                                  {"pid", "IPHONE" + device},
                                                   {"sid", QString::number(start)},
                                                   {"its", QString::number(impression->timeIntervalSinceSessionStart())},
                                                   {"hid", hook},

@@ -1,11 +1,15 @@
 // The SDK's HTTP layer: what counts as delivered, bodies and redirects, exchanges asked for on
 // other threads, the time-out, and the URL helpers.
 #include "analytics/transport/TallyHTTPEater.h"
+#include "analytics/transport/TallyHTTPResponse.h"
+#include "platform/foundation/PropertyList.h"
 #include "support/FakeHttpServer.h"
 #include "support/FakeNetworkReachability.h"
 #include "support/ManualClock.h"
 
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -139,7 +143,23 @@ TEST_F(TransportTest, ASendWhoseReplyNobodyReadsStillGoesOut)
 
 TEST_F(TransportTest, ASavedReplyIsReadFromItsPropertyList)
 {
-    EXPECT_EQ(TallyHTTPResponse::readFromURL("file:///nowhere/reply.plist").statusCode(), 0);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("reply.plist");
+    const QVariantMap headers{{"Content-Type", "application/octet-stream"}};
+    ASSERT_TRUE(foundation::PropertyList::writeFile(
+        QVariantMap{{"body", QByteArray("\x01\x02" "ads")}, {"statusCode", qint64(200)}, {"headers", headers}}, path,
+        foundation::PropertyList::Format::Binary));
+    for (const QString &location : {QUrl::fromLocalFile(path).toString(), path}) {
+        const TallyHTTPResponse saved = TallyHTTPResponse::readFromURL(location);
+        EXPECT_EQ(saved.statusCode(), 200) << location.toStdString();
+        EXPECT_EQ(saved.body(), QByteArray("\x01\x02" "ads"));
+        EXPECT_EQ(saved.headers(), headers);
+        EXPECT_TRUE(saved.isSuccess());
+    }
+
+    const TallyHTTPResponse missing = TallyHTTPResponse::readFromURL("file:///nowhere/reply.plist");
+    EXPECT_EQ(missing.statusCode(), 0);
+    EXPECT_FALSE(missing.isSuccess());
 }
 
 TEST(TallyHTTPEaterTest, UrlsAreBuiltFromTheirParts)

@@ -1,5 +1,6 @@
 #include "reading/offline/OfflineTest.h"
 
+#include "core/GRConfiguration.h"
 #include "reader/model/GRFeed.h"
 #include "reader/model/GRItem.h"
 #include "reading/offline/Gate.h"
@@ -256,6 +257,12 @@ TEST(GROfflineAvailability, FollowsTheSettingAndTheNetwork)
     for (const Case &c : cases)
         EXPECT_EQ(GROfflineAvailability::allows(c.setting, c.network, c.wifi), c.allowed)
             << c.setting << c.network << c.wifi;
+}
+
+TEST_F(GRImagesLoaderTest, NoPictureIsFetchedWhileThePicturesAreBeingDeleted)
+{
+    GRConfiguration::sharedInstance()->setDownloadImages(2);
+    ASSERT_TRUE(GRImagesLoader::isAvailable()) << "downloads always on, the network up";
     gIsDeletingImages = true;
     EXPECT_FALSE(GRImagesLoader::isAvailable());
     gIsDeletingImages = false;
