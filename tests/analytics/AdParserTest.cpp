@@ -10,6 +10,7 @@
 #include "analytics/adshelf/TallyAdAssignment.h"
 #include "analytics/adshelf/TallyAdParser.h"
 #include "analytics/adshelf/TallyOfferContainer.h"
+#include "analytics/ads/TallyImageCache.h"
 #include "analytics/session/TallyArchiveClasses.h"
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
@@ -119,6 +120,10 @@ TEST_F(AdParserTest, AnUnknownHookFallsBackToTheHookWithNoNameAndAThemeNeedsItsP
     EXPECT_EQ(fallback->adTheme()->adImage(TallyAdTheme::Orientation::Portrait).pixelColor(100, 10),
               AdCatalog::PortraitColor);
     EXPECT_FALSE(TallyAdParser::fastHookWithName("broken"));
+    QImage kept(4, 4, QImage::Format_ARGB32);
+    kept.fill(Qt::green);
+    TallyImageCache::instance()->save(kept, 99);
+    EXPECT_TRUE(TallyAdParser::fastHookWithName("broken")) << "the picture the cache kept serves";
 
     ASSERT_TRUE(serveAds(B().version(5).data()));
     EXPECT_FALSE(TallyAdParser::fastHookWithName("nowhere"));

@@ -52,6 +52,17 @@ TEST_F(SessionRecordingTest, AnEventWithMoreThanTenParametersIsRefusedWhole)
     EXPECT_EQ(recorded.eventCounts, (QList<QPair<QString, qint32>>{{"ten", 1}}));
 }
 
+TEST_F(SessionRecordingTest, ListAndMapParametersAreWrittenAsTheirDescriptions)
+{
+    session().recordEvent(QStringLiteral("shared"), QVariantMap{{"services", QVariantList{"Mail", "Twitter"}},
+                                                                {"where", QVariantMap{{"pane", "reader"}}}});
+    const DecodedSession recorded = record();
+    ASSERT_EQ(recorded.events.size(), 1);
+    EXPECT_EQ(recorded.events[0].parameters,
+              (QList<QPair<QString, QString>>{{"services", "(\n    Mail,\n    Twitter\n)"},
+                                              {"where", "{\n    pane = reader;\n}"}}));
+}
+
 TEST_F(SessionRecordingTest, AHundredNamesAreCountedAndNoMore)
 {
     for (int i = 0; i < TallyLimits::MAX_EVENT_COUNTS; ++i)

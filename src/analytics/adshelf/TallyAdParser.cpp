@@ -247,10 +247,13 @@ QImage TallyAdParser::getImageWithCode(int code)
 
 QImage TallyAdParser::getImage(qint64 imageId)
 {
+    const std::shared_ptr<TallyImageCache> cache = TallyImageCache::instance();
     const std::shared_ptr<TallyAdImage> image = m_content.imageMap.value(imageId);
-    if (!image)
-        return {};
-    if (const std::shared_ptr<TallyImageCache> cache = TallyImageCache::instance())
+    if (!image) {
+        // A picture this response did not bring may be one the cache kept from an earlier one.
+        return cache ? cache->get(imageId) : QImage();
+    }
+    if (cache)
         cache->setAsMostRecentlyUsed(imageId);
     return image->image();
 }

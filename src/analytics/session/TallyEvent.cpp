@@ -4,6 +4,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
+#include "platform/foundation/Value.h"
 
 namespace {
 const QString NameKey = QStringLiteral("name");
@@ -51,7 +52,7 @@ QByteArray TallyEvent::dataRelativeToSessionStart(const QDateTime &sessionStart)
     auto parameter = parameters.cbegin();
     for (quint16 i = 0; i < count; ++i, ++parameter) {
         P::appendString(parameter.key(), data);
-        P::appendString(parameter.value().toString(), data);
+        P::appendString(foundation::descriptionOf(parameter.value()), data);
     }
     P::appendLong(startOffsetFromSessionStart(sessionStart), data);
     P::appendLong(duration(), data);

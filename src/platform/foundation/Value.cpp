@@ -1,5 +1,8 @@
 #include "platform/foundation/Value.h"
 
+#include <QDateTime>
+#include <QStringList>
+
 #include <cmath>
 
 namespace foundation {
@@ -90,6 +93,46 @@ QString stringValue(const QVariant &value)
     if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     return isNumber(value) ? value.toString() : QString();
+}
+
+namespace {
+
+QString describe(const QVariant &value, int level)
+{
+    const QString indent(4 * (level + 1), QLatin1Char(' '));
+    const QString closingIndent(4 * level, QLatin1Char(' '));
+    switch (value.typeId()) {
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList: {
+        QStringList lines;
+        for (const QVariant &element : value.toList())
+            lines.append(indent + describe(element, level + 1));
+        if (lines.isEmpty())
+            return QStringLiteral("(\n") + closingIndent + QStringLiteral(")");
+        return QStringLiteral("(\n") + lines.join(QStringLiteral(",\n")) + QStringLiteral("\n") + closingIndent
+            + QStringLiteral(")");
+    }
+    case QMetaType::QVariantMap: {
+        QString text = QStringLiteral("{\n");
+        const QVariantMap map = value.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            text += indent + it.key() + QStringLiteral(" = ") + describe(it.value(), level + 1) + QStringLiteral(";\n");
+        return text + closingIndent + QStringLiteral("}");
+    }
+    case QMetaType::QByteArray:
+        return QLatin1Char('<') + QString::fromLatin1(value.toByteArray().toHex()) + QLatin1Char('>');
+    case QMetaType::QDateTime:
+        return value.toDateTime().toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss +0000"));
+    default:
+        return isNullValue(value) ? QStringLiteral("<null>") : stringValue(value);
+    }
+}
+
+} // namespace
+
+QString descriptionOf(const QVariant &value)
+{
+    return describe(value, 0);
 }
 
 } // namespace foundation

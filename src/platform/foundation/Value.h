@@ -18,4 +18,10 @@ double doubleValue(const QVariant &value);
 // A string as is, a number in its decimal form; anything else is empty.
 QString stringValue(const QVariant &value);
 
+// The text a value gives of itself, as the platform's objects describe themselves: strings as
+// they are, numbers in decimal (booleans 1 or 0), data in hexadecimal between angle brackets,
+// dates as "yyyy-MM-dd HH:mm:ss +0000", arrays and dictionaries in the old property-list style
+// with four spaces per level.
+QString descriptionOf(const QVariant &value);
+
 } // namespace foundation

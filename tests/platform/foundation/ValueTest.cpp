@@ -1,6 +1,9 @@
 #include "platform/foundation/Value.h"
 
+#include <QDateTime>
 #include <QVariantList>
+#include <QVariantMap>
+#include <utility>
 #include <gtest/gtest.h>
 
 TEST(Value, NullMarkerIsTheNullptrVariant)
@@ -42,4 +45,21 @@ TEST(Value, TypedReadingsOfStoredValues)
         EXPECT_DOUBLE_EQ(foundation::doubleValue(c.value), c.real);
         EXPECT_EQ(foundation::stringValue(c.value), c.text);
     }
+}
+
+TEST(Value, ValuesDescribeThemselvesAsThePlatformsObjectsDo)
+{
+    const QDateTime noon(QDate(2011, 3, 4), QTime(12, 0, 5), Qt::UTC);
+    const std::pair<QVariant, QString> cases[] = {
+        {QVariant(QStringLiteral("text")), "text"},
+        {QVariant(qint64(42)), "42"},
+        {QVariant(true), "1"},
+        {QVariant(QByteArray::fromHex("0aff")), "<0aff>"},
+        {QVariant(noon), "2011-03-04 12:00:05 +0000"},
+        {QVariant(QVariantList()), "(\n)"},
+        {QVariant(QVariantList{1, QStringLiteral("b")}), "(\n    1,\n    b\n)"},
+        {QVariant(QVariantMap{{"k", QVariantList{2}}, {"n", 1}}), "{\n    k = (\n        2\n    );\n    n = 1;\n}"},
+    };
+    for (const auto &[value, text] : cases)
+        EXPECT_EQ(foundation::descriptionOf(value), text) << text.toStdString();
 }
