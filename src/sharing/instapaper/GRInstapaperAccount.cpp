@@ -147,7 +147,6 @@ void GRInstapaperAccount::requestSucceeded(OWHttpRequest *request)
         return;
     }
     if (status == 200) {
-        GRShareProgress::didFinishSendWithStatus(true);
         if (m_delegate)
             m_delegate->accountDidLogin(this);
         return;

@@ -52,10 +52,10 @@ public:
     ui::TableViewCell *cellForRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath) override;
     qreal heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &) override { return kRowHeight; }
     void didSelectRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath) override;
+    void viewDidAppear(bool animated) override;
 
 protected:
     void loadView() override;
-    void viewDidAppear(bool animated) override;
 
 private:
     bool m_hiddenNote;

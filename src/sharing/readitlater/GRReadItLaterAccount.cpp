@@ -86,8 +86,6 @@ void GRReadItLaterAccount::requestSucceeded(OWHttpRequest *request)
     }
     const foundation::Error refusal(QStringLiteral("http"), status, QString::fromUtf8(request->receiveData()));
     if (!isAdd) {
-        // A refused check ends a sign-in overlay left up by the save that opened the form.
-        GRShareProgress::didFinishSendWithStatus(false);
         checkDidFail(refusal);
         return;
     }

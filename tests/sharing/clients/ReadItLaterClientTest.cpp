@@ -164,16 +164,14 @@ TEST_F(ReadItLaterClientTest, ACheckAnswersByStatusAndStoresNothing)
         readItLater.setAuthReply(c.reply);
         recorder.calls.clear();
         alerts.shown.clear();
-        progress.calls.clear();
         client->setUsername(User);
         client->setPassword(c.password);
         client->verifyAccount();
         ASSERT_TRUE(waitForEnd());
         EXPECT_EQ(recorder.calls, QStringList(c.outcome));
         EXPECT_EQ(alerts.shown, c.alert.isEmpty() ? QStringList() : QStringList(c.alert));
-        EXPECT_EQ(progress.calls, c.alert.isEmpty() ? QStringList() : QStringList("finish no"))
-            << "a refused check ends the overlay";
     }
+    EXPECT_TRUE(progress.calls.isEmpty()) << "a check has no share overlay";
     EXPECT_EQ(settings().valueForKey(GRReadItLaterAccount::PasswordKey).toString(), Password);
     const auto query = testsupport::decodedPairs(readItLater.server.lastRequest().query);
     EXPECT_EQ(query.value("username"), User) << "the '+' arrived as itself";
