@@ -232,10 +232,15 @@ bool GRiPadPopoverController::shouldDeliveryEvent(QEvent *event)
     if (!m_visible || !m_view
         || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease))
         return true;
-    if (type == QEvent::MouseButtonPress)
-        m_followingTouch = true;
-    else if (!m_followingTouch)
+    if (type == QEvent::MouseButtonPress) {
+        // The control it came from toggles it with its own action; closing it here too would let
+        // that action open a new one.
+        m_followingTouch = !touchesFromView(static_cast<QMouseEvent *>(event)->globalPosition());
+        if (!m_followingTouch)
+            return true;
+    } else if (!m_followingTouch) {
         return true;
+    }
     if (type == QEvent::MouseButtonRelease)
         m_followingTouch = false;
     const QPointF at = m_view->mapFromGlobal(static_cast<QMouseEvent *>(event)->globalPosition());
@@ -244,6 +249,13 @@ bool GRiPadPopoverController::shouldDeliveryEvent(QEvent *event)
         return true;
     dismissPopoverAnimated(true);
     return false;
+}
+
+bool GRiPadPopoverController::touchesFromView(const QPointF &globalPosition) const
+{
+    if (!m_fromView || !m_fromView->isVisible())
+        return false;
+    return m_fromView->rect().contains(m_fromView->mapFromGlobal(globalPosition).toPoint());
 }
 
 void GRiPadPopoverController::repositionPopoverFromRect(const QRectF &rect, unsigned permittedArrowDirections)

@@ -66,6 +66,7 @@ private:
 
     void present(const QRectF &rect, ui::View *view, unsigned permittedArrowDirections, bool animated);
     QRectF anchorRectOfFromView() const;
+    bool touchesFromView(const QPointF &globalPosition) const;
     void fadeInEnded(const GRPopoverContainerView *frame);
     void finishDismissal(bool animated);
     void deviceOrientationDidChange();

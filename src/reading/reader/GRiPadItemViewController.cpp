@@ -413,14 +413,7 @@ void GRiPadItemViewController::webViewChanged(GRiPadWebView *webView)
 
 void GRiPadItemViewController::updateToolbar()
 {
-    const bool hidden = !m_item || m_item->isMemoryObject();
-    if (m_customToolBar) {
-        m_customToolBar->setViewHidden(hidden);
-        m_customToolBar->setFrame(QRectF(0, 0, view()->bounds().width(), toolbarHeight()));
-    }
-    if (m_shadowImageview)
-        m_shadowImageview->setFrame(QRectF(0, toolbarHeight(), view()->bounds().width(), kShadowHeight));
-    layoutButtons();
+    layoutToolbar();
     m_toolbar.updateToolbar(m_item);
     if (m_feedInfoViewController)
         m_feedInfoViewController->stopSubscribeOperation();
@@ -440,6 +433,18 @@ GRiPadPopoverController *GRiPadItemViewController::servicePopoverController() co
 GRiPadFeedInfoViewController *GRiPadItemViewController::feedInfoViewController() const
 {
     return m_feedInfoViewController;
+}
+
+void GRiPadItemViewController::layoutToolbar()
+{
+    const bool hidden = !m_item || m_item->isMemoryObject();
+    if (m_customToolBar) {
+        m_customToolBar->setViewHidden(hidden);
+        m_customToolBar->setFrame(QRectF(0, 0, view()->bounds().width(), toolbarHeight()));
+    }
+    if (m_shadowImageview)
+        m_shadowImageview->setFrame(QRectF(0, toolbarHeight(), view()->bounds().width(), kShadowHeight));
+    layoutButtons();
 }
 
 void GRiPadItemViewController::layoutButtons()
@@ -506,11 +511,13 @@ void GRiPadItemViewController::fontSizeAdded(bool larger)
 
 void GRiPadItemViewController::actionButton()
 {
-    dismissSplitPopoverAnimated(false);
+    // The share list's own button closes it; only then are the other popovers closed, or the
+    // list would already be gone and the press would open another.
     if (m_servicePopoverController && m_servicePopoverController->isPopoverVisible()) {
         m_servicePopoverController->dismissPopoverAnimated(true);
         return;
     }
+    dismissSplitPopoverAnimated(false);
     if (!m_item)
         return;
     ui::ViewController *list = GRShareMenu::makeList(m_item->note(), GRShareContent::ofItem(*m_item), this);
@@ -843,7 +850,7 @@ QVariantMap GRiPadItemViewController::positionID() const
 void GRiPadItemViewController::viewWillAppear(bool animated)
 {
     GRSplitReaderPane::viewWillAppear(animated);
-    updateToolbar();
+    layoutToolbar();
     if (m_pageView)
         m_pageView->setFrame(contentFrame());
     if (contentView())
@@ -869,7 +876,7 @@ void GRiPadItemViewController::willAnimateRotationToInterfaceOrientation(sys::In
 {
     GRSplitReaderPane::willAnimateRotationToInterfaceOrientation(orientation, duration);
     m_fullTextControls.removeSwitchView();
-    updateToolbar();
+    layoutToolbar();
     if (m_pageView)
         m_pageView->setFrame(contentFrame());
     if (contentView())

@@ -178,7 +178,10 @@ private:
     void bringBarsToFront();
     void loadCombindHTML();
     void observeItem(GRItem *item);
+    // Which buttons the toolbar holds for the item; stops a subscription started for the last item.
     void updateToolbar();
+    // Places the toolbar, its shadow and its buttons for the view's size; runs on turns and appearances.
+    void layoutToolbar();
     void runOnPage(const QStringList &scripts);
     // Composes the page on show again into the web view (the one on show for null).
     void reloadPage(ui::WebView *webView);

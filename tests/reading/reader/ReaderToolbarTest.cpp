@@ -6,6 +6,7 @@
 
 #include "appearance/popover/GRiPadPopoverController.h"
 #include "core/GRConfiguration.h"
+#include "mainscreen/info/GRiPadFeedInfoViewController.h"
 #include "mainscreen/split/GRSlideSplitViewController.h"
 #include "net/Endpoints.h"
 #include "platform/ui/controls/Button.h"
@@ -21,8 +22,11 @@
 #include "reading/reader/GRiPadItemViewController.h"
 #include "support/FakeGoogleReader.h"
 #include "support/ReaderAccountSeed.h"
+#include "support/SimulatedMouse.h"
 
 #include <QTest>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -146,7 +150,19 @@ TEST_P(ReaderToolbarTest, TheButtonsFollowTheKindOfItem)
     EXPECT_EQ(readerPane->toolbar().button(GRReaderToolbar::Subscribe)->frame(), QRectF(106, 7, 85, 28));
     EXPECT_EQ(readerPane->toolbar().button(GRReaderToolbar::Subscribe)->currentTitle(), "Subscribe");
 
+    // A subscription started here outlives turns and resizes of the window; another item stops it.
+    reader->setFault("/reader/api/0/subscription/edit", testsupport::FakeReply::text("OK").delayedBy(2s));
+    tapButton(GRReaderToolbar::Subscribe);
+    ASSERT_NE(readerPane->feedInfoViewController(), nullptr);
+    EXPECT_TRUE(readerPane->feedInfoViewController()->isSubscribing());
+    window.rotate();
+    window.rotate();
+    window.resize(window.width() + 40, window.height());
+    readerPane->viewWillAppear(false);
+    EXPECT_TRUE(readerPane->feedInfoViewController()->isSubscribing());
+
     readerPane->setItem(item, true);
+    EXPECT_FALSE(readerPane->feedInfoViewController()->isSubscribing());
     EXPECT_EQ(shownButtons(), QStringList({"font", "unread", "like", "star", "share", "action"}));
     readerPane->setItem(nullptr, true);
     EXPECT_TRUE(shownButtons().isEmpty());
@@ -219,16 +235,22 @@ TEST_P(ReaderToolbarTest, TheShareButtonOpensTheInstalledListWhoseRowsComeBackTo
     });
 
     tapButton(GRReaderToolbar::Action);
-    GRiPadPopoverController *popover = readerPane->servicePopoverController();
+    const QPointer<GRiPadPopoverController> popover = readerPane->servicePopoverController();
     ASSERT_NE(popover, nullptr);
     ASSERT_TRUE(popover->isPopoverVisible());
     EXPECT_FALSE(asked.hiddenNote) << "an item without a note offers the note";
     EXPECT_EQ(asked.content.title, item->title());
     EXPECT_EQ(asked.content.link, item->link());
     ASSERT_EQ(asked.presenter, static_cast<GRiPadDismissPopOverDelegate *>(readerPane));
-    // A second press closes it.
-    tapButton(GRReaderToolbar::Action);
+    // A second press closes it, however long the finger stays down, and opens no other.
+    ui::Button *action = readerPane->toolbar().button(GRReaderToolbar::Action);
+    SimulatedMouse mouse(&window);
+    mouse.press(action->mapTo(&window, action->rect().center()));
     pump(400);
+    mouse.release(400);
+    pump(400);
+    ASSERT_TRUE(popover);
+    EXPECT_EQ(readerPane->servicePopoverController(), popover.data());
     EXPECT_FALSE(popover->isPopoverVisible());
 
     // The list's converter rows come back to the reader, which opens the converted page.
