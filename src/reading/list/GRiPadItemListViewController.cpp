@@ -6,6 +6,7 @@
 #include "mainscreen/split/GRSlideSplitViewController.h"
 #include "net/OWReachability.h"
 #include "platform/store/Context.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/animation/ViewTransition.h"
 #include "reader/GRAccount.h"
 #include "reader/model/GRCoreData.h"
@@ -20,6 +21,7 @@
 #include "reading/list/GRiPadItemListHeaderSection.h"
 #include "reading/list/GRiPadItemTableViewCell.h"
 #include "reading/list/GRiPadMarkTheseAsReadCell.h"
+#include "reading/reader/GRiPadItemViewController.h"
 
 #include <QThread>
 #include <algorithm>
@@ -482,8 +484,12 @@ void GRiPadItemListViewController::didSelectRowAtIndexPath(ui::TableView *table,
     }
     GRItem *item = itemAtIndexPath(path);
     updateInfoButtonForSelection();
-    if (!item || isPreview())
+    if (!item)
         return;
+    if (isPreview()) {
+        pushPreviewReader(item);
+        return;
+    }
     GRItemListReader *shared = reader();
     GRSlideSplitViewController *split = splitCoverViewController();
     if (!shared || !split)
@@ -496,6 +502,20 @@ void GRiPadItemListViewController::didSelectRowAtIndexPath(ui::TableView *table,
         split->addVC(m_itemViewController, true);
     else if (split->shouldDisplayPageButton())
         split->displayPageButton(true, true);
+}
+
+// A previewed feed keeps to itself: its items open in a reader of its own, inside the list's
+// navigation, without the toolbar.
+void GRiPadItemListViewController::pushPreviewReader(GRItem *item)
+{
+    ui::NavigationController *navigation = navigationController();
+    if (!navigation)
+        return;
+    auto *previewReader = new GRiPadItemViewController;
+    previewReader->setToolbarHidden(true);
+    previewReader->setItemListVC(this);
+    previewReader->setItem(item, true);
+    navigation->pushViewController(previewReader, true);
 }
 
 // Table data source and delegate

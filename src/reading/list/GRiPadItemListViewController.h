@@ -167,6 +167,7 @@ protected:
     void viewDidLoad() override;
 
 private:
+    void pushPreviewReader(GRItem *item);
     bool isPreview() const;
     GRItemListReader *reader() const;
     GRAccount *account() const;

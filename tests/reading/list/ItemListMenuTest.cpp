@@ -9,6 +9,9 @@
 #include "reader/model/GRFeed.h"
 #include "reader/model/GRTag.h"
 #include "reading/list/GRiPadItemListViewController.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "reader/model/GRItem.h"
+#include "reading/reader/GRiPadItemViewController.h"
 #include "support/QtPrinters.h"
 
 namespace {
@@ -132,4 +135,41 @@ TEST_F(ItemListMenuTest, APreviewedFeedHasASubscribeBarInsteadOfTheMenu)
     EXPECT_FALSE(bar->indicatorView()->isAnimating());
     EXPECT_FALSE(bar->subscribeButton()->isEnabled());
     list->setAnTag(nullptr);
+}
+
+TEST_F(ItemListMenuTest, APreviewRowOpensAReaderOfItsOwnWithoutItsToolbar)
+{
+    GRCoreData::newMemoryInstance();
+    store::Context *memory = GRCoreData::memoryInstance()->managedObjectContext();
+    GRFeed *found = GRFeed::createNewFeedInManagedObjectContext(memory);
+    found->setType(GRTag::SubscriptionType);
+    found->setUrl("http://found.example/rss");
+    found->setTitle("Found");
+    GRItem *first = makeStampedItem(found, {"tag:google.com,2005:reader/item/p1", "1700000000000", 1700000000});
+    makeStampedItem(found, {"tag:google.com,2005:reader/item/p2", "1690000000000", 1690000000});
+
+    auto *navigation = new ui::NavigationController(list);
+    navigation->view()->setParent(&window);
+    navigation->view()->setFrame(QRectF(0, 0, 404, 748));
+    list->setAnTag(found);
+    list->viewWillAppear(false);
+    const ui::IndexPath row = list->indexPathForItem(first);
+    ASSERT_GE(row.section, 0);
+    list->tableView()->selectRowAtIndexPath(row, false, ui::TableViewScrollPosition::None);
+    list->didSelectRowAtIndexPath(list->tableView(), row);
+    driver.advance(1);
+
+    auto *previewReader = qobject_cast<GRiPadItemViewController *>(navigation->topViewController());
+    ASSERT_NE(previewReader, nullptr) << "the row pushes a reader";
+    EXPECT_TRUE(previewReader->toolbarHidden());
+    EXPECT_EQ(previewReader->item(), first);
+    EXPECT_EQ(previewReader->itemListVC(), list);
+    EXPECT_TRUE(previewReader->customToolBar()->isViewHidden());
+    EXPECT_EQ(list->itemViewController(), nullptr) << "the shared reader is left alone";
+
+    navigation->popViewControllerAnimated(false);
+    list->setAnTag(nullptr);
+    navigation->view()->setParent(nullptr);
+    list = nullptr; // the navigation owns it now
+    delete navigation;
 }
