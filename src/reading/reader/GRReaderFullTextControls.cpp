@@ -9,6 +9,7 @@
 #include "reading/pages/GRItemPageSentinel.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -68,6 +69,8 @@ void GRReaderFullTextControls::showBubble(const QVariant &answer)
     ui::View *view = m_host.view();
     if (!view)
         return;
+    // Beside a button near the reader's edge the bubble moves in rather than being cut off.
+    x = std::clamp(x, qreal(0), std::max(qreal(0), view->bounds().width() - kBubbleSize.width()));
     removeSwitchView();
     m_switchView = new GRiPadFullTextSwitchView(QRectF(QPointF(x, y + kToolbarHeight), kBubbleSize), arrowUp);
     m_switchView->setDelegate(this);

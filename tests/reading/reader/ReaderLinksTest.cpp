@@ -19,6 +19,7 @@
 #include "reading/reader/GRItemPageLinkRouter.h"
 #include "reading/reader/GRiPadItemViewController.h"
 #include "support/FakeGoogleReader.h"
+#include "support/QtPrinters.h"
 #include "support/ReaderAccountSeed.h"
 
 #include <QClipboard>
@@ -272,6 +273,11 @@ TEST_P(ReaderLinksTest, TheDownloadButtonAsksAndYesDownloadsTheFeedsFullTexts)
     ASSERT_TRUE(QTest::qWaitFor([&] { return readerPane->fullTextControls().switchView() != nullptr; }, 10000));
     GRiPadFullTextSwitchView *bubble = readerPane->fullTextControls().switchView();
     EXPECT_EQ(bubble->frame().size(), QSizeF(338, 244));
+    // All of it shows: inside the reader, its callout and both answers inside its frame.
+    EXPECT_GE(bubble->frame().left(), 0);
+    EXPECT_LE(bubble->frame().right(), readerPane->view()->bounds().width());
+    for (ui::View *part : bubble->subviews())
+        EXPECT_TRUE(bubble->bounds().contains(part->frame())) << part->metaObject()->className() << " " << ::testing::PrintToString(part->frame());
     readerPane->fullTextControls().didSelectButton(GRiPadFullTextSwitchView::kNoButton);
     EXPECT_EQ(readerPane->fullTextControls().switchView(), nullptr);
     EXPECT_FALSE(source->autoDownloadContent());
