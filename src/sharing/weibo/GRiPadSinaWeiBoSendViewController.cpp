@@ -189,7 +189,11 @@ void GRiPadSinaWeiBoSendViewController::setUIEnabled(bool enabled)
     else
         spinerView()->startAnimating();
     textInputer()->setEditable(enabled);
-    baseRightButton()->setEnabled(enabled);
+    // Enabled again, "Send" still takes only a text that fits.
+    if (enabled)
+        updateSendBar();
+    else
+        baseRightButton()->setEnabled(false);
 }
 
 void GRiPadSinaWeiBoSendViewController::send()

@@ -20,6 +20,7 @@
 
 using testsupport::FakeReply;
 using testsupport::FakeSinaWeibo;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -163,6 +164,7 @@ TEST_F(SinaWeiboScreensTest, APinFromThePageThePasteboardOrBothIsExchangedOnceAn
         c.offerPin(*this);
         ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.top() != nullptr; }, kWait));
         EXPECT_EQ(alerts.top()->title(), "Follow @Quillfeed");
+        EXPECT_TRUE(alerts.top()->message().contains("Sina Weibo")) << qPrintable(alerts.top()->message());
         EXPECT_EQ(requestsTo("/oauth/access_token"), 1) << "the PIN is exchanged once";
         EXPECT_TRUE(stored().contains("user_id=" + FakeSinaWeibo::UserId));
         EXPECT_EQ(requestsTo("/friendships/show.json"), 1);
@@ -342,4 +344,23 @@ TEST_F(SinaWeiboScreensTest, AFailedSendKeepsTheTextAndARevokedTokenBringsThePin
         main->dismissModalViewControllerAnimated(false);
         GRSinaWeiBoAuthStore::removeStoredData();
     }
+}
+
+TEST_F(SinaWeiboScreensTest, AFailedSendLeavesSendDisabledForATextThatNoLongerFits)
+{
+    storeToken();
+    weibo.setReply("/statuses/update.json",
+                   FakeReply::text(R"({"error":"40028:repeated weibo text"})", "application/json").delayedBy(300ms));
+    auto *composer = openSignedInComposer();
+    composer->textInputer()->setText(QString(140, 'a'));
+    composer->send();
+    EXPECT_FALSE(composer->baseRightButton()->isEnabled()) << "sending";
+    // The text grows past the limit while the send is under way.
+    composer->textInputer()->setText(QString(141, 'a'));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.shown.isEmpty(); }, kWait));
+    EXPECT_TRUE(composer->textInputer()->isEditable());
+    EXPECT_FALSE(composer->baseRightButton()->isEnabled());
+    EXPECT_EQ(composer->macroCountLable()->text(), "-1");
+    main->dismissModalViewControllerAnimated(false);
+    GRSinaWeiBoAuthStore::removeStoredData();
 }
