@@ -9,6 +9,7 @@
 #include "reader/GRErrorManager.h"
 
 #include <QApplication>
+#include <QShortcut>
 #include <cstdio>
 
 int GRApplicationMain::run()
@@ -36,6 +37,11 @@ int GRApplicationMain::run()
         window.raise();
         window.activateWindow();
     });
+    // Quitting as a desktop program does; the quit ends through the application's terminate path.
+    // Ctrl+Q by name: the platform's standard quit key is empty under some keyboard schemes.
+    auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), &window);
+    quit->setContext(Qt::ApplicationShortcut);
+    QObject::connect(quit, &QShortcut::activated, &window, &QCoreApplication::quit, Qt::QueuedConnection);
     sys::Application &application = sys::Application::sharedApplication();
     application.setDelegate(&appDelegate);
     application.finishLaunching();

@@ -5,14 +5,21 @@
 #include "application/GRApplicationMain.h"
 #include "core/GRConfiguration.h"
 #include "net/Endpoints.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/store/Context.h"
+#include "platform/system/Application.h"
+#include "platform/ui/views/Window.h"
 #include "reader/GRAccount.h"
 #include "reader/edits/GROperation.h"
 #include "reader/model/GRCoreData.h"
 #include "support/ChildTestProcess.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QTest>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -44,7 +51,66 @@ TEST(QuitChild, ChangesTheAccountThenQuits)
     EXPECT_EQ(GRApplicationMain::run(), 0);
 }
 
+// The desktop ways out: the quit key and closing the window. Each ends through the terminate
+// path, which says so on the output.
+constexpr const char *WillTerminate = "will terminate";
+
+void quitLikeADesktopUser(const std::function<void(ui::Window *)> &quit)
+{
+    Endpoints::sharedInstance().setBaseURL(Endpoints::Reader, qEnvironmentVariable(ServiceVariable));
+    Endpoints::sharedInstance().setBaseURL(Endpoints::Analytics, QStringLiteral("http://127.0.0.1:1"));
+    foundation::NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(sys::Application::kWillTerminateNotification), nullptr, [](const foundation::Notification &) {
+            std::printf("%s\n", WillTerminate);
+            std::fflush(stdout);
+        });
+    QTimer::singleShot(0, [quit] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *window = qobject_cast<ui::Window *>(widget); window && window->isVisible())
+                return quit(window);
+        std::_Exit(4);
+    });
+    // A quit that does not happen fails the parent, not by hanging here.
+    QTimer::singleShot(20000, [] { std::_Exit(5); });
+    EXPECT_EQ(GRApplicationMain::run(), 0);
+}
+
+TEST(QuitChild, CtrlQ)
+{
+    if (!ChildTestProcess::enterParentFolders())
+        GTEST_SKIP() << "run by QuitProcessTest";
+    quitLikeADesktopUser([](ui::Window *window) {
+        // The key goes to the window the user works in.
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            std::_Exit(6);
+        QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+    });
+}
+
+TEST(QuitChild, ClosingTheWindow)
+{
+    if (!ChildTestProcess::enterParentFolders())
+        GTEST_SKIP() << "run by QuitProcessTest";
+    quitLikeADesktopUser([](ui::Window *window) { window->close(); });
+}
+
 using QuitProcessTest = AppDelegateTest;
+
+TEST_F(QuitProcessTest, CtrlQAndClosingTheWindowEndThroughTheTerminatePathWithStatusZero)
+{
+    configureAccount();
+    GRConfiguration::sharedInstance()->synchronize();
+    GRCoreData::closeDataBase();
+    for (const char *way : {"QuitChild.CtrlQ", "QuitChild.ClosingTheWindow"}) {
+        SCOPED_TRACE(way);
+        const ChildTestProcess::Result child = ChildTestProcess::run(way, {{ServiceVariable, reader->server().baseUrl()}});
+        ASSERT_TRUE(child.finished) << child.output.toStdString();
+        EXPECT_EQ(child.exitStatus, QProcess::NormalExit) << child.output.toStdString();
+        EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+        EXPECT_TRUE(child.output.contains(WillTerminate)) << child.output.toStdString();
+    }
+}
 
 TEST_F(QuitProcessTest, QuittingWithTheAccountOpenEndsCleanlyWithEverythingSaved)
 {
@@ -53,7 +119,7 @@ TEST_F(QuitProcessTest, QuittingWithTheAccountOpenEndsCleanlyWithEverythingSaved
     GRCoreData::closeDataBase(); // the child opens the store alone
 
     const ChildTestProcess::Result child =
-        ChildTestProcess::run("QuitChild.*", {{ServiceVariable, reader->server().baseUrl()}});
+        ChildTestProcess::run("QuitChild.ChangesTheAccountThenQuits", {{ServiceVariable, reader->server().baseUrl()}});
     ASSERT_TRUE(child.finished) << child.output.toStdString();
     ASSERT_EQ(child.exitStatus, QProcess::NormalExit) << child.output.toStdString();
     ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
