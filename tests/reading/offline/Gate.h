@@ -8,7 +8,14 @@
 // Holds the fake server's answers until the test opens it, and counts the requests it holds.
 class Gate {
 public:
-    ~Gate() { open(); }
+    // Opens and waits until no server thread is still inside the gate, so none wakes on a freed mutex.
+    ~Gate()
+    {
+        std::unique_lock lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_waiting == 0; });
+    }
 
     // A handler for the server: waits for the gate, then answers `reply`.
     std::function<testsupport::FakeReply(const testsupport::ReceivedRequest &)> handler(testsupport::FakeReply reply)
@@ -20,6 +27,7 @@ public:
             m_changed.wait(lock, [this] { return m_open; });
             --m_waiting;
             ++m_served;
+            m_changed.notify_all();
             return reply;
         };
     }
