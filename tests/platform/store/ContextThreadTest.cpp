@@ -117,15 +117,6 @@ TEST(ContextThreadTest, AWorkersSaveIsMergedIntoTheMainContextOnTheMainThread)
     observed->removeObserver(&recorder, "entries");
 }
 
-QStringList idsOf(const QSet<ManagedObject *> &objects)
-{
-    QStringList ids;
-    for (const ManagedObject *object : objects)
-        ids.append(object->value("id").toString());
-    ids.sort();
-    return ids;
-}
-
 TEST(ContextThreadTest, MembersHeldInMemoryFollowAMergedSaveAsTheStoreDoes)
 {
     QTemporaryDir dir;

@@ -53,15 +53,6 @@ protected:
     std::unique_ptr<Context> context;
 };
 
-QStringList idsOf(const QSet<ManagedObject *> &objects)
-{
-    QStringList ids;
-    for (const ManagedObject *object : objects)
-        ids.append(object->value("id").toString());
-    ids.sort();
-    return ids;
-}
-
 TEST_F(ObjectGraphTest, InversesFollowEveryKindOfRelationshipAndSurviveASave)
 {
     ManagedObject *news = folder("news");

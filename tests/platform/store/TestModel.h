@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/store/Context.h"
+#include "platform/store/ManagedObject.h"
 #include "platform/store/ManagedObjectModel.h"
 #include "platform/store/StoreCoordinator.h"
 
@@ -54,4 +55,14 @@ inline std::shared_ptr<store::StoreCoordinator> openTestStore(const QString &pat
                                path.isEmpty() ? QStringLiteral("test") : path, error))
         return nullptr;
     return coordinator;
+}
+
+// The sorted ids of a set of objects, for comparing memberships.
+inline QStringList idsOf(const QSet<store::ManagedObject *> &objects)
+{
+    QStringList ids;
+    for (const store::ManagedObject *object : objects)
+        ids.append(object->value("id").toString());
+    ids.sort();
+    return ids;
 }

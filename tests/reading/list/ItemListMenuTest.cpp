@@ -46,6 +46,17 @@ protected:
             parts << "mark";
         return parts.join(' ');
     }
+    // A feed found by a search: held in memory only, as a preview.
+    static GRFeed *makeFoundFeed()
+    {
+        GRCoreData::newMemoryInstance();
+        store::Context *memory = GRCoreData::memoryInstance()->managedObjectContext();
+        GRFeed *found = GRFeed::createNewFeedInManagedObjectContext(memory);
+        found->setType(GRTag::SubscriptionType);
+        found->setUrl("http://found.example/rss");
+        found->setTitle("Found");
+        return found;
+    }
 
     ui::ManualAnimationDriver driver;
     ui::Window window;
@@ -106,12 +117,7 @@ TEST_F(ItemListMenuTest, TheBarShowsWhatTheKindOfTagAllows)
 
 TEST_F(ItemListMenuTest, APreviewedFeedHasASubscribeBarInsteadOfTheMenu)
 {
-    GRCoreData::newMemoryInstance();
-    store::Context *memory = GRCoreData::memoryInstance()->managedObjectContext();
-    GRFeed *found = GRFeed::createNewFeedInManagedObjectContext(memory);
-    found->setType(GRTag::SubscriptionType);
-    found->setUrl("http://found.example/rss");
-    found->setTitle("Found");
+    GRFeed *found = makeFoundFeed();
     ASSERT_TRUE(found->isMemoryObject());
 
     list->setAnTag(found);
@@ -139,12 +145,7 @@ TEST_F(ItemListMenuTest, APreviewedFeedHasASubscribeBarInsteadOfTheMenu)
 
 TEST_F(ItemListMenuTest, APreviewRowOpensAReaderOfItsOwnWithoutItsToolbar)
 {
-    GRCoreData::newMemoryInstance();
-    store::Context *memory = GRCoreData::memoryInstance()->managedObjectContext();
-    GRFeed *found = GRFeed::createNewFeedInManagedObjectContext(memory);
-    found->setType(GRTag::SubscriptionType);
-    found->setUrl("http://found.example/rss");
-    found->setTitle("Found");
+    GRFeed *found = makeFoundFeed();
     GRItem *first = makeStampedItem(found, {"tag:google.com,2005:reader/item/p1", "1700000000000", 1700000000});
     makeStampedItem(found, {"tag:google.com,2005:reader/item/p2", "1690000000000", 1690000000});
 
