@@ -147,6 +147,7 @@ void GRInstapaperAccount::requestSucceeded(OWHttpRequest *request)
         return;
     }
     if (status == 200) {
+        GRShareProgress::didFinishSendWithStatus(true);
         if (m_delegate)
             m_delegate->accountDidLogin(this);
         return;
@@ -158,8 +159,8 @@ void GRInstapaperAccount::requestSucceeded(OWHttpRequest *request)
 void GRInstapaperAccount::requestFailed(OWHttpRequest *request, const foundation::Error &error)
 {
     finishRequest(request);
+    GRShareProgress::didFinishSendWithStatus(false);
     if (request->extraData().toString() == AddURLKind) {
-        GRShareProgress::didFinishSendWithStatus(false);
         // The status of the reply, 0 (the general text) when none arrived.
         GRShareAlerts::show(errorTitle(), descriptionForErrorStatusCode(request->statusCode()));
         return;

@@ -86,6 +86,7 @@ void GRReadItLaterAccount::requestSucceeded(OWHttpRequest *request)
     }
     const foundation::Error refusal(QStringLiteral("http"), status, QString::fromUtf8(request->receiveData()));
     if (!isAdd) {
+        GRShareProgress::didFinishSendWithStatus(false);
         checkDidFail(refusal);
         return;
     }

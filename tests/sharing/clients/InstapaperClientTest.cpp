@@ -126,22 +126,25 @@ TEST_F(InstapaperClientTest, TheCredentialCheckAnswersByStatus)
         QString password;
         FakeReply reply;
         QString outcome;
+        QStringList overlay;
     };
     const Case cases[] = {
-        {"accepted", "p&ss=w#rd", FakeReply::status(200), "login"},
-        {"201 is no success", "p&ss=w#rd", FakeReply::status(201), "failed 201"},
-        {"wrong password", "wrong", FakeReply::status(200), "failed 403"},
-        {"service error", "p&ss=w#rd", FakeReply::status(500), "failed 500"},
+        {"accepted", "p&ss=w#rd", FakeReply::status(200), "login", {"finish yes"}},
+        {"201 is no success", "p&ss=w#rd", FakeReply::status(201), "failed 201", {}},
+        {"wrong password", "wrong", FakeReply::status(200), "failed 403", {}},
+        {"service error", "p&ss=w#rd", FakeReply::status(500), "failed 500", {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         instapaper.setAuthenticateReply(c.reply);
         recorder.calls.clear();
+        progress.calls.clear();
         GRInstapaperAccount &client = account();
         client.setPassword(c.password);
         client.verifyAccount();
         ASSERT_TRUE(waitForEnd());
         EXPECT_EQ(recorder.calls, QStringList(c.outcome));
+        EXPECT_EQ(progress.calls, c.overlay) << "only an accepted check ends the share overlay";
         EXPECT_TRUE(alerts.shown.isEmpty()) << "the form shows the check's failures";
     }
     EXPECT_EQ(settings().valueForKey(GRInstapaperAccount::PasswordKey).toString(), "p&ss=w#rd")
@@ -158,5 +161,6 @@ TEST_F(InstapaperClientTest, AStalledCheckFailsOnTheWatchdog)
     clock.advance(std::chrono::seconds(25));
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(recorder.calls, QStringList("failed -1001"));
+    EXPECT_EQ(progress.calls, QStringList("finish no")) << "a check that never got an answer ends the overlay";
     EXPECT_EQ(GRInstapaperAccount::descriptionForErrorStatusCode(-1001), "Timed out! Please try again later.");
 }

@@ -164,14 +164,16 @@ TEST_F(ReadItLaterClientTest, ACheckAnswersByStatusAndStoresNothing)
         readItLater.setAuthReply(c.reply);
         recorder.calls.clear();
         alerts.shown.clear();
+        progress.calls.clear();
         client->setUsername(User);
         client->setPassword(c.password);
         client->verifyAccount();
         ASSERT_TRUE(waitForEnd());
         EXPECT_EQ(recorder.calls, QStringList(c.outcome));
         EXPECT_EQ(alerts.shown, c.alert.isEmpty() ? QStringList() : QStringList(c.alert));
+        EXPECT_EQ(progress.calls, c.alert.isEmpty() ? QStringList() : QStringList("finish no"))
+            << "a refused check ends the share overlay";
     }
-    EXPECT_TRUE(progress.calls.isEmpty()) << "a check has no share overlay";
     EXPECT_EQ(settings().valueForKey(GRReadItLaterAccount::PasswordKey).toString(), Password);
     const auto query = testsupport::decodedPairs(readItLater.server.lastRequest().query);
     EXPECT_EQ(query.value("username"), User) << "the '+' arrived as itself";
@@ -225,4 +227,5 @@ TEST_F(ReadItLaterClientTest, AStalledCheckFailsOnTheWatchdog)
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(recorder.calls, QStringList("login failed -1001"));
     EXPECT_EQ(alerts.shown, QStringList("Timed Out: Timed out! Please try again later."));
+    EXPECT_TRUE(progress.calls.isEmpty()) << "a check without an answer leaves the share overlay";
 }

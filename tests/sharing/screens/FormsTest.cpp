@@ -115,14 +115,17 @@ TEST_F(FormsTest, InstapaperSendsTheWaitingItemAfterAGoodSignIn)
         EXPECT_EQ(stored(GRInstapaperAccount::UsernameKey), "paper");
         EXPECT_EQ(stored(GRInstapaperAccount::PasswordKey), "");
 
+        EXPECT_EQ(progress.calls, QStringList("finish yes")) << "the accepted check ends the overlay";
+
         clock.advance(GRIpadInstapaperViewController::kAddDelay);
         if (waiting.isEmpty()) {
             QTest::qWait(100);
             EXPECT_EQ(instapaper.server.requestCount(), 1) << "only the check: nothing was waiting";
             continue;
         }
-        ASSERT_TRUE(QTest::qWaitFor([this] { return progress.calls.size() == 2; }, 10000));
-        EXPECT_EQ(progress.calls.last(), "finish yes");
+        ASSERT_TRUE(QTest::qWaitFor([this] { return progress.calls.size() == 3; }, 10000));
+        EXPECT_EQ(progress.calls.mid(1), QStringList({"start Saving for Later|Saved", "finish yes"}))
+            << "the waiting item has its own overlay";
         EXPECT_EQ(testsupport::decodedPairs(instapaper.server.lastRequest().body).value("url"), waiting);
     }
 }
@@ -162,7 +165,7 @@ TEST_F(FormsTest, ReadItLaterStoresOnlyAVerifiedPairAndKeepsWhatWasTypedOnRefusa
     EXPECT_EQ(form->passwordText(), "wrong");
     EXPECT_EQ(stored(GRReadItLaterAccount::PasswordKey), "stored");
     EXPECT_EQ(GRReadItLaterAccount::sharedReadItLaterAccount().delegate(), nullptr);
-    EXPECT_TRUE(progress.calls.isEmpty()) << "a check has no overlay";
+    EXPECT_EQ(progress.calls, QStringList("finish no")) << "the refusal ends the share overlay";
     errorAlerts.dismiss();
 
     form->cancel();
