@@ -1,0 +1,238 @@
+// Offline reading as a user meets it: the launched application against a Google Reader service
+// whose items have real pictures and article pages behind their links, two syncs with new items
+// in the second and another list opened between them. Everything lands in the background, with
+// nothing opened but the lists: pictures, thumbnails, full texts, feed icons and photos, and every
+// dead or stalled link ends with its failure page.
+#include "AppDelegateTest.h"
+
+#include "core/GRConfiguration.h"
+#include "mainscreen/taglist/GRiPadTaglistController.h"
+#include "net/Endpoints.h"
+#include "net/OWHttpRequest.h"
+#include "reader/GRAccount.h"
+#include "reader/model/GRItem.h"
+#include "reader/model/GRTag.h"
+#include "reading/offline/GRFulltextFailurePage.h"
+#include "support/FakeWebSite.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <functional>
+
+using testsupport::FakeWebSite;
+
+namespace {
+
+constexpr int OfflineWorkTimeoutMs = 60000;
+
+class OfflineReadingTest : public AppDelegateTest {
+protected:
+    void SetUp() override
+    {
+        AppDelegateTest::SetUp();
+        site = std::make_unique<FakeWebSite>(reader->server());
+        // Feeds served by the site, so their icons can be had, and one on a host that never resolves.
+        reader->removeSubscription(AlphaFeed);
+        reader->removeSubscription(BetaFeed);
+        harbourFeed = QStringLiteral("feed/%1rss").arg(site->siteUrl("harbour"));
+        valleyFeed = QStringLiteral("feed/%1rss").arg(site->siteUrl("valley"));
+        reader->addSubscription(harbourFeed, QStringLiteral("Harbour News"));
+        reader->addSubscription(valleyFeed, QStringLiteral("Valley Post"));
+        reader->addSubscription(DeadFeed, QStringLiteral("Gone"));
+        person = QStringLiteral("user/09000000000000000001/state/com.google/broadcast");
+        reader->addFriend({{"stream", person},
+                           {"types", QStringList{"1"}},
+                           {"displayName", "Ada"},
+                           {"userIds", QStringList{"09000000000000000001"}},
+                           {"photoUrl", FakeWebSite::photoPath("ada")}});
+        Endpoints::sharedInstance().setBaseURL(Endpoints::Google, reader->server().baseUrl());
+
+        GRConfiguration *configuration = GRConfiguration::sharedInstance();
+        configuration->setSynchronizeItems(true);
+        configuration->setDownloadImages(2);
+        configuration->setDownloadFullPost(2);
+        // A stalled page ends after the request time-out: short here.
+        OWHttpRequest::setRequestTimeout(std::chrono::seconds(2));
+    }
+    void TearDown() override
+    {
+        OWHttpRequest::setRequestTimeout(OWHttpRequest::DefaultRequestTimeout);
+        GRConfiguration *configuration = GRConfiguration::sharedInstance();
+        configuration->setSynchronizeItems(false);
+        configuration->setDownloadImages(0);
+        configuration->setDownloadFullPost(0);
+        AppDelegateTest::TearDown();
+    }
+
+    // An item of the feed with the pictures in its summary and the page behind its link.
+    QString addItem(const QString &feed, const QString &slug, const QString &link, const QStringList &pictures)
+    {
+        const qint64 crawl = 1300000000000 + qint64(++m_itemCount) * 60000;
+        const QString id = QStringLiteral("tag:google.com,2005:reader/item/%1").arg(1000 + m_itemCount);
+        reader->addItem({
+            {"id", id},
+            {"title", FakeWebSite::articleTitle(slug)},
+            {"crawlTimeMsec", QString::number(crawl)},
+            {"timestampUsec", QString::number(crawl * 1000)},
+            {"published", crawl / 1000},
+            {"categories", QStringList{reader->stateId("reading-list")}},
+            {"alternate", QVariantList{QVariantMap{{"href", link}, {"type", "text/html"}}}},
+            {"summary", QVariantMap{{"content", FakeWebSite::summary(slug, pictures)}}},
+            {"origin", QVariantMap{{"streamId", feed}, {"title", feed}, {"htmlUrl", site->siteUrl("harbour")}}},
+        });
+        m_newest[feed] = std::max(m_newest.value(feed), crawl);
+        m_counts[feed] += 1;
+        reader->setUnreadCount(feed, m_counts[feed], QString::number(m_newest[feed] * 1000));
+        m_feedOfItem[id] = feed;
+        return id;
+    }
+    // An article with a picture of its own size: a few wide and tall ones among them.
+    QString addArticle(const QString &feed, const QString &slug, const QSize pictureSize)
+    {
+        return addArticleShowing(feed, slug, site->pictureUrl(slug, pictureSize));
+    }
+    QString addArticleShowing(const QString &feed, const QString &slug, const QString &pictureUrl)
+    {
+        const QString id = addItem(feed, slug, site->articleUrl(slug), {pictureUrl});
+        m_slugs[id] = slug;
+        return id;
+    }
+
+    GRItem *item(const QString &id) const
+    {
+        GRTag *owner = tag(m_feedOfItem.value(id));
+        return owner ? owner->getItemById(id) : nullptr;
+    }
+    void openList(const QString &feed) { tagList().pushViewControllerWithTag(tag(feed), {}, false); }
+
+    ::testing::AssertionResult waitForEach(const QStringList &ids, const std::function<bool(GRItem *)> &done)
+    {
+        const bool ended = QTest::qWaitFor(
+            [&] {
+                return std::all_of(ids.begin(), ids.end(), [&](const QString &id) {
+                    GRItem *found = item(id);
+                    return found && done(found);
+                });
+            },
+            OfflineWorkTimeoutMs);
+        if (!ended)
+            return ::testing::AssertionFailure() << "the offline content was not all stored";
+        return ::testing::AssertionSuccess();
+    }
+    static bool picturesDealtWith(GRItem *item) { return item->pictureStatus() != GRItem::PicturesNotFetched; }
+    static bool allDealtWith(GRItem *item)
+    {
+        return picturesDealtWith(item) && item->textStatus() == GRItem::FullTextStored;
+    }
+
+    void expectArticleStored(const QString &id)
+    {
+        SCOPED_TRACE(id.toStdString());
+        GRItem *stored = item(id);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->textStatus(), GRItem::FullTextStored);
+        for (const QString &paragraph : FakeWebSite::articleParagraphs(m_slugs.value(id)))
+            EXPECT_TRUE(stored->fullText().contains(paragraph.toHtmlEscaped()) || stored->fullText().contains(paragraph));
+        EXPECT_FALSE(stored->fullText().contains(FakeWebSite::SiteHeaderText));
+        EXPECT_FALSE(stored->fullText().contains(FakeWebSite::SiteFooterText));
+    }
+    void expectPictureStored(const QString &id)
+    {
+        SCOPED_TRACE(id.toStdString());
+        GRItem *stored = item(id);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->pictureStatus(), GRItem::PicturesSaved);
+        const QList<GRPictureRef> pictures = stored->pictures();
+        ASSERT_EQ(pictures.size(), 1);
+        EXPECT_TRUE(QFile::exists(GRAccount::currentAccount()->pathForDownloadedImage(pictures.first()->file)));
+    }
+    void expectThumbnailCut(const QString &id)
+    {
+        SCOPED_TRACE(id.toStdString());
+        GRItem *shown = item(id);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([shown] { return !shown->thumbPictureName().isEmpty(); }, 10000));
+        EXPECT_NE(shown->thumbPictureName(), GRItem::NoThumbPicture);
+        EXPECT_TRUE(QFile::exists(GRAccount::currentAccount()->pathForDownloadedThumbImage(shown->thumbPictureName())));
+    }
+    bool waitForIcon(const QString &id)
+    {
+        return QTest::qWaitFor([&] { return tag(id) && !tag(id)->icon().isNull(); }, OfflineWorkTimeoutMs);
+    }
+
+    const QString DeadFeed = QStringLiteral("feed/http://news.invalid/rss");
+    std::unique_ptr<FakeWebSite> site;
+    QString harbourFeed;
+    QString valleyFeed;
+    QString person;
+
+private:
+    int m_itemCount = 0;
+    QMap<QString, qint64> m_newest;
+    QMap<QString, int> m_counts;
+    QMap<QString, QString> m_feedOfItem;
+    QMap<QString, QString> m_slugs;
+};
+
+TEST_F(OfflineReadingTest, EverySyncsPicturesFullTextsAndIconsAreStoredWithoutOpeningAnything)
+{
+    const QStringList first = {addArticle(harbourFeed, "sea-wall", {800, 533}),
+                               addArticle(harbourFeed, "night-train", {1600, 400}),
+                               addArticle(harbourFeed, "orchids", {360, 1200}),
+                               addArticle(valleyFeed, "observatory", {640, 480}),
+                               addArticle(valleyFeed, "library", {500, 500})};
+    const QString stalled = addItem(valleyFeed, "stalled", site->stalledPageUrl(), {site->pictureUrl("stalled", {700, 400})});
+    const QString endless = addArticleShowing(valleyFeed, "endless", site->endlessPictureUrl());
+    const QString dead = addItem(DeadFeed, "gone", FakeWebSite::deadHostUrl("gone"), {site->pictureUrl("gone", {600, 400})});
+    configureAccount();
+    ASSERT_TRUE(launchSynced());
+    ASSERT_NE(item(first.first()), nullptr) << "the sync brought the items";
+
+    // The first sync: every picture, with nothing opened; the feeds on screen get their icons.
+    ASSERT_TRUE(waitForEach(first + QStringList{stalled, endless, dead}, picturesDealtWith));
+    for (const QString &id : first + QStringList{stalled, dead})
+        expectPictureStored(id);
+    GRItem *endlessItem = item(endless);
+    EXPECT_EQ(endlessItem->pictureStatus(), GRItem::NoPictureSaved) << "a picture that never ends is a failure";
+    EXPECT_TRUE(endlessItem->pictures().isEmpty());
+    EXPECT_TRUE(waitForIcon(harbourFeed));
+    EXPECT_TRUE(waitForIcon(valleyFeed));
+
+    // The user has the full posts of every feed downloaded, then opens a list and refreshes: the
+    // second sync brings new items to both feeds, and the other list is opened meanwhile.
+    for (const QString &feed : {harbourFeed, valleyFeed, DeadFeed})
+        tag(feed)->setAutoDownloadContent(true);
+    openList(harbourFeed);
+    const QStringList second = {addArticle(harbourFeed, "bakers", {900, 600}),
+                                addArticle(valleyFeed, "potholes", {1200, 300})};
+    const int unreadCountsBefore = reader->requestCount("/reader/api/0/unread-count");
+    tagList().clickedRefreshButton();
+    ASSERT_TRUE(waitForSync(unreadCountsBefore));
+    openList(valleyFeed);
+    ASSERT_TRUE(waitForEach(first + second + QStringList{stalled, endless, dead}, allDealtWith));
+
+    for (const QString &id : first + second) {
+        expectPictureStored(id);
+        expectArticleStored(id);
+    }
+    // The list on screen cuts thumbnails of its items' pictures.
+    for (const QString &id : {first[3], first[4], second[1]})
+        expectThumbnailCut(id);
+
+    // Dead and stalled links end with the failure page; the endless picture stays a failure.
+    for (const QString &failed : {dead, stalled}) {
+        SCOPED_TRACE(failed.toStdString());
+        EXPECT_EQ(item(failed)->textStatus(), GRItem::FullTextStored);
+        EXPECT_EQ(item(failed)->fullText(), GRFulltextFailurePage::pageNotLoaded());
+    }
+    EXPECT_EQ(item(endless)->pictureStatus(), GRItem::NoPictureSaved);
+    expectArticleStored(endless);
+
+    // The people followed get their photos once their rows are on screen.
+    GRAccount::currentAccount()->statePeopleYouFollow()->setIsExpand(true);
+    tagList().sharingButtonSelected();
+    EXPECT_TRUE(waitForIcon(person));
+}
+
+} // namespace
