@@ -7,15 +7,12 @@
 #include <QDateTime>
 #include <QFile>
 #include <QUrl>
-#include <cmath>
 #include <limits>
 
 namespace foundation {
 
 namespace {
 constexpr int kMaxDepth = 512;
-// Below the largest qint64, with room for rounding.
-constexpr double kMaxDateMSecs = 9.2e18;
 
 bool isReference(const QVariant &value)
 {
@@ -206,11 +203,10 @@ QVariant KeyedUnarchiver::decodeEntry(const QVariantMap &entry, quint64 index, i
             return decodeReferences(entry.value(ObjectsListKey), depth);
         if (name == DateClass) {
             const QVariant seconds = entry.value(TimeKey);
-            const double msecs = (seconds.toDouble() + double(ReferenceDateSeconds)) * 1000.0;
-            // A time whose milliseconds no date holds is refused: converting it would overflow.
-            if (!isNumberOrBool(seconds) || !(std::fabs(msecs) < kMaxDateMSecs))
+            const auto date = dateFromMSecsSinceEpoch((seconds.toDouble() + double(ReferenceDateSeconds)) * 1000.0);
+            if (!isNumberOrBool(seconds) || !date)
                 return fail(QStringLiteral("date %1 has no time").arg(index));
-            return QDateTime::fromMSecsSinceEpoch(qRound64(msecs), Qt::UTC);
+            return *date;
         }
         if (name == NullClass)
             return nullValue();

@@ -86,6 +86,15 @@ double doubleValue(const QVariant &value)
     return isNumber(value) ? value.toDouble() : 0.0;
 }
 
+std::optional<QDateTime> dateFromMSecsSinceEpoch(double msecs)
+{
+    // Below the largest qint64, with room for rounding.
+    constexpr double maxMSecs = 9.2e18;
+    if (!(std::fabs(msecs) < maxMSecs))
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(std::llround(msecs), Qt::UTC);
+}
+
 QString stringValue(const QVariant &value)
 {
     if (value.typeId() == QMetaType::QString)

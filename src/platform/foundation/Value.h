@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace foundation {
 
@@ -17,6 +19,10 @@ double doubleValue(const QVariant &value);
 
 // A string as is, a number in its decimal form; anything else is empty.
 QString stringValue(const QVariant &value);
+
+// The UTC date this many milliseconds after 1970, rounded to whole milliseconds; nothing for a
+// time that is not a number or lies past what a date holds, which converting would overflow.
+std::optional<QDateTime> dateFromMSecsSinceEpoch(double msecs);
 
 // The text a value gives of itself, as the platform's objects describe themselves: strings as
 // they are, numbers in decimal (booleans 1 or 0), data in hexadecimal between angle brackets,

@@ -1,5 +1,7 @@
 #include "sharing/zootool/ZTValueConversion.h"
 
+#include "platform/foundation/Value.h"
+
 #include <QLocale>
 #include <cmath>
 
@@ -38,8 +40,9 @@ QUrl url(const QVariantMap &dictionary, const QString &key)
 
 QDateTime date(const QVariantMap &dictionary, const QString &key)
 {
-    const double seconds = number(dictionary, key).value_or(0);
-    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000)), Qt::UTC);
+    // A time past what a date holds counts as no number, as a missing value does.
+    return foundation::dateFromMSecsSinceEpoch(number(dictionary, key).value_or(0) * 1000)
+        .value_or(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
 }
 
 void putText(QVariantMap &dictionary, const QString &key, const QString &value)

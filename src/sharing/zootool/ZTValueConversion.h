@@ -16,7 +16,8 @@ QString text(const QVariantMap &dictionary, const QString &key);
 std::optional<double> number(const QVariantMap &dictionary, const QString &key);
 // An address made from the text form; empty when missing or not a valid address.
 QUrl url(const QVariantMap &dictionary, const QString &key);
-// Seconds since 1970 (UTC) read as a number; a missing value counts as 0.
+// Seconds since 1970 (UTC) read as a number; a missing value, or one past what a date holds,
+// counts as 0.
 QDateTime date(const QVariantMap &dictionary, const QString &key);
 
 // Each writes its key only for a value that is set: texts as they are, numbers in decimal,

@@ -90,3 +90,25 @@ TEST(ZootoolDataObjectsTest, ACopyEqualsItsRecordButForTheFractionOfItsDateAndIt
     EXPECT_EQ(comment.copy().user->followers, 2);
     EXPECT_EQ(ZTPack(json(R"({"id":"1","name":"n"})")).copy().description(), R"({"id":"1","name":"n"})");
 }
+
+TEST(ZootoolDataObjectsTest, ADatePastWhatADateHoldsCountsAsZeroLikeAMissingOne)
+{
+    const struct {
+        const char *input;
+        qint64 msecs;
+        const char *written;
+    } cases[] = {
+        {R"({"added":"1e300"})", 0, "0"},
+        {R"({"added":-9.3e15})", 0, "0"},
+        {R"({"added":"1e400"})", 0, "0"},
+        {R"({"added":"nan"})", 0, "0"},
+        {R"({"added":"-9e15"})", -9'000'000'000'000'000'000, "-9000000000000000"},
+        {R"({"added":"-0.5"})", -500, "-1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.input);
+        const ZTItem item(json(c.input));
+        EXPECT_EQ(item.added.toMSecsSinceEpoch(), c.msecs);
+        EXPECT_EQ(item.dictionary().value("added").toString(), c.written);
+    }
+}
