@@ -66,7 +66,7 @@ QList<B::Ad> AdCatalog::stripAds(int count)
     QList<B::Ad> ads;
     for (int n = 1; n <= count; ++n)
         ads.append({.adId = 200 + n, .projectId = 6000 + n, .text = QStringLiteral("Row %1").arg(n),
-                    .advertiser = "Strip", .canvasId = 0, .imageId = RowIconId, .cookie = {}});
+                    .advertiser = "Strip", .canvasId = n == 1 ? 8 : 0, .imageId = RowIconId, .cookie = {}});
     return ads;
 }
 

@@ -25,7 +25,7 @@ struct AdCatalog {
     static AdResponseBuilder::Theme theme();
     static AdResponseBuilder::ThemeExtension themeExtension();
     static QList<AdResponseBuilder::Ad> bannerAds();
-    // The ads of the strip hooks "Tally_Canvas_Hook_1" … "_<count>", one each.
+    // The ads of the strip hooks "Tally_Canvas_Hook_1" … "_<count>", one each; the first has a canvas.
     static QList<AdResponseBuilder::Ad> stripAds(int count);
     // Every chunk above, then the end of the message.
     static AdResponseBuilder response(int stripAds = 3);

@@ -11,7 +11,9 @@
 #include "platform/system/NetworkActivityIndicator.h"
 #include "platform/ui/animation/ManualAnimationDriver.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/views/NavigationBar.h"
 #include "platform/ui/views/Window.h"
 #include "support/SimulatedMouse.h"
 
@@ -73,7 +75,7 @@ TEST_F(CanvasTest, ThePageLoadsUnderItsBarWithTheStripBelowIt)
     ASSERT_TRUE(QTest::qWaitFor([] { return sys::NetworkActivityIndicator::sharedInstance()->isVisible(); }, 5000));
     EXPECT_TRUE(canvas->loadingView()->isAnimating());
     QImage image = shot();
-    EXPECT_TRUE(near(image.pixelColor(inWindow(canvas->view(), QPointF(40, 40))),
+    EXPECT_TRUE(near(image.pixelColor(inWindow(canvas->webView(), QPointF(40, 40))),
                      TallyAdCanvasViewController::CanvasColor))
         << "the canvas colour while the page loads";
 
@@ -112,7 +114,7 @@ TEST_F(CanvasTest, TheStripRestsWhereItsRowsAndTheStartValueSay)
         EXPECT_EQ(lower, int(canvas->view()->bounds().height()) - TallyAdCanvasViewController::HandleHeight);
         EXPECT_EQ(strip->upperLocationLimit(), lower - test.upperBelowLower);
         EXPECT_EQ(strip->frame().y(), lower - test.restBelowLower);
-        EXPECT_EQ(canvas->webView()->frame().height(), strip->frame().y() + 20) << "the page follows the strip";
+        EXPECT_EQ(canvas->webView()->frame().bottom(), strip->frame().y() + 20) << "the page follows the strip";
         canvas->removeCanvasWindow();
     }
 }
@@ -130,17 +132,17 @@ TEST_F(CanvasTest, TheStripMovesBetweenItsLimitsByTapsAndDrags)
     EXPECT_EQ(strip->frame().y(), strip->upperLocationLimit()) << "a tap below the top opens it";
     mouse.tap(handle());
     EXPECT_EQ(strip->frame().y(), strip->lowerLocationLimit()) << "a tap at the top closes it";
-    EXPECT_EQ(page->frame().height(), strip->frame().y() + 20);
+    EXPECT_EQ(page->frame().bottom(), strip->frame().y() + 20);
 
     mouse.drag(handle(), handle() - QPoint(0, 1000));
     EXPECT_EQ(strip->frame().y(), strip->upperLocationLimit()) << "a drag stops at the limit";
-    EXPECT_EQ(page->frame().height(), strip->frame().y() + 20);
+    EXPECT_EQ(page->frame().bottom(), strip->frame().y() + 20);
     mouse.drag(handle(), handle() + QPoint(0, 60));
     EXPECT_EQ(strip->frame().y(), strip->upperLocationLimit() + 60);
-    EXPECT_EQ(page->frame().height(), strip->frame().y() + 20);
+    EXPECT_EQ(page->frame().bottom(), strip->frame().y() + 20);
     mouse.drag(handle(), handle() + QPoint(0, 1000));
     EXPECT_EQ(strip->frame().y(), strip->lowerLocationLimit());
-    EXPECT_EQ(page->frame().height(), strip->frame().y() + 20);
+    EXPECT_EQ(page->frame().bottom(), strip->frame().y() + 20);
 }
 
 TEST_F(CanvasTest, TheWindowSlidesInAndOutFromTheEdgeItsOrientationNames)
@@ -160,6 +162,7 @@ TEST_F(CanvasTest, TheWindowSlidesInAndOutFromTheEdgeItsOrientationNames)
         ASSERT_TRUE(canvas);
         TallyAdCanvasWindow *canvasWindow = TallyAdCanvasWindow::containing(canvas);
         ASSERT_TRUE(canvasWindow);
+        EXPECT_EQ(canvas->navigationBar()->frame().height(), test.orientation == "portrait" ? 44 : 32);
         driver.advance(0.15);
         const QPointF halfway = canvasWindow->layer().presentationPosition() - canvasWindow->center();
         EXPECT_GT(QPointF::dotProduct(halfway, test.offscreen), 0) << "on its way in from that edge";
@@ -185,6 +188,53 @@ TEST_F(CanvasTest, TheWindowSlidesInAndOutFromTheEdgeItsOrientationNames)
     driver.advance(0.02);
     QCoreApplication::processEvents();
     EXPECT_EQ(adDelegate.heard, QStringList{"close"});
+}
+
+TEST_F(CanvasTest, ACanvasOpenedFromTheStripGoesBackToTheOneBelowAndEitherCancelClosesTheWindow)
+{
+    ui::ManualAnimationDriver driver;
+    TallyAdCanvasViewController *first = openCanvas(3);
+    ASSERT_TRUE(first && waitForPage(first));
+    ui::NavigationController *navigation = TallyAdCanvasWindow::containing(first)->navigationController();
+    EXPECT_TRUE(navigation->navigationBar()->isViewHidden()) << "each canvas draws its own bar";
+    ui::NavigationBar *firstBar = first->navigationBar();
+    ASSERT_TRUE(firstBar);
+    EXPECT_EQ(firstBar->frame(), QRectF(0, 0, 320, 44));
+    EXPECT_EQ(first->webView()->frame().top(), 44) << "the page starts under the bar";
+    EXPECT_EQ(firstBar->items().size(), 1);
+    EXPECT_EQ(firstBar->topItem()->title(), "Info");
+    EXPECT_FALSE(firstBar->backButton()) << "nothing to go back to";
+
+    SimulatedMouse mouse(&window);
+    const auto openFromStrip = [&] {
+        mouse.tap(inWindow(first->adListView()->findChildren<TallyAdView *>().first(), QPointF(160, 24)));
+        driver.settle();
+        return qobject_cast<TallyAdCanvasViewController *>(navigation->topViewController());
+    };
+    TallyAdCanvasViewController *second = openFromStrip();
+    ASSERT_TRUE(second && second != first) << "the row's canvas is pushed in the same window";
+    ui::NavigationBar *secondBar = second->navigationBar();
+    ASSERT_TRUE(secondBar && secondBar->backButton());
+    EXPECT_EQ(secondBar->backButton()->currentTitle(), "Back");
+    EXPECT_EQ(secondBar->topItem()->title(), "Info");
+    EXPECT_TRUE(secondBar->topItem()->rightBarButtonItem()) << "Cancel";
+
+    mouse.tap(inWindow(secondBar->backButton(), secondBar->backButton()->bounds().center()));
+    driver.settle();
+    EXPECT_EQ(navigation->topViewController(), first);
+    EXPECT_EQ(firstBar->items().size(), 1);
+    EXPECT_FALSE(firstBar->backButton());
+    EXPECT_EQ(TallyAdCanvasViewController::getOpenCanvasController(), first) << "the window stays open";
+
+    second = openFromStrip();
+    ASSERT_TRUE(second && second != first && second->navigationBar()->backButton())
+        << "the row opens its canvas again after going back";
+    adDelegate.heard.clear();
+    second->navigationBar()->topItem()->rightBarButtonItem()->trigger();
+    driver.settle();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(adDelegate.heard, QStringList{"close"});
+    EXPECT_FALSE(TallyAdCanvasViewController::getOpenCanvasController());
 }
 
 TEST_F(CanvasTest, AStoreLinkGoesToTheFollowerAndOtherLinksLoadInThePage)

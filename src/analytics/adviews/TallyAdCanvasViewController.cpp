@@ -11,6 +11,7 @@
 #include "analytics/adviews/TallyAdCanvasView.h"
 #include "analytics/adviews/TallyAdCanvasWindow.h"
 #include "analytics/adviews/TallyAdListView.h"
+#include "analytics/adviews/TallyAdNavigationDelegate.h"
 #include "platform/system/NetworkActivityIndicator.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
@@ -22,6 +23,8 @@
 #include "platform/ui/views/NavigationBar.h"
 #include "platform/ui/views/Window.h"
 #include "platform/ui/web/WebView.h"
+
+#include <utility>
 
 namespace {
 
@@ -47,6 +50,7 @@ TallyAdCanvasViewController::TallyAdCanvasViewController(QObject *parent) : ui::
     setTitle(QStringLiteral("Info"));
     navigationItem()->setRightBarButtonItem(
         new ui::BarButtonItem(ui::BarButtonSystemItem::Cancel, [this](ui::BarButtonItem *) { cancel(); }));
+    navigationItem()->setBackBarButtonItem(new ui::BarButtonItem(BackTitle));
 }
 
 TallyAdCanvasViewController::~TallyAdCanvasViewController()
@@ -129,9 +133,12 @@ void TallyAdCanvasViewController::viewDidLoad()
 
 void TallyAdCanvasViewController::createViewElements()
 {
-    // The navigation controller's bar stands above the canvas.
-    const QSizeF size = TallyUtil::screenBounds(m_canvasOrientation).size() - QSizeF(0, ui::NavigationBar::kHeight);
+    TallyAdNavigationDelegate *navigation = navigationDelegate();
+    QSizeF size = TallyUtil::screenBounds(m_canvasOrientation).size();
+    if (!navigation)
+        size -= QSizeF(0, ui::NavigationBar::kHeight); // the host's bar stands above the canvas
     const QRectF bounds(QPointF(), size);
+    const qreal top = navigation ? barHeight() : 0;
     auto *root = new ui::View(bounds);
     setView(root);
     m_backView = new ui::View(bounds);
@@ -140,13 +147,13 @@ void TallyAdCanvasViewController::createViewElements()
     root->addSubview(m_backView);
 
     m_loadingView = new ui::ActivityIndicatorView(ui::ActivityIndicatorStyle::Gray);
-    m_loadingView->setFrame(QRectF(size.width() / 2 - 15, size.height() / 2 - 15, 30, 30));
+    m_loadingView->setFrame(QRectF(size.width() / 2 - 15, size.height() / 2 - 15 + top, 30, 30));
     m_loadingView->setBackgroundColor(CanvasColor);
     m_loadingView->setHidesWhenStopped(true);
     m_loadingView->setAutoresizingMask(AutoresizingFlag::FlexibleLeftMargin | AutoresizingFlag::FlexibleRightMargin
                                        | AutoresizingFlag::FlexibleTopMargin | AutoresizingFlag::FlexibleBottomMargin);
 
-    m_webView = new ui::WebView(QRectF(0, 0, size.width(), size.height() - PageBottomInset),
+    m_webView = new ui::WebView(QRectF(0, top, size.width(), size.height() - top - PageBottomInset),
                                 ui::WebContentPolicy::WebPages);
     m_webView->setBackgroundColor(CanvasColor);
     m_webView->setAlpha(0);
@@ -155,6 +162,56 @@ void TallyAdCanvasViewController::createViewElements()
 
     m_backView->addSubview(m_webView);
     m_backView->addSubview(m_loadingView);
+    if (!navigation)
+        return;
+    m_navigationBar = new ui::NavigationBar(QRectF(0, 0, size.width(), top));
+    const QList<ui::NavigationItem *> items = navigation->navItems() << navigationItem();
+    navigation->setNavItems(items);
+    m_navigationBar->setItems(items);
+    m_navigationBar->setDelegate(navigation);
+    m_backView->addSubview(m_navigationBar);
+}
+
+void TallyAdCanvasViewController::viewWillAppear(bool animated)
+{
+    ui::ViewController::viewWillAppear(animated);
+    TallyAdNavigationDelegate *navigation = navigationDelegate();
+    if (!navigation || !m_navigationBar)
+        return;
+    // New items each time: the canvas above may have put its own in their places.
+    const QList<QPointer<ui::NavigationItem>> replaced = std::exchange(m_shownItems, {});
+    QList<ui::NavigationItem *> items = navigation->navItems();
+    if (items.isEmpty())
+        return;
+    items.last() = infoItemWithButtonsOf(navigationItem());
+    if (const ui::NavigationItem *below = m_navigationBar->backItem(); below && items.size() > 1)
+        items[items.size() - 2] = infoItemWithButtonsOf(below);
+    navigation->setNavItems(items);
+    m_navigationBar->setItems(items);
+    for (const auto &item : replaced)
+        if (item)
+            item->deleteLater();
+}
+
+TallyAdNavigationDelegate *TallyAdCanvasViewController::navigationDelegate() const
+{
+    ui::NavigationController *navigation = navigationController();
+    return navigation ? dynamic_cast<TallyAdNavigationDelegate *>(navigation->delegate()) : nullptr;
+}
+
+ui::NavigationItem *TallyAdCanvasViewController::infoItemWithButtonsOf(const ui::NavigationItem *source)
+{
+    auto *item = new ui::NavigationItem(this);
+    item->setTitle(title());
+    item->setRightBarButtonItem(source->rightBarButtonItem());
+    item->setBackBarButtonItem(source->backBarButtonItem());
+    m_shownItems.append(item);
+    return item;
+}
+
+qreal TallyAdCanvasViewController::barHeight() const
+{
+    return inLandscape() ? LandscapeNavigationBarHeight : NavigationBarHeight;
 }
 
 void TallyAdCanvasViewController::endPageActivity()
@@ -212,7 +269,8 @@ void TallyAdCanvasViewController::showLoadFailure()
     endPageActivity();
     delete m_errorView.data();
     const QRectF bounds = m_backView->bounds();
-    const QPointF centre = bounds.center();
+    const QPointF centre = bounds.center() + QPointF(0, m_navigationBar ? barHeight() : 0);
+    // Over everything, the bar included: Cancel is the way out.
     m_errorView = new ui::View(bounds);
     m_errorView->setBackgroundColor(CanvasColor);
     m_errorView->setAutoresizingMask(AutoresizingFlag::FlexibleWidth | AutoresizingFlag::FlexibleHeight);
@@ -242,7 +300,7 @@ void TallyAdCanvasViewController::buildStrip()
     const int count =
         std::max(0, landscape ? TallyAdProperties::getLandscapeAdsMaxShown() : TallyAdProperties::getPortraitAdsMaxShown());
     const QRectF bounds = m_backView->bounds();
-    auto *strip = new TallyAdListView(QRectF(0, m_webView->frame().height() - StripOverlap, bounds.width(),
+    auto *strip = new TallyAdListView(QRectF(0, m_webView->frame().bottom() - StripOverlap, bounds.width(),
                                              count * RowHeight + HandleHeight));
     strip->setBackgroundColor(Qt::transparent);
     const int lower = int(bounds.height()) - HandleHeight;

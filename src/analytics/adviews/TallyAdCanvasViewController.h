@@ -4,7 +4,9 @@
 #include "analytics/adshelf/TallyAdDelegate.h"
 #include "analytics/adviews/TallyAdListView.h"
 #include "platform/ui/controls/ActivityIndicatorView.h"
+#include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/NavigationBar.h"
 #include "platform/ui/web/WebView.h"
 #include "platform/ui/web/WebViewDelegate.h"
 
@@ -14,13 +16,15 @@
 
 class TallyAd;
 class TallyAdImpression;
+class TallyAdNavigationDelegate;
 
 // The full page of an ad: the ad's canvas page (a web page with its scripts) under a navigation
 // bar with a Cancel button, a loading sign, and once the page has loaded, a strip of further
 // banners under it that the user drags up and down. The page does not follow store links: they go
-// to the referral follower. The canvas is shown in
-// a window of its own that slides over the application, or pushed on the host's navigation
-// controller. Main thread.
+// to the referral follower. The canvas is shown in a window of its own that slides over the
+// application, or pushed on the host's navigation controller under the host's bar. In its own
+// window it draws its bar itself from the window's navigation items, so a canvas opened from the
+// strip of another shows a "Back" button to it. Main thread.
 class TallyAdCanvasViewController : public ui::ViewController, private ui::WebViewDelegate {
     Q_OBJECT
 public:
@@ -28,6 +32,9 @@ public:
     static constexpr double CanvasAnimationDuration = 0.3;
     static constexpr int RowHeight = 48;
     static constexpr int HandleHeight = 29;
+    static constexpr int NavigationBarHeight = 44;
+    static constexpr int LandscapeNavigationBarHeight = 32;
+    static inline const QString BackTitle = QStringLiteral("Back");
     // The page leaves this much of the canvas below it, and the strip starts this far above its end.
     static constexpr int PageBottomInset = 125;
     static constexpr int StripOverlap = 20;
@@ -69,6 +76,10 @@ public:
     TallyAdListView *adListView() const { return m_adListView; }
     TallyAdAppStoreConnectionDelegate *appStoreConnection() const { return m_appStoreConnection; }
     ui::View *errorView() const { return m_errorView; }
+    // The bar the canvas draws in its own window; none when pushed under the host's bar.
+    ui::NavigationBar *navigationBar() const { return m_navigationBar; }
+
+    void viewWillAppear(bool animated) override;
 
 protected:
     void loadView() override;
@@ -76,6 +87,9 @@ protected:
 
 private:
     void createViewElements();
+    TallyAdNavigationDelegate *navigationDelegate() const;
+    ui::NavigationItem *infoItemWithButtonsOf(const ui::NavigationItem *item);
+    qreal barHeight() const;
     void endPageActivity();
     void webViewDidStartLoad(ui::WebView *) override;
     bool webViewShouldStartLoad(ui::WebView *, const QUrl &url, QWebEnginePage::NavigationType,
@@ -96,6 +110,8 @@ private:
     TallyAdDelegateRef m_adDelegate;
     bool m_canvasAnimated = false;
     QPointer<ui::View> m_backView;
+    QPointer<ui::NavigationBar> m_navigationBar;
+    QList<QPointer<ui::NavigationItem>> m_shownItems;
     QPointer<ui::WebView> m_webView;
     QPointer<ui::ActivityIndicatorView> m_loadingView;
     QPointer<TallyAdListView> m_adListView;

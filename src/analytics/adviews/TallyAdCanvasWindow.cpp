@@ -1,6 +1,7 @@
 #include "analytics/adviews/TallyAdCanvasWindow.h"
 
 #include "analytics/TallyUtil.h"
+#include "analytics/adviews/TallyAdNavigationDelegate.h"
 #include "platform/ui/animation/ViewAnimation.h"
 #include "platform/ui/controllers/NavigationController.h"
 
@@ -10,11 +11,16 @@ const QColor Backdrop(0, 0, 0, 128);
 
 TallyAdCanvasWindow::TallyAdCanvasWindow(ui::View *host, ui::NavigationController *navigation,
                                          const QString &canvasOrientation)
-    : ui::View(host->bounds()), m_navigation(navigation), m_canvasOrientation(canvasOrientation)
+    : ui::View(host->bounds()),
+      m_navigation(navigation),
+      m_navigationDelegate(std::make_unique<TallyAdNavigationDelegate>(navigation)),
+      m_canvasOrientation(canvasOrientation)
 {
     setBackgroundColor(Backdrop);
     setAutoresizingMask(ui::AutoresizingFlag::FlexibleWidth | ui::AutoresizingFlag::FlexibleHeight);
     navigation->setParent(this);
+    navigation->setDelegate(m_navigationDelegate.get());
+    navigation->setNavigationBarHidden(true);
     ui::View *canvas = navigation->view();
     QRectF frame = TallyUtil::screenBounds(canvasOrientation);
     frame.moveCenter(bounds().center());
@@ -28,7 +34,8 @@ TallyAdCanvasWindow::TallyAdCanvasWindow(ui::View *host, ui::NavigationControlle
 
 TallyAdCanvasWindow::~TallyAdCanvasWindow()
 {
-    // The controllers go before the views they own, as the application's windows do it.
+    // The controllers go before the views they own, as the application's windows do it, and before
+    // the delegate their bars ask.
     delete m_navigation;
 }
 

@@ -4,6 +4,9 @@
 
 #include <QPointer>
 #include <functional>
+#include <memory>
+
+class TallyAdNavigationDelegate;
 
 namespace ui {
 class NavigationController;
@@ -12,7 +15,9 @@ class NavigationController;
 // The window of an ad canvas: a layer over the whole application window that holds the canvas's
 // navigation controller, centred at the canvas's size, and slides in from the edge the canvas
 // orientation names (the left for landscape right, the right for landscape left, else the
-// bottom) and out the same way. It owns the navigation controller and, through it, its canvases.
+// bottom) and out the same way. It owns the navigation controller and, through it, its canvases,
+// and the navigation delegate that keeps the items of the bars the canvases draw in place of the
+// controller's own, hidden bar.
 class TallyAdCanvasWindow : public ui::View {
     Q_OBJECT
 public:
@@ -32,5 +37,6 @@ private:
     QRectF offscreenFrame() const;
 
     QPointer<ui::NavigationController> m_navigation;
+    std::unique_ptr<TallyAdNavigationDelegate> m_navigationDelegate;
     QString m_canvasOrientation;
 };

@@ -38,6 +38,16 @@ NavigationBar *NavigationController::navigationBar()
     return m_bar;
 }
 
+void NavigationController::setNavigationBarHidden(bool hidden)
+{
+    m_barHidden = hidden;
+    if (!isViewLoaded())
+        return;
+    m_bar->setViewHidden(hidden);
+    if (ViewController *top = topViewController(); top && top->isViewLoaded())
+        top->view()->setFrame(contentFrame());
+}
+
 void NavigationController::setDelegate(NavigationControllerDelegate *delegate)
 {
     m_delegate = delegate;
@@ -56,6 +66,7 @@ void NavigationController::loadView()
     setView(root);
     m_bar = new NavigationBar(QRectF(0, 0, root->bounds().width(), NavigationBar::kHeight));
     m_bar->onBack = [this] { popViewControllerAnimated(true); };
+    m_bar->setViewHidden(m_barHidden);
     root->addSubview(m_bar);
     if (ViewController *top = topViewController()) {
         View *content = top->view();
@@ -69,7 +80,8 @@ void NavigationController::loadView()
 QRectF NavigationController::contentFrame() const
 {
     const QRectF b = const_cast<NavigationController *>(this)->view()->bounds();
-    return QRectF(0, NavigationBar::kHeight, b.width(), std::max<qreal>(0, b.height() - NavigationBar::kHeight));
+    const qreal top = m_barHidden ? 0 : NavigationBar::kHeight;
+    return QRectF(0, top, b.width(), std::max<qreal>(0, b.height() - top));
 }
 
 void NavigationController::pushViewController(ViewController *controller, bool animated)

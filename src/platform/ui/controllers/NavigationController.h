@@ -39,6 +39,8 @@ public:
     QList<ViewController *> viewControllers() const;
     ViewController *topViewController() const;
     NavigationBar *navigationBar();
+    // A hidden bar leaves the whole view to the screens.
+    void setNavigationBarHidden(bool hidden);
 
     void pushViewController(ViewController *controller, bool animated);
     // Returns the popped screen (deleted later), or nullptr at the root.
@@ -61,6 +63,7 @@ private:
 
     QList<QPointer<ViewController>> m_stack;
     QPointer<NavigationBar> m_bar;
+    bool m_barHidden = false;
     NavigationControllerDelegate *m_delegate = nullptr;
     std::weak_ptr<bool> m_delegateAlive;
 };

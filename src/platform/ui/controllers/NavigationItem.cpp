@@ -61,6 +61,16 @@ void NavigationItem::setRightBarButtonItem(BarButtonItem *item)
     emit changed();
 }
 
+void NavigationItem::setBackBarButtonItem(BarButtonItem *item)
+{
+    if (m_back == item)
+        return;
+    release(this, m_back);
+    m_back = item;
+    adopt(this, item);
+    emit changed();
+}
+
 void NavigationItem::setHidesBackButton(bool hides)
 {
     m_hidesBackButton = hides;

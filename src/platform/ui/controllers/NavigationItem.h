@@ -26,6 +26,9 @@ public:
     void setLeftBarButtonItem(BarButtonItem *item);
     BarButtonItem *rightBarButtonItem() const { return m_right; }
     void setRightBarButtonItem(BarButtonItem *item);
+    // Stands for this item in the back button of the item above it.
+    BarButtonItem *backBarButtonItem() const { return m_back; }
+    void setBackBarButtonItem(BarButtonItem *item);
     bool hidesBackButton() const { return m_hidesBackButton; }
     void setHidesBackButton(bool hides);
 
@@ -37,6 +40,7 @@ private:
     QPointer<View> m_titleView;
     QPointer<BarButtonItem> m_left;
     QPointer<BarButtonItem> m_right;
+    QPointer<BarButtonItem> m_back;
     bool m_hidesBackButton = false;
 };
 

@@ -34,6 +34,59 @@ void NavigationBar::setBackgroundPainter(BackgroundPainter painter)
 
 void NavigationBar::showItem(NavigationItem *item, const QString &backTitle)
 {
+    m_items.clear();
+    display(item, backTitle);
+}
+
+void NavigationBar::setItems(const QList<NavigationItem *> &items)
+{
+    m_items.clear();
+    for (NavigationItem *item : items)
+        m_items.append(item);
+    QString backTitle;
+    if (NavigationItem *below = backItem())
+        backTitle = below->backBarButtonItem() ? below->backBarButtonItem()->title() : below->title();
+    display(topItem(), backTitle);
+}
+
+QList<NavigationItem *> NavigationBar::items() const
+{
+    QList<NavigationItem *> items;
+    for (const auto &item : m_items)
+        if (item)
+            items.append(item);
+    return items;
+}
+
+NavigationItem *NavigationBar::topItem() const
+{
+    const QList<NavigationItem *> stack = items();
+    return stack.isEmpty() ? nullptr : stack.last();
+}
+
+NavigationItem *NavigationBar::backItem() const
+{
+    const QList<NavigationItem *> stack = items();
+    return stack.size() < 2 ? nullptr : stack[stack.size() - 2];
+}
+
+void NavigationBar::goBack()
+{
+    NavigationItem *top = topItem();
+    if (!top) {
+        if (onBack)
+            onBack();
+        return;
+    }
+    if (m_delegate && !m_delegate->navigationBarShouldPopItem(this, top))
+        return;
+    QList<NavigationItem *> stack = items();
+    stack.removeLast();
+    setItems(stack);
+}
+
+void NavigationBar::display(NavigationItem *item, const QString &backTitle)
+{
     if (m_item)
         disconnect(m_item, nullptr, this, nullptr);
     m_item = item;
@@ -77,10 +130,7 @@ void NavigationBar::rebuild()
         m_back->setTitle(m_backTitle);
         m_back->setFont(Font::boldSystemFont(12));
         m_back->setFrame(QRectF(0, 0, std::min<qreal>(200, TextDrawing::sizeWithFont(m_backTitle, m_back->font()).width() + 30), 30));
-        m_back->addTarget(ControlEvent::TouchUpInside, this, [this](Control *) {
-            if (onBack)
-                onBack();
-        });
+        m_back->addTarget(ControlEvent::TouchUpInside, this, [this](Control *) { goBack(); });
         addSubview(m_back);
         m_ownViews.append(m_back.data());
         m_left = m_back.data();
