@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/ObservablePointer.h"
 #include "reading/offline/GRFulltextDownloaderDataSource.h"
 #include "reading/offline/GRImagesLoaderDataSource.h"
 
@@ -43,7 +44,7 @@ private:
     GRItem *firstFromScreen(const std::function<bool(GRItem *)> &qualifies) const;
 
     std::function<Listing()> m_listing;
-    GRTag *m_tag = nullptr;
+    foundation::ObservablePointer<GRTag> m_tag; // gone with its store
     // Items handed to the picture loader while the tag is shown: their status is the background
     // source's to record, so they are not offered again meanwhile.
     QSet<store::ObjectId> m_offered;

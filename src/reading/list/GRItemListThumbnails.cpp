@@ -59,6 +59,11 @@ void GRItemListThumbnails::fetchThumbImageByItem(GRItem *item)
     m_thumbsOperationQueue.addOperation(operation);
 }
 
+void GRItemListThumbnails::setTag(GRTag *tag)
+{
+    m_tag = tag;
+}
+
 GRItem *GRItemListThumbnails::itemWithId(const store::ObjectId &id) const
 {
     store::Context *context = m_tag ? m_tag->context() : nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/ObservablePointer.h"
 #include "platform/store/ObjectId.h"
 #include "reading/offline/OWCachePicOperation.h"
 #include "reading/offline/OWThumbOperation.h"
@@ -30,7 +31,7 @@ public:
     GRItemListThumbnails &operator=(const GRItemListThumbnails &) = delete;
 
     // The tag whose context the items are found in.
-    void setTag(GRTag *tag) { m_tag = tag; }
+    void setTag(GRTag *tag);
     void fetchThumbImageByItem(GRItem *item);
     // Every operation under way is dropped, their late reports reach nobody, and no item is left
     // waiting to become a fault.
@@ -51,7 +52,7 @@ private:
     GRItem *itemWithId(const store::ObjectId &id) const;
     void finishedCutting(const store::ObjectId &item);
 
-    GRTag *m_tag = nullptr;
+    foundation::ObservablePointer<GRTag> m_tag; // gone with its store
     QSet<store::ObjectId> m_cutting;
     QList<GRItem *> m_faultItems;
     std::vector<std::shared_ptr<foundation::Operation>> m_operations;

@@ -755,7 +755,7 @@ void GRiPadItemListViewController::updateSubsribeState()
 
 void GRiPadItemListViewController::subscribeAction()
 {
-    if (auto *feed = dynamic_cast<GRFeed *>(m_tag); feed && feed->type() == GRTag::SubscriptionType)
+    if (auto *feed = dynamic_cast<GRFeed *>(m_tag.get()); feed && feed->type() == GRTag::SubscriptionType)
         feed->subscribeRequest();
 }
 

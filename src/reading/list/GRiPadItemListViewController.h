@@ -5,6 +5,7 @@
 #include "platform/foundation/KeyValueObserver.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Observable.h"
+#include "platform/foundation/ObservablePointer.h"
 #include "platform/ui/tables/TableView.h"
 #include "reading/list/GRItemListInfoPopover.h"
 #include "reading/list/GRItemListMarking.h"
@@ -185,7 +186,9 @@ private:
     void itemsChanged(const foundation::KeyValueChange &change);
     void statusChanged(int status);
 
-    GRTag *m_tag = nullptr;
+    // Gone with its store: a preview's feed lives in the feed search's store, which the search lets
+    // go with its sheet, perhaps before the list is destroyed.
+    foundation::ObservablePointer<GRTag> m_tag;
     GRItemListRows m_rows;
     QPointer<GRSplitReaderPane> m_itemViewController;
 

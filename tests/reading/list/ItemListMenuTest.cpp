@@ -143,6 +143,20 @@ TEST_F(ItemListMenuTest, APreviewedFeedHasASubscribeBarInsteadOfTheMenu)
     list->setAnTag(nullptr);
 }
 
+// The feed search lets its results go with its sheet, while a preview pushed over it may be
+// destroyed later (a window closing, the program quitting): the list must not reach the freed feed.
+TEST_F(ItemListMenuTest, APreviewLetsGoOfItsFeedWhenTheSearchStoreGoes)
+{
+    GRFeed *found = makeFoundFeed();
+    makeStampedItem(found, {"tag:google.com,2005:reader/item/p1", "1700000000000", 1700000000});
+    list->setAnTag(found);
+    ASSERT_EQ(list->anTag(), found);
+
+    GRCoreData::releaseMemoryInstance();
+    EXPECT_EQ(list->anTag(), nullptr);
+    list->setAnTag(nullptr);
+}
+
 TEST_F(ItemListMenuTest, APreviewRowOpensAReaderOfItsOwnWithoutItsToolbar)
 {
     GRFeed *found = makeFoundFeed();
