@@ -448,9 +448,11 @@ void GRIpadSearchFeedsViewController::didSelectRowAtIndexPath(ui::TableView *, c
     ui::NavigationController *navigation = navigationController();
     if (!feed || !navigation || !m_host)
         return;
+    // Given its feed first: as it appears it passes its title on to the back button of the reader
+    // it pushes.
     GRSplitItemListPane *preview = m_host->makeItemList();
-    navigation->pushViewController(preview, true);
     preview->setAnTag(feed);
+    navigation->pushViewController(preview, true);
 }
 
 void GRIpadSearchFeedsViewController::accessoryButtonTappedForRowWithIndexPath(ui::TableView *,

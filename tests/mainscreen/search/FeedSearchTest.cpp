@@ -286,6 +286,8 @@ TEST_F(FeedSearchTest, AResultIsPreviewedSubscribedAndThenOpenedInItsInfoScreen)
     auto *preview = qobject_cast<RecordingItemList *>(navigation->topViewController());
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->anTag(), sheet->feeds().at(1));
+    EXPECT_EQ(preview->tagWhenAppearing, sheet->feeds().at(1))
+        << "it appears with its feed, whose title the back button of the reader it pushes shows";
     navigation->popViewControllerAnimated(false);
 
     GRIpadSearchedFeedsTableViewCell *row = resultRow(0);

@@ -28,7 +28,13 @@ class RecordingItemList : public FakeItemList {
     Q_OBJECT
 public:
     void restorePostionWithIndexPathes(const QVariantList &positions) override { restored = positions; }
+    void viewWillAppear(bool animated) override
+    {
+        FakeItemList::viewWillAppear(animated);
+        tagWhenAppearing = tag;
+    }
     QVariantList restored;
+    GRTag *tagWhenAppearing = nullptr;
 };
 
 // Stands in for the application delegate: item lists for the chosen tags, and the change-password
