@@ -1,8 +1,9 @@
 // Serves a realistic Google Reader account on 127.0.0.1 for `make demo`, with the web behind its
 // items (article pages, pictures, icons and photos), and signs it in for the Quillfeed that runs in
 // the same (temporary) home: the account entry is configured with pictures and full text always
-// downloaded, its store marked valid, and the Google web pages pointed at this server, so the
-// application starts straight into a sync. QUILLFEED_DEMO_THEME=black starts it in the dark theme.
+// downloaded, its store marked valid, and the Google web pages and the feed finder pointed at this
+// server, so the application starts straight into a sync and its feed search finds the account's
+// feeds by their titles. QUILLFEED_DEMO_THEME=black starts it in the dark theme.
 // Prints the service's base URL on the first line of its output, then serves until it is stopped
 // or its standard input ends (the script that started it has gone).
 #include "appearance/theme/GRThemeManager.h"
@@ -17,7 +18,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSocketNotifier>
+#include <QUrl>
+#include <QUrlQuery>
 #include <cstdio>
 #include <unistd.h>
 
@@ -26,14 +32,67 @@ namespace {
 // Download settings: 2 is "Always".
 constexpr int AlwaysDownload = 2;
 
-// The photos of people are asked of the Google web site; here that is this server.
+// The photos of people are asked of the Google web site, and feeds of the feed finder; here both
+// are this server.
 bool pointGoogleWebAt(const QString &baseUrl)
 {
     const QString config = foundation::StandardPaths::configPath();
     return QDir().mkpath(config)
-        && foundation::PropertyList::writeFile(QVariantMap{{Endpoints::Google, baseUrl}},
+        && foundation::PropertyList::writeFile(QVariantMap{{Endpoints::Google, baseUrl}, {Endpoints::FeedSearch, baseUrl}},
                                                QDir(config).filePath(QStringLiteral("endpoints.plist")),
                                                foundation::PropertyList::Format::Xml);
+}
+
+QByteArray json(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// A feed the feed finder can answer with.
+struct FoundFeed {
+    QString url;
+    QString title;
+    QString link;
+};
+
+// The feed search by keywords: the quick-add tells how many feeds have the words in their titles
+// and that there are results to list, and the feed finder lists them: the account's feeds, whose
+// items can be previewed, and one feed the account does not hold.
+void answerFeedSearches(testsupport::FakeHttpServer &server, const ReaderAccountSeed &seed)
+{
+    QList<FoundFeed> feeds;
+    for (const ReaderAccountSeed::Feed &feed : seed.feeds()) {
+        feeds.append({feed.id.mid(QStringLiteral("feed/").size()), feed.title,
+                      seed.site().siteUrl(QStringLiteral("feed%1").arg(feed.number))});
+    }
+    feeds.append({QStringLiteral("http://unsubscribed.example.com/rss"), QStringLiteral("Feed not subscribed"), QString()});
+    const auto matching = [feeds](const QString &words) {
+        QList<FoundFeed> found;
+        for (const FoundFeed &feed : feeds) {
+            if (feed.title.contains(words.trimmed(), Qt::CaseInsensitive))
+                found.append(feed);
+        }
+        return found;
+    };
+    // The search text arrives escaped once more than the form escapes it.
+    const auto unescaped = [](const QString &text) { return QUrl::fromPercentEncoding(text.toUtf8()); };
+    server.route("POST", "/reader/api/0/subscription/quickadd", [matching, unescaped](const testsupport::ReceivedRequest &r) {
+        const QString words = unescaped(testsupport::FakeGoogleReader::decodeForm(r.body).value("quickadd"));
+        const qsizetype count = matching(words).size();
+        return testsupport::FakeReply::text(json({{"query", words}, {"numResults", count}, {"moreResults", true}}),
+                                            "application/json");
+    });
+    server.route("GET", "/ajax/services/feed/find", [matching, unescaped](const testsupport::ReceivedRequest &r) {
+        const QString words = unescaped(QUrlQuery(QString::fromUtf8(r.query)).queryItemValue("q", QUrl::FullyDecoded));
+        QJsonArray entries;
+        for (const FoundFeed &feed : matching(words)) {
+            entries.append(QJsonObject{{"url", feed.url}, {"title", feed.title}, {"link", feed.link},
+                                       {"contentSnippet", QStringLiteral("The newest items of %1.").arg(feed.title)}});
+        }
+        return testsupport::FakeReply::text(json({{"responseData", QJsonObject{{"query", words}, {"entries", entries}}},
+                                                  {"responseStatus", 200}}),
+                                            "application/json");
+    });
 }
 
 // Ends the service when its standard input ends, so that it never outlives the script that reads it.
@@ -79,6 +138,7 @@ int main(int argc, char *argv[])
 
     testsupport::FakeGoogleReader reader;
     ReaderAccountSeed seed(reader);
+    answerFeedSearches(reader.server(), seed);
     if (!pointGoogleWebAt(reader.server().baseUrl())) {
         std::fprintf(stderr, "quillfeed-demo-service: the demo's endpoints cannot be written\n");
         return 1;
