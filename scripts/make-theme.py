@@ -465,12 +465,31 @@ def button(p, w, h, state, r=6):
         top, bottom, edge = p['accent'], p['accent_dark'], p['accent_dark']
     elif state == 'disabled':
         top, bottom, edge = p['surface_alt'], p['surface_alt'], p['line']
+    elif state == 'pressed':
+        top, bottom, edge = p['bar_bottom'], p['bar_top'], p['bar_edge']
     else:
         top, bottom, edge = p['bar_top'], p['bar_bottom'], p['bar_edge']
     svg = Svg(w, h)
     svg.rect(0.5, 0.5, w - 1, h - 1, svg.gradient([(0, top), (1, bottom)]), r, f'{svg_stroke(edge)} stroke-width="1"')
-    if state != 'selected':
+    if state not in ('selected', 'pressed'):
         svg.rect(r, 1.5, w - 2 * r, 1, svg_fill((p['bar_light'], 0.7)))
+    return svg
+
+
+# Buttons of the pictures the code names itself, which both themes show: no theme's accent, a
+# light face or a slate one (the slate of their titles), readable on a light page, a dark one and
+# the dark overlay alike.
+NEUTRAL_FACES = {'light': ('#ffffff', '#d5dae2', '#8f98a8', '#1d2129'),
+                 'slate': ('#5f6879', '#434a5a', '#262b35', '#ffffff')}
+# Their marks in place of an accent: a grey that stands out on light rows and dark ones.
+NEUTRAL_MARK = '#7d8799'
+
+
+def neutral_button(w, h, face, r=6):
+    top, bottom, edge, _ = NEUTRAL_FACES[face]
+    svg = Svg(w, h)
+    svg.rect(0.5, 0.5, w - 1, h - 1, svg.gradient([(0, top), (1, bottom)]), r, f'{svg_stroke(edge)} stroke-width="1"')
+    svg.rect(r, 1.5, w - 2 * r, 1, svg_fill(('#ffffff', 0.35)))
     return svg
 
 
@@ -748,8 +767,12 @@ def feedback_artwork(key, ws, p):
 
 def service_artwork(key, ws, p):
     """Buttons that say what they do: the reader's Subscribe button (85 by 28, its title drawn by
-    the button), the Sina Weibo picture switch (a picture, crossed out while off), the composers'
+    the button), the Delicious form's Yahoo ID button, the Sina Weibo picture switch (a picture, crossed out while off), the composers'
     text frame over the limit, and the full-text hint's yes and no. None for any other key."""
+    if key.startswith('delicious_yahoo_sign_button'):
+        # the Delicious form's Yahoo ID button: drawn over its whole frame (367 by 46), its title
+        # drawn by the form, in the accent while pressed: so pressed, it sinks in
+        return button(p, 367, 46, 'pressed' if state_of(ws) == 'selected' else 'normal', 8)
     if key in ('service_subscription', 'service_subscription_on'):
         return button(p, 85, 28, 'selected' if key.endswith('_on') else 'normal', 6)
     if key.startswith('sinaUpdateButton'):
@@ -884,7 +907,7 @@ def switch_part(key, p):
 
 
 # Pictures that the code names itself (not through a theme key). One look for both themes,
-# drawn on the dark overlay or on their own.
+# drawn on the dark overlay or on their own, in neither theme's accent.
 def named_artwork(p):
     white = '#ffffff'
     art = {}
@@ -902,7 +925,7 @@ def named_artwork(p):
         svg = Svg(36, 36)
         glyph(svg, g, 2, 2, 32, white if on else (white, 0.45))
         art[name] = svg
-    art['search_addFeed'] = icon(p, 'plus', 24, p['accent'])
+    art['search_addFeed'] = icon(p, 'plus', 24, NEUTRAL_MARK)
     art['search_feedAdded'] = icon(p, 'check', 24, p['good'])
     art['empty'] = Svg(1, 1)
     for name, g in [('tag_all_items', 'list'), ('tag_comments', 'comment'), ('tag_feed', 'feed'),
@@ -928,10 +951,11 @@ def named_artwork(p):
         art[f'full_text_select_border_img_{direction}'] = svg
     for choice, label in (('yes', 'Yes'), ('no', 'No')):
         for state in ('normal', 'highlighted'):
-            # yes is the suggested answer: in the accent, pressed the other way round
-            look = 'selected' if (choice == 'yes') != (state == 'highlighted') else 'normal'
-            svg = button(p, 80, 36, look)
-            svg.text(40, 23.5, label, 15, p['on_accent'] if look == 'selected' else p['ink'])
+            # yes is the suggested answer: the light face on the dark callout, pressed the other
+            # way round
+            face = 'light' if (choice == 'yes') != (state == 'highlighted') else 'slate'
+            svg = neutral_button(80, 36, face)
+            svg.text(40, 23.5, label, 15, NEUTRAL_FACES[face][3])
             art[f'full_text_select{choice}_{state}'] = svg
     # the first-run drag hints, right of the toolbar: the item list slides left over the
     # subscription list (landscape) or is pulled back from the left edge (portrait)
@@ -957,7 +981,7 @@ def named_artwork(p):
             svg.text(hw / 2, 128 + i * 24, line, 17, white)
         art[name] = svg
     # the pull-to-go-back indicator: a ring and the arrow that crosses it
-    for suffix, colour in (('', p['warn']), ('_tag', p['accent'])):
+    for suffix, colour in (('', p['warn']), ('_tag', NEUTRAL_MARK)):
         svg = Svg(60, 24)
         svg.rect(1, 1, 58, 22, svg_fill(('#000000', 0)), 11, f'{svg_stroke(colour)} stroke-width="2"')
         art[f'pullBackCircle{suffix}'] = svg
@@ -1019,11 +1043,11 @@ def named_artwork(p):
     return art
 
 
-# The "Full Post" settings pane's two buttons: one look for both themes, the pressed one in the
-# accent under its white title.
+# The "Full Post" settings pane's two buttons: one look for both themes, as their title colours
+# are: the light face under the slate title, pressed the slate face under the white one.
 def settings_artwork(p):
     return {'fullpostSettingButton': button(p, 140, 43, 'normal', 8),
-            'fullpostSettingButtonSelected': button(p, 140, 43, 'selected', 8)}
+            'fullpostSettingButtonSelected': neutral_button(140, 43, 'slate', 8)}
 
 
 # The share list's rows: each row is a picture named by the row and the theme's tail string, a

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSvgRenderer>
@@ -87,6 +89,54 @@ bool isUnitNumber(const QString &part)
 }
 
 const QStringList kThemeFiles = {QStringLiteral("theme_default.plist"), QStringLiteral("theme_black.plist")};
+
+// The pictures the screens name themselves rather than through a theme key: both themes show them.
+const char *const kNamedPictures[] = {
+    // main screen: first-run drag hints; the subscription list's group headers
+    "drag_left_pane_hint.png", "drag_left_edge_hint.png", "black_home_group_lt_bg.png", "black_home_group_rt_bg.png",
+    "black_home_group_lb_bg.png", "black_home_group_rb_bg.png", "black_taglist_group_info_button_image.png",
+    "taglist_group_detail_button_image_default.png", "taglist_group_shadow-line_default.png",
+    // reader: the full-text question and the pull-back indicator
+    "full_text_select_border_img_up.png", "full_text_select_border_img_down.png", "full_text_selectyes_normal.png",
+    "full_text_selectyes_highlighted.png", "full_text_selectno_normal.png", "full_text_selectno_highlighted.png",
+    "pullBackCircle.png", "pullBackCircle_tag.png", "pullBackArrow.png", "pullBackArrow_tag.png",
+    // overlays and hints
+    "loading.png", "loading_check.png", "green_hook.png", "star.png", "staroff.png", "share.png", "shareoff.png",
+    "likeOn.png", "likeOff.png", "keepReadOn.png", "keepReadOff.png", "show_new_hint.png", "show_all_hint.png",
+    "rotateLocked.png", "rotateUnlock.png", "empty.png",
+    // feed search, settings and the subscription list's small tag pictures
+    "search_addFeed.png", "search_feedAdded.png", "fullpostSettingButton.png", "fullpostSettingButtonSelected.png",
+    "tag_all_items.png", "tag_comments.png", "tag_feed.png", "tag_followers.png", "tag_kept_unread.png",
+    "tag_label_open.png", "tag_notes.png", "tag_shared.png", "tag_starred.png",
+    // sharing: the Yahoo and Facebook dialogs, Facebook's connect button, the old-skool Delicious header
+    "yahoo.png", "closeWindow_normal.png", "fbicon.png", "close.png", "login.png", "login_down.png", "login2.png",
+    "login2_down.png", "logout.png", "logout_down.png", "black_skool_head_bg.png", "delicious.png", "dot_up.png",
+    "dot_down.png"};
+
+QString svgOf(const QString &picture)
+{
+    return QDir(bundlePath()).filePath(QStringLiteral("images/") + picture.chopped(4) + QStringLiteral(".svg"));
+}
+
+QColor themeColour(const QVariantMap &theme, const QString &key)
+{
+    const QStringList parts = theme.value(key).toString().split(QLatin1Char(','));
+    return parts.size() < 3 ? QColor() : QColor::fromRgbF(parts[0].toFloat(), parts[1].toFloat(), parts[2].toFloat());
+}
+
+bool drawsNear(const QImage &image, const QColor &colour)
+{
+    constexpr int Tolerance = 24;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() > 128 && std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green())
+                                               + std::abs(pixel.blue() - colour.blue()) < Tolerance)
+                return true;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -188,36 +238,52 @@ TEST(ThemeFiles, TheTestThemeGivesEveryColourAndPictureKeyItsOwnColour)
     }
 }
 
-// The pictures the screens name themselves rather than through a theme key: each is in the bundle
-// and draws something at its size (a missing one leaves its view 0 by 0).
+// Each picture a screen names itself is in the bundle and draws something at its size (a missing one
+// leaves its view 0 by 0).
 TEST(ThemeFiles, EveryPictureNamedByAScreenIsInTheBundle)
 {
-    static const char *const named[] = {
-        // main screen: first-run drag hints; the subscription list's group headers
-        "drag_left_pane_hint.png", "drag_left_edge_hint.png", "black_home_group_lt_bg.png", "black_home_group_rt_bg.png",
-        "black_home_group_lb_bg.png", "black_home_group_rb_bg.png", "black_taglist_group_info_button_image.png",
-        "taglist_group_detail_button_image_default.png", "taglist_group_shadow-line_default.png",
-        // reader: the full-text question and the pull-back indicator
-        "full_text_select_border_img_up.png", "full_text_select_border_img_down.png", "full_text_selectyes_normal.png",
-        "full_text_selectyes_highlighted.png", "full_text_selectno_normal.png", "full_text_selectno_highlighted.png",
-        "pullBackCircle.png", "pullBackCircle_tag.png", "pullBackArrow.png", "pullBackArrow_tag.png",
-        // overlays and hints
-        "loading.png", "loading_check.png", "green_hook.png", "star.png", "staroff.png", "share.png", "shareoff.png",
-        "likeOn.png", "likeOff.png", "keepReadOn.png", "keepReadOff.png", "show_new_hint.png", "show_all_hint.png",
-        "rotateLocked.png", "rotateUnlock.png", "empty.png",
-        // feed search, settings and the subscription list's small tag pictures
-        "search_addFeed.png", "search_feedAdded.png", "fullpostSettingButton.png", "fullpostSettingButtonSelected.png",
-        "tag_all_items.png", "tag_comments.png", "tag_feed.png", "tag_followers.png", "tag_kept_unread.png",
-        "tag_label_open.png", "tag_notes.png", "tag_shared.png", "tag_starred.png",
-        // sharing: the Yahoo and Facebook dialogs, Facebook's connect button, the old-skool Delicious header
-        "yahoo.png", "closeWindow_normal.png", "fbicon.png", "close.png", "login.png", "login_down.png", "login2.png",
-        "login2_down.png", "logout.png", "logout_down.png", "black_skool_head_bg.png", "delicious.png", "dot_up.png",
-        "dot_down.png"};
-    for (const char *name : named) {
+    for (const char *name : kNamedPictures) {
         const QString picture = QString::fromLatin1(name);
         EXPECT_TRUE(pictureExists(bundlePath(), picture)) << name;
     }
     // The question's callout is the size the reader gives it, so nothing of it is cut off.
     const QString border = QDir(bundlePath()).filePath(QStringLiteral("images/full_text_select_border_img_up.svg"));
     EXPECT_EQ(QSvgRenderer(border).defaultSize(), QSize(338, 244));
+}
+
+// One picture for both themes cannot wear either theme's accent: in the other theme it would stand
+// out as a stranger (a blue answer in the dark theme's orange).
+TEST(ThemeFiles, PicturesNamedByAScreenWearNeitherThemesAccent)
+{
+    QList<QColor> accents;
+    for (const QString &file : kThemeFiles)
+        accents.append(themeColour(readTheme(bundlePath(), file), QStringLiteral("itemlist_cell_selected_background_color")));
+    for (const char *name : kNamedPictures) {
+        QSvgRenderer renderer(svgOf(QString::fromLatin1(name)));
+        QImage image(renderer.defaultSize(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        renderer.render(&painter);
+        painter.end();
+        for (const QColor &accent : accents)
+            EXPECT_FALSE(drawsNear(image, accent)) << name << " wears " << qPrintable(accent.name());
+    }
+}
+
+// A picture a screen stretches over a frame of fixed size is drawn at that size: stretched from a
+// smaller one, its rounded ends turn blocky.
+TEST(ThemeFiles, PicturesDrawnOverAFixedFrameHaveItsSize)
+{
+    const struct {
+        const char *key;
+        QSize frame;
+    } cases[] = {{"delicious_yahoo_sign_button_normal_image", {367, 46}},
+                 {"delicious_yahoo_sign_button_click_image", {367, 46}}};
+    for (const QString &file : kThemeFiles) {
+        const QVariantMap theme = readTheme(bundlePath(), file);
+        for (const auto &c : cases) {
+            const QString picture = theme.value(QString::fromLatin1(c.key)).toString();
+            EXPECT_EQ(QSvgRenderer(svgOf(picture)).defaultSize(), c.frame) << qPrintable(file) << " " << c.key;
+        }
+    }
 }
