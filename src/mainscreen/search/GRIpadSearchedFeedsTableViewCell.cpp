@@ -97,6 +97,23 @@ void GRIpadSearchedFeedsTableViewCell::setFeed(GRFeed *feed)
     m_statusObservation = foundation::KeyValueObservation(feed, this, OperationStatusKey, Option::New | Option::Old);
     m_iconObservation = foundation::KeyValueObservation(feed, this, IconKey, Option::New | Option::Old);
     showFrontView();
+    placeStateViews();
+}
+
+// The table gives a new row its height after it is filled: the state column follows the height.
+void GRIpadSearchedFeedsTableViewCell::layoutSubviews()
+{
+    ui::TableViewCell::layoutSubviews();
+    placeStateViews();
+}
+
+void GRIpadSearchedFeedsTableViewCell::placeStateViews()
+{
+    const QRectF place(10, (bounds().height() - kStateSize) / 2, kStateSize, kStateSize);
+    if (m_button)
+        m_button->setFrame(place);
+    if (m_imgView)
+        m_imgView->setFrame(place);
     const QSizeF spinner = m_indicatorView->bounds().size();
     m_indicatorView->setFrame(QRectF(QPointF((kStateColumn - spinner.width()) / 2,
                                              (bounds().height() - spinner.height()) / 2),
@@ -121,20 +138,19 @@ void GRIpadSearchedFeedsTableViewCell::showFrontView()
     hideIndicatorView();
     if (!m_feed)
         return;
-    const QRectF place(10, (bounds().height() - kStateSize) / 2, kStateSize, kStateSize);
     GRAccount *account = GRAccount::currentAccount();
     if (account && account->getTagById(m_feed->id())) {
         setAccessoryType(ui::TableViewCellAccessoryType::DetailDisclosureButton);
         m_imgView = new ui::ImageView(ui::Image::named(QStringLiteral("search_feedAdded.png")));
-        m_imgView->setFrame(place);
         addSubview(m_imgView);
     } else {
         setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
-        m_button = new ui::Button(place);
+        m_button = new ui::Button;
         m_button->setImage(ui::Image::named(QStringLiteral("search_addFeed.png")));
         m_button->addTarget(ui::ControlEvent::TouchUpInside, this, [this](ui::Control *) { subscribe(); });
         addSubview(m_button);
     }
+    placeStateViews();
     // The drawn face covers the cell: the accessory goes above it.
     for (ui::View *child : subviews())
         if (qobject_cast<ui::TableCellAccessoryView *>(child))

@@ -64,9 +64,12 @@ public:
 
 protected:
     void drawContentView(QPainter &painter, const QRectF &rect) override;
+    void layoutSubviews() override;
 
 private:
     bool isLit() const { return isHighlighted() || isSelected(); }
+    // The add button or the mark, and the spinner, in the middle of the state column.
+    void placeStateViews();
     int snippetLines() const;
 
     GRFeed *m_feed = nullptr;

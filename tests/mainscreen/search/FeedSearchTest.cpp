@@ -313,6 +313,22 @@ TEST_F(FeedSearchTest, AResultIsPreviewedSubscribedAndThenOpenedInItsInfoScreen)
     EXPECT_EQ(info->popControllerType(), GRiPadFeedInfoViewController::FeedSearch);
 }
 
+// A row is made at a default height and then given its own: the add button or the mark, and the
+// spinner, sit in the middle of the row it ends up with.
+TEST_F(FeedSearchTest, TheStateOfARowSitsInTheMiddleOfItsHeight)
+{
+    answerQuickAdd(FakeReply::text(R"({"numResults": 10, "moreResults": true})"));
+    answerFind(FakeReply::text(findReply(TwoEntries), "application/json"));
+    ASSERT_TRUE(search("found"));
+    GRIpadSearchedFeedsTableViewCell *row = resultRow(0);
+    ASSERT_TRUE(row && row->button());
+    row->layoutIfNeeded(); // as before the row is next painted
+    const qreal middle = row->bounds().height() / 2;
+    EXPECT_GT(middle, 30) << "taller than a default row";
+    EXPECT_EQ(row->button()->frame().center().y(), middle);
+    EXPECT_EQ(row->indicatorView()->frame().center().y(), middle);
+}
+
 TEST_F(FeedSearchTest, RowsMakeRoomForLongTitles)
 {
     using Cell = GRIpadSearchedFeedsTableViewCell;
