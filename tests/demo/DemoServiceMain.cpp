@@ -3,7 +3,7 @@
 // the same (temporary) home: the account entry is configured with pictures and full text always
 // downloaded, its store marked valid, and the Google web pages and the feed finder pointed at this
 // server, so the application starts straight into a sync and its feed search finds the account's
-// feeds by their titles. QUILLFEED_DEMO_THEME=black starts it in the dark theme.
+// feeds by their titles. Sina Weibo is stood in for by a server of its own. QUILLFEED_DEMO_THEME=black starts it in the dark theme.
 // Prints the service's base URL on the first line of its output, then serves until it is stopped
 // or its standard input ends (the script that started it has gone).
 #include "appearance/theme/GRThemeManager.h"
@@ -13,7 +13,10 @@
 #include "core/GRConfiguration.h"
 #include "reader/GRAccount.h"
 #include "reader/model/GRCoreData.h"
+#include "sharing/common/GRShareEndpoints.h"
+#include "sharing/weibo/GRSinaWeiBo.h"
 #include "support/FakeGoogleReader.h"
+#include "support/FakeSinaWeibo.h"
 #include "support/ReaderAccountSeed.h"
 
 #include <QCoreApplication>
@@ -32,13 +35,12 @@ namespace {
 // Download settings: 2 is "Always".
 constexpr int AlwaysDownload = 2;
 
-// The photos of people are asked of the Google web site, and feeds of the feed finder; here both
-// are this server.
-bool pointGoogleWebAt(const QString &baseUrl)
+// The services the demo stands in for, by their endpoint names.
+bool pointServicesAt(const QVariantMap &bases)
 {
     const QString config = foundation::StandardPaths::configPath();
     return QDir().mkpath(config)
-        && foundation::PropertyList::writeFile(QVariantMap{{Endpoints::Google, baseUrl}, {Endpoints::FeedSearch, baseUrl}},
+        && foundation::PropertyList::writeFile(bases,
                                                QDir(config).filePath(QStringLiteral("endpoints.plist")),
                                                foundation::PropertyList::Format::Xml);
 }
@@ -139,7 +141,13 @@ int main(int argc, char *argv[])
     testsupport::FakeGoogleReader reader;
     ReaderAccountSeed seed(reader);
     answerFeedSearches(reader.server(), seed);
-    if (!pointGoogleWebAt(reader.server().baseUrl())) {
+    // Sina Weibo's sign-in pages and calls, so that sharing to it can be tried to the end.
+    testsupport::FakeSinaWeibo weibo{GRSinaWeiBo::weiboAppKey(), GRSinaWeiBo::weiboAppSecret()};
+    // The photos of people are asked of the Google web site, and feeds of the feed finder; here both
+    // are this server.
+    if (!pointServicesAt({{Endpoints::Google, reader.server().baseUrl()},
+                          {Endpoints::FeedSearch, reader.server().baseUrl()},
+                          {GRShareEndpoints::SinaWeibo, weibo.server.baseUrl()}})) {
         std::fprintf(stderr, "quillfeed-demo-service: the demo's endpoints cannot be written\n");
         return 1;
     }

@@ -2,7 +2,7 @@
 #include "platform/foundation/Assert.h"
 #include "platform/foundation/StringsTable.h"
 #include "platform/foundation/UserDefaults.h"
-#include "sharing/clients/FakeSinaWeibo.h"
+#include "support/FakeSinaWeibo.h"
 #include "sharing/common/GRShareEndpoints.h"
 #include "sharing/weibo/GRSinaWeiBo.h"
 #include "sharing/weibo/GRSinaWeiBoAuthStore.h"

@@ -1,7 +1,7 @@
 #include "net/Endpoints.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/system/NetworkActivityIndicator.h"
-#include "sharing/clients/FakeSinaWeibo.h"
+#include "support/FakeSinaWeibo.h"
 #include "sharing/common/GRShareEndpoints.h"
 #include "sharing/weibo/GRSinaWeiBo.h"
 #include "sharing/weibo/OAuthEngine.h"

@@ -9,7 +9,7 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/web/WebView.h"
 #include "sharing/SharingScreenTest.h"
-#include "sharing/clients/FakeSinaWeibo.h"
+#include "support/FakeSinaWeibo.h"
 #include "sharing/weibo/GRIpadOAuthController.h"
 #include "sharing/weibo/GRSinaWeiBo.h"
 #include "sharing/weibo/GRSinaWeiBoAuthStore.h"

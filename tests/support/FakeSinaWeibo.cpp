@@ -1,4 +1,4 @@
-#include "sharing/clients/FakeSinaWeibo.h"
+#include "support/FakeSinaWeibo.h"
 
 #include "support/FakeSharingServices.h"
 
