@@ -159,7 +159,9 @@ TEST_F(SinaWeiboScreensTest, APinFromThePageThePasteboardOrBothIsExchangedOnceAn
         composer->textInputer()->setText("My own words");
         ASSERT_TRUE(pageShown());
         EXPECT_EQ(progress.calls, QStringList({"start loading|OK", "finish yes"}));
-        EXPECT_EQ(composer->baseTitleLabel()->text(), "SinaMiniBlog");
+        EXPECT_EQ(composer->baseTitleLabel()->text(), "Sina Weibo") << "the service's name, not the row's";
+        ASSERT_TRUE(pinScreen());
+        EXPECT_EQ(pinScreen()->baseTitleLabel()->text(), "Sina Weibo");
 
         c.offerPin(*this);
         ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.top() != nullptr; }, kWait));
