@@ -20,6 +20,9 @@ namespace {
 
 QAtomicInteger<quint64> connectionCounter;
 
+// Keys per row query when an entity's faults fire together.
+constexpr int FaultBatch = 100;
+
 foundation::Error storeError(int code, const QString &what, const QSqlError &sql)
 {
     return foundation::Error(StoreCoordinator::ErrorDomain, code, what + ": " + sql.text());
@@ -170,19 +173,19 @@ void Context::fill(ManagedObject *object, const QSqlQuery &query, int firstColum
 
 bool Context::fireFault(ManagedObject *object)
 {
-    const EntityDescription *root = object->entity()->root();
     bool found = false;
     if (!object->m_inserted && !object->m_deletionSaved) {
-        QString &statement = m_rowStatements[root];
-        if (statement.isEmpty())
-            statement = FetchStatement::selectRow(m_coordinator->schema(), root);
-        QSqlQuery &query = prepared(statement);
-        query.bindValue(0, object->objectId().primaryKey());
-        if (query.exec() && query.next()) {
-            fill(object, query, 2);
-            found = true;
+        const EntityDescription *root = object->entity()->root();
+        QList<ManagedObject *> batch{object};
+        if (root->faultsFireTogether()) {
+            // Faults, and objects a merged save left values to reload of.
+            for (ManagedObject *other : std::as_const(m_registered[root])) {
+                if (other != object && !other->m_inserted && !other->m_deleted && !other->m_deletionSaved &&
+                    hasUnloadedAttribute(other))
+                    batch.append(other);
+            }
         }
-        query.finish();
+        found = fillRows(root, batch).contains(object);
     }
     if (!found) {
         // A row that is gone reads as empty rather than failing every accessor.
@@ -191,6 +194,44 @@ bool Context::fireFault(ManagedObject *object)
             slot.loaded = true;
     }
     return found;
+}
+
+bool Context::hasUnloadedAttribute(const ManagedObject *object)
+{
+    if (object->m_slots.empty())
+        return true;
+    const qsizetype attributes = object->entity()->attributes().size();
+    return std::any_of(object->m_slots.begin(), object->m_slots.begin() + attributes,
+                       [](const ManagedObject::Slot &slot) { return !slot.loaded; });
+}
+
+QSet<ManagedObject *> Context::fillRows(const EntityDescription *root, const QList<ManagedObject *> &objects)
+{
+    // One statement for a single row, another for batches.
+    const int width = objects.size() > 1 ? FaultBatch : 1;
+    QString &statement = m_rowStatements[{root, width}];
+    if (statement.isEmpty())
+        statement = FetchStatement::selectRows(m_coordinator->schema(), root, width);
+    QSqlQuery &query = prepared(statement);
+    const RowMap &rows = m_registered[root];
+    QSet<ManagedObject *> filled;
+    for (qsizetype first = 0; first < objects.size(); first += width) {
+        // Places past the end repeat the batch's first key.
+        for (int i = 0; i < width; ++i) {
+            const qsizetype at = first + i < objects.size() ? first + i : first;
+            query.bindValue(i, objects.at(at)->objectId().primaryKey());
+        }
+        if (!query.exec())
+            break;
+        while (query.next()) {
+            if (ManagedObject *object = rows.value(query.value(0).toLongLong())) {
+                fill(object, query, 2);
+                filled.insert(object);
+            }
+        }
+        query.finish();
+    }
+    return filled;
 }
 
 // Relationship bookkeeping

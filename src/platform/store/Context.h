@@ -87,6 +87,9 @@ private:
     const EntityDescription *entityWithId(int entityId) const;
     void fill(ManagedObject *object, const QSqlQuery &query, int firstColumn);
     bool fireFault(ManagedObject *object);
+    static bool hasUnloadedAttribute(const ManagedObject *object);
+    // Fills the objects (registered, of one root entity) from their rows; answers those found.
+    QSet<ManagedObject *> fillRows(const EntityDescription *root, const QList<ManagedObject *> &objects);
 
     // Used by ManagedObject.
     void markChanged(ManagedObject *object, int index);
@@ -113,8 +116,9 @@ private:
     QString m_connectionName;
     StatementCache m_statements;
     QHash<const EntityDescription *, RowMap> m_registered;
-    // The text of each root entity's row query, made once: faults fire one by one in loops.
-    QHash<const EntityDescription *, QString> m_rowStatements;
+    // The text of each root entity's row queries by their number of keys, made once: faults
+    // fire in loops.
+    QHash<QPair<const EntityDescription *, int>, QString> m_rowStatements;
     std::vector<std::unique_ptr<ManagedObject>> m_owned;
     QSet<ManagedObject *> m_inserted;
     QSet<ManagedObject *> m_updated;

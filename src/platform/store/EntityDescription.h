@@ -38,6 +38,11 @@ public:
     // Creates instances of the entity's class; the default makes plain ManagedObjects.
     void setFactory(Factory factory) { m_factory = std::move(factory); }
     ManagedObject *instantiate() const;
+    // For a small root entity read in loops over all its objects: the first fault to fire fills
+    // every unloaded object of the entity its context holds, a row query per batch rather than
+    // per object.
+    void setFaultsFireTogether(bool together) { m_faultsFireTogether = together; }
+    bool faultsFireTogether() const { return m_faultsFireTogether; }
 
     int propertyCount() const { return int(m_attributes.size() + m_relationships.size()); }
     // Index of the property named key, or -1.
@@ -68,6 +73,7 @@ private:
     QList<QString> m_names;
     QHash<QString, int> m_indexes;
     Factory m_factory;
+    bool m_faultsFireTogether = false;
 };
 
 } // namespace store

@@ -55,9 +55,11 @@ QString FetchStatement::count(const StoreSchema &schema, const FetchRequest &req
         + where(schema, request, bindings);
 }
 
-QString FetchStatement::selectRow(const StoreSchema &schema, const EntityDescription *root)
+QString FetchStatement::selectRows(const StoreSchema &schema, const EntityDescription *root, int count)
 {
-    return QStringLiteral("SELECT %1 FROM %2 t WHERE t.Z_PK = ?").arg(columns(schema, root), StoreSchema::tableName(root));
+    QStringList keys(count, QStringLiteral("?"));
+    return QStringLiteral("SELECT %1 FROM %2 t WHERE t.Z_PK IN (%3)")
+        .arg(columns(schema, root), StoreSchema::tableName(root), keys.join(','));
 }
 
 } // namespace store

@@ -16,8 +16,8 @@ public:
     // The request's rows; with window, also its order (ties by row) and its limit and offset.
     static QString select(const StoreSchema &schema, const FetchRequest &request, bool window, QVariantList &bindings);
     static QString count(const StoreSchema &schema, const FetchRequest &request, QVariantList &bindings);
-    // One row by its key (the only binding).
-    static QString selectRow(const StoreSchema &schema, const EntityDescription *root);
+    // The rows of up to count keys (the bindings; a key may repeat).
+    static QString selectRows(const StoreSchema &schema, const EntityDescription *root, int count);
 
 private:
     static QString columns(const StoreSchema &schema, const EntityDescription *root);

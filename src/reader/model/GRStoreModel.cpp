@@ -66,6 +66,8 @@ std::shared_ptr<store::ManagedObjectModel> GRStoreModel::build()
     tag.addRelationship({"parents", "Tag", true, "children"});
     tag.addRelationship({"account", "Account", false, "tags"});
     tag.setFactory([] { return new GRTag; });
+    // The lists walk every tag of the account, and a downloaded tag is let go as a fault.
+    tag.setFaultsFireTogether(true);
 
     store::EntityDescription &feed = model->addEntity("Feed", "Tag");
     feed.addAttribute({"link", AttributeType::String});

@@ -223,6 +223,45 @@ TEST_F(ObjectGraphTest, OneObjectPerRowAndValuesLoadOnlyWhenUsed)
     EXPECT_EQ(stored->value("id").toString(), "news");
 }
 
+TEST_F(ObjectGraphTest, FaultsThatFireTogetherFillEveryUnloadedObjectWithItsOwnRow)
+{
+    QList<ObjectId> ids;
+    for (int i = 0; i < 230; ++i) { // more than one batch of keys
+        ManagedObject *made = folder(QString::number(i), i % 2 ? "Feed" : "Folder");
+        made->setValue("title", QStringLiteral("Folder %1").arg(i));
+        if (i % 2)
+            made->setValue("link", QStringLiteral("http://feed%1.example/").arg(i));
+        ids.append(made->objectId());
+    }
+    const ObjectId entryId = entry("e")->objectId();
+    ASSERT_TRUE(context->save());
+
+    auto reader = freshContext();
+    ManagedObject *changed = reader->existingObjectWithId(ids.at(7));
+    changed->setValue("title", "Unsaved");
+    QList<ManagedObject *> faults;
+    for (const ObjectId &id : ids)
+        faults.append(reader->objectWithId(id));
+    ManagedObject *entryFault = reader->objectWithId(entryId);
+    context->deleteObject(context->objectWithId(ids.at(100)));
+    ASSERT_TRUE(context->save()); // not merged into the reader: its fault stays registered
+
+    EXPECT_EQ(faults.at(5)->value("title").toString(), "Folder 5");
+    for (int i = 0; i < faults.size(); ++i) {
+        if (i == 7 || i == 100)
+            continue;
+        ASSERT_FALSE(faults.at(i)->isFault()) << i;
+        EXPECT_EQ(faults.at(i)->value("title").toString(), QStringLiteral("Folder %1").arg(i));
+        if (i % 2) {
+            EXPECT_EQ(faults.at(i)->value("link").toString(), QStringLiteral("http://feed%1.example/").arg(i));
+        }
+    }
+    EXPECT_EQ(changed->value("title").toString(), "Unsaved");
+    EXPECT_TRUE(faults.at(100)->isFault()) << "a row gone meanwhile leaves its object alone";
+    EXPECT_TRUE(faults.at(100)->value("title").isNull());
+    EXPECT_TRUE(entryFault->isFault()) << "other entities' faults fire one by one";
+}
+
 TEST_F(ObjectGraphTest, RefreshingWithoutMergeDropsUnsavedChangesAndWithMergeKeepsThem)
 {
     folder("news")->setValue("title", "News");

@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
-// A small model shaped like the reader's: folders and feeds in one table, entries held by many
-// folders, each entry's body deleted with it.
+// A small model shaped like the reader's: folders and feeds in one table (their faults fire
+// together), entries held by many folders, each entry's body deleted with it.
 inline std::shared_ptr<store::ManagedObjectModel> makeTestModel(int version = 1)
 {
     using namespace store;
@@ -24,6 +24,7 @@ inline std::shared_ptr<store::ManagedObjectModel> makeTestModel(int version = 1)
     folder.addRelationship({"spare", "Entry", true, "source"});
     folder.addRelationship({"children", "Folder", true, "parents"});
     folder.addRelationship({"parents", "Folder", true, "children"});
+    folder.setFaultsFireTogether(true);
     EntityDescription &feed = model->addEntity("Feed", "Folder");
     feed.addAttribute({"link", AttributeType::String});
     feed.addAttribute({"icon", AttributeType::Transformable, "testIcon"});
