@@ -15,6 +15,9 @@
 #include "reader/model/GRTagOrdering.h"
 #include "reader/model/ToManyMutation.h"
 
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <algorithm>
 
 namespace {
@@ -81,16 +84,25 @@ QString stateIconName(const QString &id)
 }
 
 // The bundle's picture of that name: a bitmap, or the vector picture in images/ (rendered by
-// the image plugins, so the reader needs no drawing library).
+// the image plugins, so the reader needs no drawing library). Read once: the list asks for
+// every row's icon whenever it reloads.
 QImage bundleImage(const QString &name)
 {
     if (name.isEmpty())
         return {};
+    static QMutex lock;
+    static QHash<QString, QImage> read;
     const foundation::Bundle &bundle = foundation::Bundle::mainBundle();
+    const QString key = bundle.bundlePath() + QLatin1Char('/') + name;
+    QMutexLocker locker(&lock);
+    if (const auto found = read.constFind(key); found != read.cend())
+        return *found;
     QString path = bundle.pathForResource(name, "png");
     if (path.isEmpty())
         path = bundle.pathForResource(name, "svg", "images");
-    return path.isEmpty() ? QImage() : QImage(path);
+    const QImage image = path.isEmpty() ? QImage() : QImage(path);
+    read.insert(key, image);
+    return image;
 }
 
 } // namespace
