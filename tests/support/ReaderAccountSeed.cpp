@@ -38,9 +38,9 @@ QString ReaderAccountSeed::personStream(int person)
     return QStringLiteral("user/0900000000000000000%1/state/com.google/broadcast").arg(person);
 }
 
-QString ReaderAccountSeed::feedId(int feed)
+QString ReaderAccountSeed::feedId(const QString &siteBaseUrl, int feed)
 {
-    return QStringLiteral("feed/http://feeds%1.example.com/rss").arg(feed);
+    return QStringLiteral("feed/%1/site/feed%2/rss").arg(siteBaseUrl).arg(feed);
 }
 
 void ReaderAccountSeed::addFolders()
@@ -186,7 +186,7 @@ void ReaderAccountSeed::moveFeed(int n, const QStringList &folders)
 
 void ReaderAccountSeed::unsubscribe(int n)
 {
-    m_feeds.removeIf([n](const Feed &feed) { return feed.id == feedId(n); });
+    m_feeds.removeIf([id = feedId(n)](const Feed &feed) { return feed.id == id; });
     m_reader.removeSubscription(feedId(n));
     publishUnreadCounts();
 }

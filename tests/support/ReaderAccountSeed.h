@@ -35,7 +35,9 @@ public:
 
     explicit ReaderAccountSeed(testsupport::FakeGoogleReader &reader);
 
-    static QString feedId(int feed);
+    // A feed's address is on the site, which serves its icon; the site's base is the service's.
+    QString feedId(int feed) const { return feedId(m_site.baseUrl(), feed); }
+    static QString feedId(const QString &siteBaseUrl, int feed);
     // The shared-items stream of a person; person 1 has no display name.
     static QString personStream(int person);
     // The id of the item at that place of a feed's stream (0 is the newest).

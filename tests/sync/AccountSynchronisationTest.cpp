@@ -201,16 +201,16 @@ TEST_F(AccountSynchronisationTest, ALaterRefreshFollowsWhatChangedOnTheServiceAn
     ASSERT_TRUE(driver.refresh()) << driver.failures().join(", ").toStdString();
 
     expectListsMatch(seed);
-    EXPECT_EQ(tag(ReaderAccountSeed::feedId(12)), nullptr);
+    EXPECT_EQ(tag(seed.feedId(12)), nullptr);
     QStringList requested;
     for (const auto &request : streamRequests())
         requested.append(request.first);
-    for (const QString &changed : {ReaderAccountSeed::feedId(20), reader->labelId("Sports"), reader->stateId("reading-list")})
+    for (const QString &changed : {seed.feedId(20), reader->labelId("Sports"), reader->stateId("reading-list")})
         EXPECT_TRUE(requested.contains(changed)) << changed.toStdString();
-    EXPECT_FALSE(requested.contains(ReaderAccountSeed::feedId(21))) << "nothing changed there";
+    EXPECT_FALSE(requested.contains(seed.feedId(21))) << "nothing changed there";
     expectItemsMatch(seed);
     for (const QString &id : newItems)
-        EXPECT_NE(tag(ReaderAccountSeed::feedId(20))->getItemById(id), nullptr);
+        EXPECT_NE(tag(seed.feedId(20))->getItemById(id), nullptr);
 }
 
 } // namespace

@@ -44,7 +44,8 @@ TEST(OfflineEditsChild, EditsOfflineThenIsKilled)
         GTEST_SKIP() << "run by OfflineEditsCrashTest";
     for (qsizetype i = 0; i < Folders.size(); ++i)
         qputenv(Folders.at(i).toUtf8(), parentFolders.at(i).toUtf8());
-    Endpoints::sharedInstance().setBaseURL(Endpoints::Reader, qEnvironmentVariable(ServiceVariable));
+    const QString service = qEnvironmentVariable(ServiceVariable);
+    Endpoints::sharedInstance().setBaseURL(Endpoints::Reader, service);
     testsupport::ManualClock clock; // each edit a second after the one before
 
     GRConfiguration *configuration = GRConfiguration::sharedInstance();
@@ -53,7 +54,7 @@ TEST(OfflineEditsChild, EditsOfflineThenIsKilled)
     configuration->setCurrentAccountEmail(Email);
     GRAccount *account = GRAccount::reloadCurrentAccount();
     ASSERT_NE(account, nullptr);
-    GRTag *itemFeed = account->getTagById(ReaderAccountSeed::feedId(ItemFeed));
+    GRTag *itemFeed = account->getTagById(ReaderAccountSeed::feedId(service, ItemFeed));
     ASSERT_NE(itemFeed, nullptr);
     GRItem *readItem = itemFeed->getItemById(ReaderAccountSeed::itemId(ItemFeed, 1));
     GRItem *starredItem = itemFeed->getItemById(ReaderAccountSeed::itemId(ItemFeed, 2));
@@ -65,9 +66,9 @@ TEST(OfflineEditsChild, EditsOfflineThenIsKilled)
         [&] { account->markItemAsRead(readItem, itemFeed); },
         [&] { account->markItemAsStarred(starredItem); },
         [&] { account->markItemAsKeepUnread(keptItem, itemFeed); },
-        [&] { account->retitleFeed(account->getTagById(ReaderAccountSeed::feedId(RetitledFeed)), "Renamed offline"); },
-        [&] { account->addFeedToNewFolder(account->getTagById(ReaderAccountSeed::feedId(FeedToNewFolder)), NewFolder); },
-        [&] { account->markAllAsRead(account->getTagById(ReaderAccountSeed::feedId(FeedMarkedRead))); },
+        [&] { account->retitleFeed(account->getTagById(ReaderAccountSeed::feedId(service, RetitledFeed)), "Renamed offline"); },
+        [&] { account->addFeedToNewFolder(account->getTagById(ReaderAccountSeed::feedId(service, FeedToNewFolder)), NewFolder); },
+        [&] { account->markAllAsRead(account->getTagById(ReaderAccountSeed::feedId(service, FeedMarkedRead))); },
         [&] { account->removeFolder(account->getTagById(QStringLiteral("user/%1/label/%2").arg(account->userid(), RemovedFolder))); },
     };
     for (const auto &edit : edits) {
@@ -125,16 +126,16 @@ TEST_F(OfflineEditsCrashTest, EditsMadeOfflineSurviveAKillAndAreSentInPriorityOr
 
     // The local changes came back with the edits.
     openAccount();
-    GRTag *itemFeed = tag(ReaderAccountSeed::feedId(ItemFeed));
+    GRTag *itemFeed = tag(seed.feedId(ItemFeed));
     ASSERT_NE(itemFeed, nullptr);
     EXPECT_TRUE(itemFeed->getItemById(ReaderAccountSeed::itemId(ItemFeed, 1))->read());
     EXPECT_TRUE(itemFeed->getItemById(ReaderAccountSeed::itemId(ItemFeed, 2))->starred());
     EXPECT_TRUE(itemFeed->getItemById(ReaderAccountSeed::itemId(ItemFeed, 0))->keptUnread());
-    EXPECT_EQ(tag(ReaderAccountSeed::feedId(RetitledFeed))->title(), "Renamed offline");
+    EXPECT_EQ(tag(seed.feedId(RetitledFeed))->title(), "Renamed offline");
     GRTag *newFolder = tag(reader->labelId(NewFolder));
     ASSERT_NE(newFolder, nullptr);
-    EXPECT_EQ(ids(newFolder->children()), QStringList{ReaderAccountSeed::feedId(FeedToNewFolder)});
-    EXPECT_EQ(tag(ReaderAccountSeed::feedId(FeedMarkedRead))->unreadCount(), 0);
+    EXPECT_EQ(ids(newFolder->children()), QStringList{seed.feedId(FeedToNewFolder)});
+    EXPECT_EQ(tag(seed.feedId(FeedMarkedRead))->unreadCount(), 0);
     EXPECT_EQ(tag(reader->labelId(RemovedFolder)), nullptr);
     EXPECT_TRUE(itemFeed->getItemById(ReaderAccountSeed::itemId(ItemFeed, 2))->liked());
     EXPECT_EQ(storedEdits(), 9) << "eight edits, one of them with a call that goes first";
@@ -153,10 +154,10 @@ TEST_F(OfflineEditsCrashTest, EditsMadeOfflineSurviveAKillAndAreSentInPriorityOr
 
     const QString item = ReaderAccountSeed::itemId(ItemFeed, 0);
     const QStringList expected = {
-        "subscription/edit s=" + ReaderAccountSeed::feedId(RetitledFeed) + " t=Renamed offline",
-        "subscription/edit s=" + ReaderAccountSeed::feedId(FeedToNewFolder) + " a=" + reader->labelId(NewFolder),
+        "subscription/edit s=" + seed.feedId(RetitledFeed) + " t=Renamed offline",
+        "subscription/edit s=" + seed.feedId(FeedToNewFolder) + " a=" + reader->labelId(NewFolder),
         "disable-tag s=" + reader->labelId(RemovedFolder),
-        "mark-all-as-read s=" + ReaderAccountSeed::feedId(FeedMarkedRead),
+        "mark-all-as-read s=" + seed.feedId(FeedMarkedRead),
         "edit-tag i=" + ReaderAccountSeed::itemId(ItemFeed, 1) + " a=user/-/state/com.google/read",
         "edit-tag i=" + item + " r=user/-/state/com.google/read",
         "edit-tag i=" + ReaderAccountSeed::itemId(ItemFeed, 2) + " a=user/-/state/com.google/starred",

@@ -94,7 +94,7 @@ TEST_F(GRTaglistPrefetchTest, TheItemsOfEveryLaterSyncAreOfferedAfterTheWalksHav
     GRConfiguration *configuration = GRConfiguration::sharedInstance();
     configuration->setDownloadImages(2);
     configuration->setDownloadFullPost(2);
-    tag(ReaderAccountSeed::feedId(3))->setAutoDownloadContent(true);
+    tag(seed->feedId(3))->setAutoDownloadContent(true);
     prefetch().setAvailableLoadImages(true);
     prefetch().setAvailableLoadFulltext(true);
     // Everything there is gets done.
@@ -157,7 +157,7 @@ TEST_F(GRTaglistPrefetchTest, FinishedItemsAreMarkedAndLetGoInBatchesButNotTheOn
 
 TEST_F(GRTaglistPrefetchTest, TheFullTextWalkTakesOnlyMarkedTagsAndStopsWhenNoneIsMarked)
 {
-    GRTag *marked = tag(ReaderAccountSeed::feedId(3));
+    GRTag *marked = tag(seed->feedId(3));
     ASSERT_NE(marked, nullptr);
     ASSERT_GE(marked->items().size(), 3);
     QList<GRItem *> summaryOnly;

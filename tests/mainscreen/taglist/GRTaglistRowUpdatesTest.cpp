@@ -34,7 +34,7 @@ protected:
     }
 
     GRTag *folder(const QString &name) const { return tag(reader->labelId(name)); }
-    GRTag *feed(int n) const { return tag(ReaderAccountSeed::feedId(n)); }
+    GRTag *feed(int n) const { return tag(seed->feedId(n)); }
     static QString title(int n) { return QStringLiteral("Feed %1 & co").arg(n); }
 
     GRGroup *subscriptions() const { return list->subscriptionsGroup(); }

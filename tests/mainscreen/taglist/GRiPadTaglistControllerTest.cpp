@@ -86,14 +86,14 @@ TEST_F(GRiPadTaglistControllerTest, AFirstSyncListsByNameAndKeepsThatOrderFromTh
     EXPECT_EQ(text(sectionTitles(2)), text(topLevel));
 
     // A separator marks where the folders end and the top-level feeds begin.
-    const int firstFeed = rowOf(tag(ReaderAccountSeed::feedId(0)));
+    const int firstFeed = rowOf(tag(seed->feedId(0)));
     for (int row : {firstFeed - 1, firstFeed, firstFeed + 1})
         EXPECT_EQ(cellAt(2, row)->needShowSeparate(), row == firstFeed) << row;
 }
 
 TEST_F(GRiPadTaglistControllerTest, TheHeaderButtonsShowOneGroupAtATimeAndEditOnlySubscriptions)
 {
-    tapRow(rowOf(tag(ReaderAccountSeed::feedId(1))));
+    tapRow(rowOf(tag(seed->feedId(1))));
     ASSERT_NE(itemList(), nullptr);
     tapButton(header()->editButton());
     ASSERT_TRUE(list->tableView()->isEditing());
@@ -166,7 +166,7 @@ TEST_F(GRiPadTaglistControllerTest, TheHeaderShadowFadesInWhenTheListScrollsAndO
 
 TEST_F(GRiPadTaglistControllerTest, ATappedRowOpensItsItemsExceptTheRecommendedSources)
 {
-    GRTag *feed = tag(ReaderAccountSeed::feedId(2));
+    GRTag *feed = tag(seed->feedId(2));
     tapRow(rowOf(feed));
     ASSERT_NE(itemList(), nullptr);
     EXPECT_EQ(itemList()->anTag(), feed);
@@ -193,7 +193,7 @@ TEST_F(GRiPadTaglistControllerTest, ARestoreSelectsTheSavedTagAndOpensItsItemsOr
     settle();
     const QVariantMap listOffset{{"offsetX", 0.0}, {"offsetY", 90.0}};
     const QVariantMap readerRecord{{"id", ReaderAccountSeed::itemId(2, 0)}, {"offsetY", 12.0}};
-    GRTag *feed = tag(ReaderAccountSeed::feedId(3));
+    GRTag *feed = tag(seed->feedId(3));
 
     // The item list was on top when the position was saved.
     list->restorePostionWithIndexPathes({listOffset, QVariantMap{{"id", feed->id()}, {"offsetY", 300.0}}, readerRecord});

@@ -28,9 +28,10 @@ protected:
         TaglistScreenTest::SetUp();
         seed = std::make_unique<ReaderAccountSeed>(*reader);
         ASSERT_TRUE(run());
-        // Each feed knows its site, as the first refresh of its own list leaves it.
-        for (const ReaderAccountSeed::Feed &each : seed->feeds())
-            feed(each.id)->setLink(seed->site().siteUrl(QStringLiteral("feed%1").arg(each.number)));
+        // The sync has asked for the icons of the first screen already; each test asks again.
+        GRImagesLoader::sharedInstance()->stopLoad();
+        for (GRTag *each : account->subscriptions())
+            each->setIcon({});
         reader->server().clearRequests();
     }
 
@@ -116,7 +117,7 @@ QSet<QString> painters(const testsupport::TestTheme &theme, const QList<QColor> 
 
 TEST_F(TaglistRowIconsTest, RowsDrawTheFetchedFeedIconsAndPhotosInBothThemes)
 {
-    GRTag *topLevelFeed = feed(ReaderAccountSeed::feedId(0));
+    GRTag *topLevelFeed = feed(seed->feedId(0));
     for (const int style : {GRThemeManager::DefaultStyle, GRThemeManager::BlackStyle}) {
         SCOPED_TRACE(style);
         const testsupport::TestTheme theme(style);

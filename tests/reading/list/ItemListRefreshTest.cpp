@@ -24,7 +24,7 @@ class ItemListRefreshTest : public ItemListScreenTest {
 protected:
     int streamRequests() const
     {
-        return reader->requestCount(StreamPath + QUrl::toPercentEncoding(ReaderAccountSeed::feedId(7)));
+        return reader->requestCount(StreamPath + QUrl::toPercentEncoding(seed->feedId(7)));
     }
 };
 

@@ -118,7 +118,7 @@ GRTag *ItemListScreenTest::tag(const QString &id) const
 
 GRTag *ItemListScreenTest::feed(int n) const
 {
-    return tag(ReaderAccountSeed::feedId(n));
+    return tag(seed->feedId(n));
 }
 
 GRiPadItemListViewController *ItemListScreenTest::itemList() const
