@@ -52,6 +52,8 @@ int codeFor(QNetworkReply::NetworkError error)
         return UrlConnection::SecureConnectionFailed;
     case QNetworkReply::TooManyRedirectsError:
         return UrlConnection::TooManyRedirects;
+    case QNetworkReply::UnknownContentError: // without an HTTP error status: a body that did not decode
+        return UrlConnection::CannotDecodeContentData;
     default:
         return UrlConnection::UnknownError;
     }
@@ -78,6 +80,8 @@ QString descriptionFor(int code)
         return QStringLiteral("Too many redirects.");
     case UrlConnection::SecureConnectionFailed:
         return QStringLiteral("A secure connection to the server could not be made.");
+    case UrlConnection::CannotDecodeContentData:
+        return QStringLiteral("The data could not be decoded.");
     default:
         return QStringLiteral("The request failed.");
     }
@@ -282,12 +286,15 @@ void UrlConnection::onData(const QByteArray &data)
         m_transfer->sliceTaken();
 }
 
-void UrlConnection::onFinished(int networkError, bool hasStatus)
+void UrlConnection::onFinished(int networkError, int httpStatus)
 {
     const auto error = QNetworkReply::NetworkError(networkError);
-    // Qt reports an HTTP 400 reply as an invalid protocol operation: it is still an answer.
-    const bool answeredBadRequest = error == QNetworkReply::ProtocolInvalidOperationError && hasStatus;
-    if (error != QNetworkReply::NoError && !isHttpStatusError(error) && !answeredBadRequest) {
+    // Qt reports an HTTP error status as an error (a 400 as an invalid protocol operation): it is
+    // still an answer. The same errors without such a status are faults of the body itself, such as
+    // one that could not be decompressed, and fail the exchange.
+    const bool answered = httpStatus >= 400
+        && (isHttpStatusError(error) || error == QNetworkReply::ProtocolInvalidOperationError);
+    if (error != QNetworkReply::NoError && !answered) {
         fail(errorWithCode(offlineOr(codeFor(error))));
         return;
     }

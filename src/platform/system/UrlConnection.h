@@ -25,6 +25,7 @@ public:
         TooManyRedirects = -1007,
         NetworkConnectionLost = -1005,
         SecureConnectionFailed = -1200,
+        CannotDecodeContentData = -1016,
     };
     static foundation::Error errorWithCode(int code);
 
@@ -51,7 +52,7 @@ private:
     void connectReport(void (UrlTransfer::*report)(Args...), void (UrlConnection::*handler)(Args...));
     void onResponse(const UrlResponse &response);
     void onData(const QByteArray &data);
-    void onFinished(int networkError, bool hasStatus);
+    void onFinished(int networkError, int httpStatus);
     void restartIdleTimer();
     void onTimeout();
     // Returns true when the transfer was replaced by the request of a followed redirect.

@@ -106,7 +106,7 @@ void UrlTransfer::sendEndWhenDrained()
     QNetworkReply::NetworkError error = m_reply->error();
     if (error == QNetworkReply::NoError && endedShort())
         error = QNetworkReply::RemoteHostClosedError;
-    const bool status = hasStatus();
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     m_reply->disconnect(this);
     m_reply->deleteLater();
     m_reply = nullptr;

@@ -37,8 +37,8 @@ signals:
     void dataReceived(const QByteArray &data);
     // Bytes of the request body went out.
     void uploadProgressed();
-    // The reply ended; `hasStatus` tells whether an HTTP status line arrived.
-    void finished(int networkError, bool hasStatus);
+    // The reply ended; `httpStatus` is 0 when no HTTP status line arrived.
+    void finished(int networkError, int httpStatus);
 
 private:
     void start();

@@ -152,3 +152,31 @@ TEST(UrlConnectionTest, AReplyWhoseConnectionClosesRightAfterItsHeadersIsAFailur
         EXPECT_EQ(delegate.failure.code(), sys::UrlConnection::NetworkConnectionLost) << "attempt " << attempt;
     }
 }
+
+TEST(UrlConnectionTest, ACompressedBodyArrivesDecodedAndOneTheEngineGivesUpOnIsAFailure)
+{
+    // Text that compresses a thousandfold: past some megabytes the engine stops decompressing it.
+    const QByteArray line = "<p>The harbour wall was finished before the winter storms.</p>\n";
+    const QByteArray small = line.repeated(1000);
+    const QByteArray huge = line.repeated(15 * 1024 * 1024 / int(line.size()));
+    const auto deflated = [](const QByteArray &body) { return qCompress(body, 9).mid(4); }; // a zlib stream
+    FakeHttpServer server;
+    server.route("GET", "/small", FakeReply::text(deflated(small), kBinary).withHeader("Content-Encoding", "deflate"));
+    server.route("GET", "/huge", FakeReply::text(deflated(huge), kBinary).withHeader("Content-Encoding", "deflate"));
+
+    RecordingConnectionDelegate whole;
+    sys::UrlConnection smallConnection(sys::UrlRequest(QUrl(server.url("/small"))), &whole);
+    smallConnection.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return whole.ends > 0; }, 10000));
+    EXPECT_EQ(whole.failure.code(), 0);
+    EXPECT_EQ(whole.body(), small);
+
+    RecordingConnectionDelegate refused;
+    sys::UrlConnection hugeConnection(sys::UrlRequest(QUrl(server.url("/huge"))), &refused);
+    hugeConnection.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.ends > 0; }, 10000));
+    settle();
+    EXPECT_EQ(refused.ends, 1);
+    EXPECT_EQ(refused.failure.code(), sys::UrlConnection::CannotDecodeContentData);
+    EXPECT_LT(refused.body().size(), huge.size());
+}

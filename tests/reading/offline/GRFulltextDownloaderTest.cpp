@@ -142,12 +142,17 @@ TEST_F(GRFulltextDownloaderTest, PagesThatCannotBeHadEndWithTheFailurePageStored
     server.route("GET", "/busy", FakeReply::text("busy", "text/html").withStatus(503));
     server.route("GET", "/dropped", FakeReply::text(articlePage("Cut", Paragraph).toUtf8(), "text/html").dropped());
     server.route("GET", "/empty", FakeReply::text("<html><body></body></html>", "text/html"));
+    // A page that inflates a thousandfold: the engine gives up on it part way.
+    const QByteArray inflating = articlePage("Long", Paragraph.repeated(200000 / int(Paragraph.size()))).toUtf8().repeated(80);
+    server.route("GET", "/inflating", FakeReply::text(qCompress(inflating, 9).mid(4), "application/octet-stream")
+                                          .withHeader("Content-Encoding", "deflate"));
     const Case cases[] = {
         {"an error reply", server.url("/missing"), GRFulltextFailurePage::pageNotLoaded()},
         {"a busy server", server.url("/busy"), GRFulltextFailurePage::pageNotLoaded()},
         {"a dropped connection", server.url("/dropped"), GRFulltextFailurePage::pageNotLoaded()},
         {"a host that does not resolve", QStringLiteral("http://dead-host.invalid/story"), GRFulltextFailurePage::pageNotLoaded()},
         {"a refused connection", QStringLiteral("http://127.0.0.1:1/story"), GRFulltextFailurePage::pageNotLoaded()},
+        {"a page that cannot be decompressed", server.url("/inflating"), GRFulltextFailurePage::pageNotLoaded()},
         {"a page without an article", server.url("/empty"), GRFulltextFailurePage::nothingFound()},
     };
     for (const Case &c : cases) {
