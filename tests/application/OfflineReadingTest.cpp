@@ -230,7 +230,6 @@ TEST_F(OfflineReadingTest, EverySyncsPicturesFullTextsAndIconsAreStoredWithoutOp
     expectArticleStored(endless);
 
     // The people followed get their photos once their rows are on screen.
-    GRAccount::currentAccount()->statePeopleYouFollow()->setIsExpand(true);
     tagList().sharingButtonSelected();
     EXPECT_TRUE(waitForIcon(person));
 }

@@ -166,11 +166,11 @@ void GRiPadTaglistController::configPeopleYouFollow()
     sharingGroup()->removeAllElements();
     if (!m_account)
         return;
+    // The people are listed whatever the node's own flag: nothing on screen opens that node.
     QList<GRTag *> rows;
     if (GRTag *people = m_account->statePeopleYouFollow()) {
         rows.append(people);
-        if (people->isExpand())
-            rows.append(GRTaglistArrangement(m_account).arrangedFriends());
+        rows.append(GRTaglistArrangement(m_account).arrangedFriends());
     }
     sharingGroup()->insertRows(rows);
 }

@@ -242,21 +242,24 @@ TEST_F(GRTaglistRowUpdatesTest, ChangesTheListMakesItselfAreNotHandledTwice)
     expectTableFollowsGroup("ignored");
 }
 
-TEST_F(GRTaglistRowUpdatesTest, OpeningThePeopleYouFollowNodeListsThePeopleInTheirSection)
+TEST_F(GRTaglistRowUpdatesTest, ThePeopleYouFollowAreListedAndTheirNodeClosesAndOpensThem)
 {
     list->sharingButtonSelected();
     GRTag *people = account->statePeopleYouFollow();
     people->setIsExpand(false);
     list->configPeopleYouFollow();
     list->reloadTable();
-    ASSERT_EQ(list->tableView()->numberOfRowsInSection(1), 1);
+    const int everyone = 1 + int(seed->followedPeople().size());
+    ASSERT_EQ(list->tableView()->numberOfRowsInSection(1), everyone) << "listed without opening the node";
 
     people->setIsExpand(true);
-    EXPECT_EQ(list->tableView()->numberOfRowsInSection(1), 1 + seed->followedPeople().size());
-    expectTableFollowsGroup("people shown");
+    EXPECT_EQ(list->tableView()->numberOfRowsInSection(1), everyone) << "nobody twice";
     people->setIsExpand(false);
     EXPECT_EQ(list->tableView()->numberOfRowsInSection(1), 1);
     expectTableFollowsGroup("people hidden");
+    people->setIsExpand(true);
+    EXPECT_EQ(list->tableView()->numberOfRowsInSection(1), everyone);
+    expectTableFollowsGroup("people shown");
 }
 
 TEST_F(GRTaglistRowUpdatesTest, ShowingUpdatedOnlyKeepsAReadFeedUntilTheUserMovesOn)

@@ -6,6 +6,7 @@
 #include "core/GRConfiguration.h"
 #include "mainscreen/split/GRSlideSplitViewController.h"
 #include "mainscreen/taglist/GRGroup.h"
+#include "mainscreen/taglist/GRTaglistArrangement.h"
 #include "mainscreen/taglist/GRiPadTagTableViewCell.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/views/ImageView.h"
@@ -106,6 +107,11 @@ TEST_F(GRiPadTaglistControllerTest, TheHeaderButtonsShowOneGroupAtATimeAndEditOn
         if (state)
             home.append(state->title());
     }
+    // The node, then the people followed in their order.
+    QStringList people{account->statePeopleYouFollow()->title()};
+    for (const GRTag *person : GRTaglistArrangement(account).arrangedFriends())
+        people.append(person->title());
+    ASSERT_EQ(people.size(), 1 + seed->followedPeople().size());
     struct Case {
         const char *what;
         ui::Button *button;
@@ -114,8 +120,7 @@ TEST_F(GRiPadTaglistControllerTest, TheHeaderButtonsShowOneGroupAtATimeAndEditOn
     };
     const QList<Case> cases = {
         {"Home", header()->statesButton(), GRGroup::Home, home},
-        {"People you follow", header()->sharingButton(), GRGroup::PeopleYouFollow,
-         {account->statePeopleYouFollow()->title()}},
+        {"People you follow", header()->sharingButton(), GRGroup::PeopleYouFollow, people},
         {"Subscriptions", header()->tagsButton(), GRGroup::Subscriptions, sectionTitles(2)},
     };
     for (const Case &c : cases) {

@@ -133,7 +133,6 @@ TEST_F(TaglistRowIconsTest, RowsDrawTheFetchedFeedIconsAndPhotosInBothThemes)
         EXPECT_GT(std::count_if(fetched.begin(), fetched.end(), isOrange), 16 * 16 / 2) << "the feed's own icon";
 
         // People: the photo in a 20-point box, 3 points in, over the outline.
-        account->statePeopleYouFollow()->setIsExpand(true);
         list->sharingButtonSelected();
         QSet<GRTag *> people;
         for (const QString &stream : seed->followedPeople())
