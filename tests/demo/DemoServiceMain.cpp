@@ -3,7 +3,9 @@
 // the same (temporary) home: the account entry is configured with pictures and full text always
 // downloaded, its store marked valid, and the Google web pages and the feed finder pointed at this
 // server, so the application starts straight into a sync and its feed search finds the account's
-// feeds by their titles. Sina Weibo is stood in for by a server of its own. QUILLFEED_DEMO_THEME=black starts it in the dark theme.
+// feeds by their titles. Sina Weibo is stood in for by a server of its own. The store already knows
+// the feeds, each with its full posts downloaded, as a user who pressed "Turn all on" in an earlier
+// session left them. QUILLFEED_DEMO_THEME=black starts it in the dark theme.
 // Prints the service's base URL on the first line of its output, then serves until it is stopped
 // or its standard input ends (the script that started it has gone).
 #include "appearance/theme/GRThemeManager.h"
@@ -13,6 +15,7 @@
 #include "core/GRConfiguration.h"
 #include "reader/GRAccount.h"
 #include "reader/model/GRCoreData.h"
+#include "reader/model/GRFeed.h"
 #include "sharing/common/GRShareEndpoints.h"
 #include "sharing/weibo/GRSinaWeiBo.h"
 #include "support/FakeGoogleReader.h"
@@ -110,7 +113,23 @@ void quitAtEndOfInput(QCoreApplication &app)
     });
 }
 
-bool signIn(const QString &email, const QString &password)
+// The feeds as the subscription list would have made them, with their full posts downloaded in
+// the background: only feeds that ask for it get their article pages.
+void downloadFullPostsOfEveryFeed(GRAccount &account, const ReaderAccountSeed &seed)
+{
+    for (const ReaderAccountSeed::Feed &each : seed.feeds()) {
+        GRFeed *feed = GRFeed::createNewFeedInManagedObjectContext(account.context());
+        feed->setType(GRTag::SubscriptionType);
+        feed->setId(each.id);
+        feed->setTitle(each.title);
+        feed->setSortid(account.sortidForTag(feed));
+        feed->setLink(each.id);
+        feed->setAutoDownloadContent(true);
+        account.addTagsObject(feed);
+    }
+}
+
+bool signIn(const QString &email, const QString &password, const ReaderAccountSeed &seed)
 {
     GRConfiguration *configuration = GRConfiguration::sharedInstance();
     if (!configuration->containsAccountByEmail(email))
@@ -125,6 +144,7 @@ bool signIn(const QString &email, const QString &password)
     if (!account)
         return false;
     account->setIsValid(true);
+    downloadFullPostsOfEveryFeed(*account, seed);
     GRCoreData::safeSave(account->context());
     GRCoreData::closeDataBase();
     return true;
@@ -151,7 +171,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "quillfeed-demo-service: the demo's endpoints cannot be written\n");
         return 1;
     }
-    if (!signIn(testsupport::FakeGoogleReader::DefaultEmail, testsupport::FakeGoogleReader::DefaultPassword)) {
+    if (!signIn(testsupport::FakeGoogleReader::DefaultEmail, testsupport::FakeGoogleReader::DefaultPassword, seed)) {
         std::fprintf(stderr, "quillfeed-demo-service: the demo account's store cannot be opened\n");
         return 1;
     }
