@@ -1,5 +1,6 @@
 #include "application/GRApplicationMain.h"
 
+#include "application/GRQuitKey.h"
 #include "application/GRRunningCopy.h"
 #include "application/GRiPadAppDelegate.h"
 #include "mainscreen/GRErrorAlertScreenPresenter.h"
@@ -9,7 +10,6 @@
 #include "reader/GRErrorManager.h"
 
 #include <QApplication>
-#include <QShortcut>
 #include <cstdio>
 
 int GRApplicationMain::run()
@@ -37,11 +37,9 @@ int GRApplicationMain::run()
         window.raise();
         window.activateWindow();
     });
-    // Quitting as a desktop program does; the quit ends through the application's terminate path.
-    // Ctrl+Q by name: the platform's standard quit key is empty under some keyboard schemes.
-    auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), &window);
-    quit->setContext(Qt::ApplicationShortcut);
-    QObject::connect(quit, &QShortcut::activated, &window, &QCoreApplication::quit, Qt::QueuedConnection);
+    // Quitting as a desktop program does. Ctrl+Q by name: the platform's standard quit key is
+    // empty under some keyboard schemes.
+    GRQuitKey quitKey;
     sys::Application &application = sys::Application::sharedApplication();
     application.setDelegate(&appDelegate);
     application.finishLaunching();

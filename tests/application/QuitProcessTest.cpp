@@ -8,6 +8,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/store/Context.h"
 #include "platform/system/Application.h"
+#include "platform/ui/controllers/AlertView.h"
 #include "platform/ui/views/Window.h"
 #include "reader/GRAccount.h"
 #include "reader/edits/GROperation.h"
@@ -88,6 +89,24 @@ TEST(QuitChild, CtrlQ)
     });
 }
 
+TEST(QuitChild, CtrlQOverAnAlert)
+{
+    if (!ChildTestProcess::enterParentFolders())
+        GTEST_SKIP() << "run by QuitProcessTest";
+    quitLikeADesktopUser([](ui::Window *) {
+        // An alert holds the window: the key goes to the alert.
+        auto *alert = new ui::AlertView(QStringLiteral("An alert"), QString(), nullptr, QStringLiteral("OK"), {});
+        alert->show();
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box)
+            std::_Exit(7);
+        box->activateWindow();
+        if (!QTest::qWaitForWindowActive(box))
+            std::_Exit(6);
+        QTest::keyClick(box, Qt::Key_Q, Qt::ControlModifier);
+    });
+}
+
 TEST(QuitChild, ClosingTheWindow)
 {
     if (!ChildTestProcess::enterParentFolders())
@@ -102,7 +121,7 @@ TEST_F(QuitProcessTest, CtrlQAndClosingTheWindowEndThroughTheTerminatePathWithSt
     configureAccount();
     GRConfiguration::sharedInstance()->synchronize();
     GRCoreData::closeDataBase();
-    for (const char *way : {"QuitChild.CtrlQ", "QuitChild.ClosingTheWindow"}) {
+    for (const char *way : {"QuitChild.CtrlQ", "QuitChild.CtrlQOverAnAlert", "QuitChild.ClosingTheWindow"}) {
         SCOPED_TRACE(way);
         const ChildTestProcess::Result child = ChildTestProcess::run(way, {{ServiceVariable, reader->server().baseUrl()}});
         ASSERT_TRUE(child.finished) << child.output.toStdString();
