@@ -4,8 +4,8 @@
 // downloaded, its store marked valid, and the Google web pages and the feed finder pointed at this
 // server, so the application starts straight into a sync and its feed search finds the account's
 // feeds by their titles. Sina Weibo is stood in for by a server of its own. The store already knows
-// the feeds, each with its full posts downloaded, as a user who pressed "Turn all on" in an earlier
-// session left them. QUILLFEED_DEMO_THEME=black starts it in the dark theme.
+// the feeds, each but one with its full posts downloaded, as a user who turned them on in an
+// earlier session left them; the one left asks first, and holds a short item. QUILLFEED_DEMO_THEME=black starts it in the dark theme.
 // Prints the service's base URL on the first line of its output, then serves until it is stopped
 // or its standard input ends (the script that started it has gone).
 #include "appearance/theme/GRThemeManager.h"
@@ -37,6 +37,10 @@ namespace {
 
 // Download settings: 2 is "Always".
 constexpr int AlwaysDownload = 2;
+// A top-level feed left to ask before it downloads full posts: its items offer the download button
+// and its question. It holds one short item too, past the seeded items of any feed.
+constexpr int AskingFeed = 5;
+constexpr int ShortItemIndex = 999;
 
 // The services the demo stands in for, by their endpoint names.
 bool pointServicesAt(const QVariantMap &bases)
@@ -100,6 +104,17 @@ void answerFeedSearches(testsupport::FakeHttpServer &server, const ReaderAccount
     });
 }
 
+// One short item, a few words and no picture: its page is short, so the full-text question opens
+// below its download button instead of above it.
+void addShortItem(testsupport::FakeGoogleReader &reader, const ReaderAccountSeed &seed)
+{
+    QVariantMap item = seed.items().value(ReaderAccountSeed::itemId(AskingFeed, 0));
+    item.insert("id", ReaderAccountSeed::itemId(AskingFeed, ShortItemIndex));
+    item.insert("title", QStringLiteral("A short item of %1").arg(seed.feeds().at(AskingFeed).title));
+    item.insert("summary", QVariantMap{{"direction", "ltr"}, {"content", "<p>A few words and no picture.</p>"}});
+    reader.addItem(item);
+}
+
 // Ends the service when its standard input ends, so that it never outlives the script that reads it.
 void quitAtEndOfInput(QCoreApplication &app)
 {
@@ -114,7 +129,8 @@ void quitAtEndOfInput(QCoreApplication &app)
 }
 
 // The feeds as the subscription list would have made them, with their full posts downloaded in
-// the background: only feeds that ask for it get their article pages.
+// the background (all but the one that asks first): only feeds that ask for it get their article
+// pages.
 void downloadFullPostsOfEveryFeed(GRAccount &account, const ReaderAccountSeed &seed)
 {
     for (const ReaderAccountSeed::Feed &each : seed.feeds()) {
@@ -124,7 +140,7 @@ void downloadFullPostsOfEveryFeed(GRAccount &account, const ReaderAccountSeed &s
         feed->setTitle(each.title);
         feed->setSortid(account.sortidForTag(feed));
         feed->setLink(each.id);
-        feed->setAutoDownloadContent(true);
+        feed->setAutoDownloadContent(each.number != AskingFeed);
         account.addTagsObject(feed);
     }
 }
@@ -161,6 +177,7 @@ int main(int argc, char *argv[])
     testsupport::FakeGoogleReader reader;
     ReaderAccountSeed seed(reader);
     answerFeedSearches(reader.server(), seed);
+    addShortItem(reader, seed);
     // Sina Weibo's sign-in pages and calls, so that sharing to it can be tried to the end.
     testsupport::FakeSinaWeibo weibo{GRSinaWeiBo::weiboAppKey(), GRSinaWeiBo::weiboAppSecret()};
     // The photos of people are asked of the Google web site, and feeds of the feed finder; here both
