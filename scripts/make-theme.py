@@ -782,9 +782,13 @@ def service_artwork(key, ws, p):
         if not on:
             svg.path('M18 27L42 5', '', p['warn'], 2.5)
         return svg
-    if key == 'service_textview_ignor_bg':
-        svg = Svg(60, 32)
-        svg.rect(0.5, 0.5, 59, 31, svg_fill(p['card']), 6, f'{svg_stroke(p["warn"])} stroke-width="2"')
+    if key in ('service_textview_bg', 'service_textview_ignor_bg'):
+        # the composers' text frame, at the size they show it (Sina Weibo's 430 by 200; Twitter's is a
+        # little narrower), in the warning colour over the limit
+        over = key == 'service_textview_ignor_bg'
+        svg = Svg(430, 200)
+        svg.rect(1, 1, 428, 198, svg_fill(p['card']), 10,
+                 f'{svg_stroke(p["warn"] if over else p["line_dark"])} stroke-width="{2 if over else 1}"')
         return svg
     if key.startswith('fullpost_hint_view_') and has(ws, 'yes', 'no'):
         pressed = has(ws, 'selected')

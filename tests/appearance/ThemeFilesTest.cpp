@@ -278,7 +278,10 @@ TEST(ThemeFiles, PicturesDrawnOverAFixedFrameHaveItsSize)
         const char *key;
         QSize frame;
     } cases[] = {{"delicious_yahoo_sign_button_normal_image", {367, 46}},
-                 {"delicious_yahoo_sign_button_click_image", {367, 46}}};
+                 {"delicious_yahoo_sign_button_click_image", {367, 46}},
+                 // the composers' text frame: Sina Weibo's; Twitter's is a little narrower
+                 {"service_textview_bg", {430, 200}},
+                 {"service_textview_ignor_bg", {430, 200}}};
     for (const QString &file : kThemeFiles) {
         const QVariantMap theme = readTheme(bundlePath(), file);
         for (const auto &c : cases) {
