@@ -18,9 +18,32 @@ void setError(foundation::Error *error, const foundation::Error &value)
         *error = value;
 }
 
+foundation::Error saveError(const QString &what, const QString &reason)
+{
+    return foundation::Error(StoreCoordinator::ErrorDomain, StoreCoordinator::SaveFailed, what + ": " + reason);
+}
+
 foundation::Error saveError(const QString &what, const QSqlError &sql)
 {
-    return foundation::Error(StoreCoordinator::ErrorDomain, StoreCoordinator::SaveFailed, what + ": " + sql.text());
+    return saveError(what, sql.text());
+}
+
+// Runs a writing statement once for each of the rows that bind fills.
+template <class Rows, class Bind>
+bool writeRows(WriteStatement *statement, const Rows &rows, Bind bind, const QString &what, foundation::Error *error)
+{
+    if (!statement) {
+        setError(error, saveError(what, QStringLiteral("the statement cannot be prepared")));
+        return false;
+    }
+    for (const auto &row : rows) {
+        bind(*statement, row);
+        if (!statement->exec()) {
+            setError(error, saveError(what, statement->lastError()));
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -54,28 +77,26 @@ bool ChangeWriter::writeInserts(const QSet<ManagedObject *> &inserted, foundatio
             }
         }
         QStringList marks(columns.size(), QStringLiteral("?"));
-        QSqlQuery &query = m_statements.prepared(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                        .arg(StoreSchema::tableName(entity), columns.join(", "), marks.join(", ")));
+        WriteStatement *statement = m_statements.writer(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                            .arg(StoreSchema::tableName(entity), columns.join(", "), marks.join(", ")));
         QList<ManagedObject *> objects = it.value();
         std::sort(objects.begin(), objects.end(), [](ManagedObject *a, ManagedObject *b) {
             return a->objectId().primaryKey() < b->objectId().primaryKey();
         });
-        for (ManagedObject *object : std::as_const(objects)) {
-            query.bindValue(0, object->objectId().primaryKey());
-            query.bindValue(1, entity->entityId());
+        const auto bind = [entity, &stored](WriteStatement &insert, ManagedObject *object) {
+            insert.bind(0, object->objectId().primaryKey());
+            insert.bind(1, qint64(entity->entityId()));
             int position = 2;
-            for (int i : std::as_const(stored)) {
+            for (int i : stored) {
                 const ManagedObject::Slot &slot = object->m_slots[size_t(i)];
                 if (entity->isAttribute(i))
-                    query.bindValue(position++, ColumnValue::toColumn(entity->attribute(i), slot.value));
+                    insert.bind(position++, ColumnValue::toColumn(entity->attribute(i), slot.value));
                 else
-                    query.bindValue(position++, slot.value.toLongLong() ? slot.value : QVariant());
+                    insert.bind(position++, slot.value.toLongLong() ? slot.value : QVariant());
             }
-            if (!query.exec()) {
-                setError(error, saveError("Insert into " + entity->name() + " failed", query.lastError()));
-                return false;
-            }
-        }
+        };
+        if (!writeRows(statement, objects, bind, "Insert into " + entity->name() + " failed", error))
+            return false;
     }
     return true;
 }
@@ -116,30 +137,21 @@ bool ChangeWriter::writeUpdates(const QSet<ManagedObject *> &updated, foundation
 
 bool ChangeWriter::writeJoins(const QHash<QString, JoinChanges> &joins, foundation::Error *error)
 {
+    const auto bind = [](WriteStatement &statement, const QPair<qint64, qint64> &pair) {
+        statement.bind(0, pair.first);
+        statement.bind(1, pair.second);
+    };
     for (auto it = joins.begin(); it != joins.end(); ++it) {
         const QString &table = it.key();
-        if (!it->removed.isEmpty()) {
-            QSqlQuery &query = m_statements.prepared(QStringLiteral("DELETE FROM %1 WHERE Z_SRC = ? AND Z_DST = ?").arg(table));
-            for (const auto &pair : std::as_const(it->removed)) {
-                query.bindValue(0, pair.first);
-                query.bindValue(1, pair.second);
-                if (!query.exec()) {
-                    setError(error, saveError("Update of " + table + " failed", query.lastError()));
-                    return false;
-                }
-            }
-        }
-        if (!it->added.isEmpty()) {
-            QSqlQuery &query = m_statements.prepared(QStringLiteral("INSERT OR IGNORE INTO %1 (Z_SRC, Z_DST) VALUES (?, ?)").arg(table));
-            for (const auto &pair : std::as_const(it->added)) {
-                query.bindValue(0, pair.first);
-                query.bindValue(1, pair.second);
-                if (!query.exec()) {
-                    setError(error, saveError("Update of " + table + " failed", query.lastError()));
-                    return false;
-                }
-            }
-        }
+        const QString what = "Update of " + table + " failed";
+        if (!it->removed.isEmpty()
+            && !writeRows(m_statements.writer(QStringLiteral("DELETE FROM %1 WHERE Z_SRC = ? AND Z_DST = ?").arg(table)),
+                          it->removed, bind, what, error))
+            return false;
+        if (!it->added.isEmpty()
+            && !writeRows(m_statements.writer(QStringLiteral("INSERT OR IGNORE INTO %1 (Z_SRC, Z_DST) VALUES (?, ?)").arg(table)),
+                          it->added, bind, what, error))
+            return false;
     }
     return true;
 }

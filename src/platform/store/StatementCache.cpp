@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 
 namespace store {
@@ -20,6 +21,21 @@ QSqlQuery &StatementCache::prepared(const QString &statement)
         return m_failed;
     }
     return *m_statements.insert(statement, std::move(query));
+}
+
+WriteStatement *StatementCache::writer(const QString &statement)
+{
+    if (const auto found = m_writers.constFind(statement); found != m_writers.cend())
+        return found->get();
+    const QVariant handle = m_database.driver() ? m_database.driver()->handle() : QVariant();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    auto prepared = std::make_shared<WriteStatement>(*static_cast<sqlite3 *const *>(handle.constData()), statement);
+    if (!prepared->isValid()) {
+        foundation::log(QStringLiteral("Store statement failed to prepare: %1").arg(statement));
+        return nullptr;
+    }
+    return m_writers.insert(statement, std::move(prepared))->get();
 }
 
 } // namespace store

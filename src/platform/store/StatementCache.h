@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/store/WriteStatement.h"
+
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <memory>
 
 namespace store {
 
@@ -14,9 +17,13 @@ public:
     explicit StatementCache(QSqlDatabase database) : m_database(std::move(database)) {}
 
     QSqlQuery &prepared(const QString &statement);
+    // A statement that writes rows, on SQLite's own interface; nullptr when it cannot be prepared.
+    WriteStatement *writer(const QString &statement);
+    // Before the connection closes.
     void clear()
     {
         m_statements.clear();
+        m_writers.clear();
         m_failed = QSqlQuery();
     }
     QSqlDatabase &database() { return m_database; }
@@ -24,6 +31,7 @@ public:
 private:
     QSqlDatabase m_database;
     QHash<QString, QSqlQuery> m_statements;
+    QHash<QString, std::shared_ptr<WriteStatement>> m_writers;
     QSqlQuery m_failed;
 };
 

@@ -152,6 +152,7 @@ TEST_F(ObjectGraphTest, ValuesOfEveryTypeComeBackAsTheyWereStored)
     feed->setValue("icon", "png");
     ManagedObject *whole = entry("whole");
     whole->setValue("published", 1300000000);
+    whole->setValue("title", QStringLiteral(""));
     whole->setValue("labels", QVariant::fromValue(QStringList{"user/1/label/a", "user/1/state/read"}));
     ManagedObject *fraction = entry("fraction");
     fraction->setValue("published", 12.5);
@@ -173,6 +174,9 @@ TEST_F(ObjectGraphTest, ValuesOfEveryTypeComeBackAsTheyWereStored)
     EXPECT_EQ(fetchOne(*reader, "Entry", "whole")->value("labels").toStringList(),
               (QStringList{"user/1/label/a", "user/1/state/read"}));
     EXPECT_EQ(fetchOne(*reader, "Entry", "whole")->value("published").toLongLong(), 1300000000);
+    const QVariant emptyTitle = fetchOne(*reader, "Entry", "whole")->value("title");
+    EXPECT_TRUE(emptyTitle.isValid() && emptyTitle.toString().isEmpty()) << "an empty text is not a missing one";
+    EXPECT_TRUE(fetchOne(*reader, "Entry", "fraction")->value("title").isNull());
     EXPECT_DOUBLE_EQ(fetchOne(*reader, "Entry", "fraction")->value("published").toDouble(), 12.5);
     EXPECT_EQ(fetchOne(*reader, "Entry", "fraction")->value("labels").value<QSet<QString>>(), labelSet);
     EXPECT_EQ(fetchOne(*reader, "Entry", "stamped")->value("labels").toMap(), stamps);
