@@ -73,6 +73,8 @@ void GRTaglistRowUpdates::addObjects(const QList<GRTag *> &tags, GRGroup *group,
     table->insertRowsAtIndexPaths(indexPaths(indexes, section), ui::TableViewRowAnimation::Top);
     table->endUpdates();
     scheduleSeparatorFix();
+    // Rows that come on screen without a scroll fetch their icons as well.
+    m_list.loadIconsForOnscreenRows();
     if (GRTag *current = m_list.currentTag(); current && added.contains(current))
         m_list.setSelectedObject(current, ui::TableViewScrollPosition::Middle, true);
 }
@@ -150,6 +152,7 @@ void GRTaglistRowUpdates::expandLabel(GRTag *tag)
     table->beginUpdates();
     table->insertRowsAtIndexPaths(indexPaths(rows, section), ui::TableViewRowAnimation::Fade);
     table->endUpdates();
+    m_list.loadIconsForOnscreenRows();
     if (GRTag *current = m_list.currentTag(); current && children.contains(current))
         m_list.setSelectedObject(current, ui::TableViewScrollPosition::Middle, true);
 }

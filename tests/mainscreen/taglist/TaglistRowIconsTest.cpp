@@ -150,8 +150,11 @@ TEST_F(TaglistRowIconsTest, RowsDrawTheFetchedFeedIconsAndPhotosInBothThemes)
 
 TEST_F(TaglistRowIconsTest, ScrollingAsksOnlyForTheRowsOnScreenAndNothingTwice)
 {
+    // Every folder opened while another group is on screen: no row passes over the screen.
+    list->statesButtonSelected();
     for (GRTag *folder : account->categories())
         folder->setIsExpand(true);
+    list->tagsButtonSelected();
     list->updateTableView();
     // Asked again while the first requests run: nothing more goes out.
     list->loadIconsForOnscreenRows();
@@ -184,6 +187,27 @@ TEST_F(TaglistRowIconsTest, ScrollingAsksOnlyForTheRowsOnScreenAndNothingTwice)
     list->scrollViewDidEndDecelerating(table);
     ASSERT_TRUE(waitForIcons(firstScreen));
     EXPECT_EQ(iconRequests(), (firstScreen | secondScreen).size());
+}
+
+TEST_F(TaglistRowIconsTest, RowsThatComeOnScreenWithoutAScrollGetTheirIcons)
+{
+    // A folder near the top is opened: its feeds' rows show below it.
+    GRTag *cooking = tag(reader->labelId("Cooking"));
+    cooking->setIsExpand(true);
+    QSet<GRTag *> children(cooking->children().begin(), cooking->children().end());
+    ASSERT_FALSE(children.isEmpty());
+    ASSERT_TRUE((onscreenFeedsAndPeople() & children) == children);
+    EXPECT_TRUE(waitForIcons(children));
+
+    // A feed subscribed elsewhere comes into the open folder with the next subscription list.
+    const QString id = QStringLiteral("feed/%1rss").arg(seed->site().siteUrl("fresh"));
+    reader->addSubscription(id, QStringLiteral("Fresh Feed"), {"Cooking"});
+    account->requestSubscriptionList();
+    ASSERT_TRUE(waitForSyncEnd());
+    GRTag *fresh = feed(id);
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_TRUE(onscreenFeedsAndPeople().contains(fresh));
+    EXPECT_TRUE(waitForIcons({fresh}));
 }
 
 } // namespace
