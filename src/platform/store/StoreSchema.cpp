@@ -35,6 +35,10 @@ StoreSchema::StoreSchema(const ManagedObjectModel &model) : m_model(model)
                 positions.append(stored ? int(names.indexOf(entity->propertyName(i))) : -1);
             }
             m_columnPositions.insert(entity, positions);
+            for (const RelationshipDescription &relationship : entity->relationships()) {
+                if (usesJoinTable(relationship))
+                    m_joinTables.insert(&relationship, makeJoinTable(entity, relationship));
+            }
         }
     }
 }
@@ -68,6 +72,13 @@ bool StoreSchema::usesJoinTable(const RelationshipDescription &relationship)
 
 StoreSchema::JoinTable StoreSchema::joinTable(const EntityDescription *entity,
                                               const RelationshipDescription &relationship) const
+{
+    const auto found = m_joinTables.constFind(&relationship);
+    return found != m_joinTables.cend() ? *found : makeJoinTable(entity, relationship);
+}
+
+StoreSchema::JoinTable StoreSchema::makeJoinTable(const EntityDescription *entity,
+                                                  const RelationshipDescription &relationship)
 {
     if (ownsJoinTable(entity, relationship))
         return {quoted("Z_" + entity->root()->name() + '_' + relationship.name), "Z_SRC", "Z_DST"};

@@ -55,10 +55,13 @@ private:
     };
     QList<Column> columnsOf(const EntityDescription *root) const;
     QStringList joinTableNames() const;
+    static JoinTable makeJoinTable(const EntityDescription *entity, const RelationshipDescription &relationship);
 
     const ManagedObjectModel &m_model;
     QHash<const EntityDescription *, QStringList> m_columnNames;
     QHash<const EntityDescription *, QList<int>> m_columnPositions;
+    // Made once: a save's bookkeeping asks for them for every member added.
+    QHash<const RelationshipDescription *, JoinTable> m_joinTables;
 };
 
 } // namespace store
