@@ -27,8 +27,9 @@ public:
     };
 
     // Values and the parse or write of them recurse once per level; beyond this depth the
-    // stack is no longer safe, so it also applies when maxDepth is 0 (no limit asked).
-    static constexpr quint32 SafeDepth = 4096;
+    // stack is no longer safe, so it also applies when maxDepth is 0 (no limit asked). It leaves
+    // room for frames several times larger than usual (sanitizer builds, small thread stacks).
+    static constexpr quint32 SafeDepth = 2048;
 
     JTJsonBase() = default;
     virtual ~JTJsonBase() = default;
