@@ -7,8 +7,10 @@ extern "C" {
 
 const char *__asan_default_options()
 {
-    // Chromium (in the web engine) switches stacks; fake stacks would misread it.
-    return "detect_stack_use_after_return=0:halt_on_error=1:strict_string_checks=0";
+    // Chromium (in the web engine) switches stacks; fake stacks would misread it. It also frees
+    // some of its own objects through a type of another size when a page goes (every frame inside
+    // libQt6WebEngineCore); that check cannot be narrowed to one library, so it is off.
+    return "detect_stack_use_after_return=0:halt_on_error=1:strict_string_checks=0:new_delete_type_mismatch=0";
 }
 
 const char *__ubsan_default_options()
