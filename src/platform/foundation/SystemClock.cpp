@@ -3,6 +3,7 @@
 #include "platform/foundation/Assert.h"
 
 #include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
 
@@ -25,7 +26,10 @@ Clock::TimerId SystemClock::schedule(std::chrono::milliseconds delay, std::chron
                                      Callback callback)
 {
     QF_ASSERT(QThread::currentThread()->eventDispatcher() != nullptr);
-    auto *timer = new QTimer;
+    // Timers of the main thread go with the application object, so that none pending or waiting
+    // for deletion is left behind when the process ends.
+    QObject *application = QCoreApplication::instance();
+    auto *timer = new QTimer(application && application->thread() == QThread::currentThread() ? application : nullptr);
     timer->setTimerType(Qt::PreciseTimer);
     timer->setSingleShot(true);
     auto cancelled = std::make_shared<std::atomic<bool>>(false);

@@ -4,9 +4,9 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QPointer>
+#include <QTimer>
 #include <memory>
-
-class QTimer;
 
 namespace foundation {
 
@@ -23,7 +23,8 @@ public:
 
 private:
     struct Entry {
-        QTimer *timer = nullptr; // deleted only by whoever takes the entry out of the table
+        // Deleted only by whoever takes the entry out of the table, or with the application object.
+        QPointer<QTimer> timer;
         std::shared_ptr<std::atomic<bool>> cancelled;
     };
 
