@@ -38,7 +38,13 @@ WebScrollView::WebScrollView(QWebEngineView *engine, const QRectF &frame)
     placeEngine();
 }
 
-WebScrollView::~WebScrollView() = default;
+WebScrollView::~WebScrollView()
+{
+    // The engine goes first: its page answers the scrolls still waiting, and they reach this view
+    // while it is whole rather than half torn down with its children.
+    if (m_engine && m_engine->parent() == this)
+        delete m_engine;
+}
 
 void WebScrollView::watchInput()
 {
