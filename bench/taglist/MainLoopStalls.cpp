@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -112,4 +113,15 @@ QList<MainLoopStalls::Stall> MainLoopStalls::longestStalls(int count) const
     std::stable_sort(stalls.begin(), stalls.end(),
                      [](const Stall &a, const Stall &b) { return a.ownMs() > b.ownMs(); });
     return stalls.mid(0, count);
+}
+
+void MainLoopStalls::printLongestStalls(int count) const
+{
+    for (const Stall &stall : longestStalls(count)) {
+        std::printf("    %6.1f ms to %.3f s: own %.1f; %.1f in %d events, longest %.1f: %s; machine paused %.1f; "
+                    "ran %.1f, waited for a CPU %.1f; during %s\n",
+                    stall.ms, stall.endSeconds, stall.ownMs(), stall.inEventsMs, stall.dispatches.count,
+                    double(stall.dispatches.longest.nanoseconds) / 1e6, qPrintable(stall.dispatches.longest.what),
+                    stall.machinePausedMs, stall.runningMs, stall.waitingForCpuMs, qPrintable(stall.phase));
+    }
 }

@@ -66,6 +66,8 @@ public:
     Summary summary() const;
     // The stalls with the most of the application's own time first.
     QList<Stall> longestStalls(int count) const;
+    // Those stalls, one line each, with the event that took longest in each.
+    void printLongestStalls(int count) const;
 
 private:
     struct ThreadTimes {

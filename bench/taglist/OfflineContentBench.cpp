@@ -37,6 +37,7 @@ constexpr int TimeoutMs = 10 * 60 * 1000;
 // The background walk's transfers at a time: two pictures and one page.
 constexpr int PictureTransfers = 2;
 constexpr int PageTransfers = 1;
+constexpr int ReportedStalls = 5;
 
 const QString Sentence = QStringLiteral(
     "The harbour authority said the new breakwater would be finished before the winter storms, "
@@ -134,16 +135,24 @@ struct ServedAccount {
     QList<QPair<QString, bool>> urls; // the round's addresses; true for a picture
 };
 
-// Every item of the account has its picture and its full text dealt with.
-bool allStored(GRAccount &account)
+// Whether every item of the account has its pictures, and its full text, dealt with.
+struct Stored {
+    bool pictures = true;
+    bool fullTexts = true;
+};
+
+Stored storedNow(GRAccount &account)
 {
+    Stored stored;
     for (GRTag *feed : account.subscriptions()) {
         for (GRItem *item : feed->items()) {
-            if (item->pictureStatus() == GRItem::PicturesNotFetched || item->textStatus() != GRItem::FullTextStored)
-                return false;
+            stored.pictures = stored.pictures && item->pictureStatus() != GRItem::PicturesNotFetched;
+            stored.fullTexts = stored.fullTexts && item->textStatus() == GRItem::FullTextStored;
+            if (!stored.pictures && !stored.fullTexts)
+                return stored;
         }
     }
-    return true;
+    return stored;
 }
 
 bool runUntil(const std::function<bool()> &done, int timeoutMs)
@@ -226,7 +235,20 @@ void BM_OfflineContentAfterASyncOf300Items(benchmark::State &state)
         QElapsedTimer elapsed;
         elapsed.start();
         stalls.start();
-        const bool stored = runUntil([account] { return allStored(*account); }, TimeoutMs);
+        // When each kind was done, to tell which one the whole waits for.
+        double picturesSeconds = 0;
+        double fullTextsSeconds = 0;
+        const bool stored = runUntil(
+            [&] {
+                const Stored now = storedNow(*account);
+                const double seconds = double(elapsed.nsecsElapsed()) / 1e9;
+                if (now.pictures && picturesSeconds == 0)
+                    picturesSeconds = seconds;
+                if (now.fullTexts && fullTextsSeconds == 0)
+                    fullTextsSeconds = seconds;
+                return now.pictures && now.fullTexts;
+            },
+            TimeoutMs);
         stalls.stop();
         const double storedSeconds = double(elapsed.nsecsElapsed()) / 1e9;
         if (!stored) {
@@ -243,10 +265,11 @@ void BM_OfflineContentAfterASyncOf300Items(benchmark::State &state)
         const MainLoopStalls::Summary summary = stalls.summary();
         longestOwnMs = std::max(longestOwnMs, summary.longestOwnMs);
         ratio = std::max(ratio, storedSeconds / rawSeconds);
-        std::printf("\nround %d: stored in %.2f s, raw download %.2f s (ratio %.2f); main thread's longest own task "
-                    "%.1f ms, %d over %.0f ms\n",
-                    round, storedSeconds, rawSeconds, storedSeconds / rawSeconds, summary.longestOwnMs,
-                    summary.ownOverFrame, MainLoopStalls::FrameMs);
+        std::printf("\nround %d: stored in %.2f s (pictures %.2f s, full texts %.2f s), raw download %.2f s (ratio "
+                    "%.2f); main thread's longest own task %.1f ms, %d over %.0f ms\n",
+                    round, storedSeconds, picturesSeconds, fullTextsSeconds, rawSeconds, storedSeconds / rawSeconds,
+                    summary.longestOwnMs, summary.ownOverFrame, MainLoopStalls::FrameMs);
+        stalls.printLongestStalls(ReportedStalls);
         std::fflush(stdout);
     }
     state.counters["stored_to_raw_ratio"] = ratio;

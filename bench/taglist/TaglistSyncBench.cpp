@@ -61,13 +61,7 @@ void printReport(const QString &title, double seconds, const SyncProgress &progr
                     kind.p99Ms, kind.longestMs, kind.overFrame);
     }
     std::printf("  the longest stalls by the main thread's own work:\n");
-    for (const MainLoopStalls::Stall &stall : stalls.longestStalls(ReportedStalls)) {
-        std::printf("    %6.1f ms to %.3f s: own %.1f; %.1f in %d events, longest %.1f: %s; machine paused %.1f; "
-                    "ran %.1f, waited for a CPU %.1f; during %s\n",
-                    stall.ms, stall.endSeconds, stall.ownMs(), stall.inEventsMs, stall.dispatches.count,
-                    double(stall.dispatches.longest.nanoseconds) / 1e6, qPrintable(stall.dispatches.longest.what),
-                    stall.machinePausedMs, stall.runningMs, stall.waitingForCpuMs, qPrintable(stall.phase));
-    }
+    stalls.printLongestStalls(ReportedStalls);
     std::fflush(stdout);
 }
 
