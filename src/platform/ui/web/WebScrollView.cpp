@@ -41,9 +41,14 @@ WebScrollView::WebScrollView(QWebEngineView *engine, const QRectF &frame)
 WebScrollView::~WebScrollView()
 {
     // The engine goes first: its page answers the scrolls still waiting, and they reach this view
-    // while it is whole rather than half torn down with its children.
-    if (m_engine && m_engine->parent() == this)
-        delete m_engine;
+    // while it is whole rather than half torn down with its children. It is forgotten before, so
+    // the events of its own teardown are not taken for a live engine's.
+    QWebEngineView *engine = m_engine;
+    m_engine = nullptr;
+    if (engine && engine->parent() == this) {
+        engine->removeEventFilter(this);
+        delete engine;
+    }
 }
 
 void WebScrollView::watchInput()
