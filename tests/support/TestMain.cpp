@@ -32,5 +32,9 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Quillfeed"));
 
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // A test ends without returning to the event loop; what it handed to deleteLater goes now,
+    // as the running application's loop would have done.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return result;
 }

@@ -143,7 +143,8 @@ TEST_F(SinaWeiboClientTest, TheReplyDecidesTheOutcomeAndA200CarryingAnErrorIsAFa
 
 TEST_F(SinaWeiboClientTest, APictureGoesAsAMultipartUploadSignedByTheQueryItNoLongerCarries)
 {
-    QByteArray picture("\xFF\xD8\xFF\xE0 jpeg bytes \r\n--0194 \x00\x01 end", 36);
+    static const char bytes[] = "\xFF\xD8\xFF\xE0 jpeg bytes \r\n--0194 \x00\x01 end";
+    const QByteArray picture(bytes, sizeof bytes - 1); // the zero byte inside is part of the picture
     const QString status = QStringLiteral("图片 & more: a+b=c; 50% ~done");
     const std::optional<Heard> heard = call([&](GRSinaWeiBo *client) { client->upload(picture, status); });
     ASSERT_TRUE(heard);
