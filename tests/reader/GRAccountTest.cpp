@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <functional>
+
 namespace {
 
 using GRAccountTest = ReaderAccountTest;
@@ -46,7 +48,7 @@ TEST_F(GRAccountTest, ANewRecordGetsTheTenStatesOnceAndAFetchedOneKeepsThem)
 {
     ASSERT_EQ(account->tags().size(), 10);
     for (const StateRow &row : kStates) {
-        GRTag *tag = (account->*row.getter)();
+        GRTag *tag = std::invoke(row.getter, account);
         ASSERT_NE(tag, nullptr) << row.id;
         EXPECT_EQ(tag->type(), row.type) << row.id;
         EXPECT_EQ(tag->id(), row.id);

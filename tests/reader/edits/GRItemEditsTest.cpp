@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 using testsupport::FakeReply;
 
 namespace {
@@ -223,7 +225,7 @@ TEST_F(GRItemEditsTest, FlagEditsChangeTheItemAtOnceAndReachTheServiceInOrder)
         {&GRAccount::markItemAsStarred, &GRItem::starred, true},
     };
     for (const Step &step : steps) {
-        (account->*step.edit)(item);
+        std::invoke(step.edit, account, item);
         EXPECT_EQ((item->*step.flag)(), step.expected) << "before any reply";
     }
     EXPECT_EQ(counts(), countsOf(5, 5, 5, 5));
