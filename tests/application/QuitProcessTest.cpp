@@ -56,6 +56,15 @@ TEST(QuitChild, ChangesTheAccountThenQuits)
 // path, which says so on the output.
 constexpr const char *WillTerminate = "will terminate";
 
+// The key goes to the window the user works in.
+void pressCtrlQIn(QWidget *window)
+{
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        std::_Exit(6);
+    QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+}
+
 void quitLikeADesktopUser(const std::function<void(ui::Window *)> &quit)
 {
     Endpoints::sharedInstance().setBaseURL(Endpoints::Reader, qEnvironmentVariable(ServiceVariable));
@@ -80,13 +89,7 @@ TEST(QuitChild, CtrlQ)
 {
     if (!ChildTestProcess::enterParentFolders())
         GTEST_SKIP() << "run by QuitProcessTest";
-    quitLikeADesktopUser([](ui::Window *window) {
-        // The key goes to the window the user works in.
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window))
-            std::_Exit(6);
-        QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
-    });
+    quitLikeADesktopUser([](ui::Window *window) { pressCtrlQIn(window); });
 }
 
 TEST(QuitChild, CtrlQOverAnAlert)
@@ -100,10 +103,7 @@ TEST(QuitChild, CtrlQOverAnAlert)
         QWidget *box = QApplication::activeModalWidget();
         if (!box)
             std::_Exit(7);
-        box->activateWindow();
-        if (!QTest::qWaitForWindowActive(box))
-            std::_Exit(6);
-        QTest::keyClick(box, Qt::Key_Q, Qt::ControlModifier);
+        pressCtrlQIn(box);
     });
 }
 

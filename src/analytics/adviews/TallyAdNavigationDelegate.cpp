@@ -1,5 +1,6 @@
 #include "analytics/adviews/TallyAdNavigationDelegate.h"
 
+#include "platform/foundation/LivePointers.h"
 #include "platform/ui/controllers/NavigationItem.h"
 
 TallyAdNavigationDelegate::TallyAdNavigationDelegate(ui::NavigationController *navigationController)
@@ -18,16 +19,10 @@ bool TallyAdNavigationDelegate::navigationBarShouldPopItem(ui::NavigationBar *, 
 
 QList<ui::NavigationItem *> TallyAdNavigationDelegate::navItems() const
 {
-    QList<ui::NavigationItem *> items;
-    for (const auto &item : m_navItems)
-        if (item)
-            items.append(item);
-    return items;
+    return foundation::livePointers(m_navItems);
 }
 
 void TallyAdNavigationDelegate::setNavItems(const QList<ui::NavigationItem *> &items)
 {
-    m_navItems.clear();
-    for (ui::NavigationItem *item : items)
-        m_navItems.append(item);
+    m_navItems = foundation::guardedPointers(items);
 }

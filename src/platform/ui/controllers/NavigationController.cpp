@@ -1,5 +1,6 @@
 #include "platform/ui/controllers/NavigationController.h"
 
+#include "platform/foundation/LivePointers.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/views/NavigationBar.h"
 #include "platform/ui/controllers/NavigationItem.h"
@@ -19,11 +20,7 @@ NavigationController::NavigationController(ViewController *root, QObject *parent
 
 QList<ViewController *> NavigationController::viewControllers() const
 {
-    QList<ViewController *> list;
-    for (const auto &c : m_stack)
-        if (c)
-            list.append(c);
-    return list;
+    return foundation::livePointers(m_stack);
 }
 
 ViewController *NavigationController::topViewController() const

@@ -1,5 +1,6 @@
 #include "platform/ui/views/NavigationBar.h"
 
+#include "platform/foundation/LivePointers.h"
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/controls/BarItemButton.h"
 #include "platform/ui/controls/Button.h"
@@ -40,9 +41,7 @@ void NavigationBar::showItem(NavigationItem *item, const QString &backTitle)
 
 void NavigationBar::setItems(const QList<NavigationItem *> &items)
 {
-    m_items.clear();
-    for (NavigationItem *item : items)
-        m_items.append(item);
+    m_items = foundation::guardedPointers(items);
     QString backTitle;
     if (NavigationItem *below = backItem())
         backTitle = below->backBarButtonItem() ? below->backBarButtonItem()->title() : below->title();
@@ -51,11 +50,7 @@ void NavigationBar::setItems(const QList<NavigationItem *> &items)
 
 QList<NavigationItem *> NavigationBar::items() const
 {
-    QList<NavigationItem *> items;
-    for (const auto &item : m_items)
-        if (item)
-            items.append(item);
-    return items;
+    return foundation::livePointers(m_items);
 }
 
 NavigationItem *NavigationBar::topItem() const
