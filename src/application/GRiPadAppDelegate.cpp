@@ -15,6 +15,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/system/Application.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/FirstFrame.h"
 #include "platform/ui/views/Window.h"
 #include "reader/GRAccount.h"
 #include "reader/GRAccountFiles.h"
@@ -23,6 +24,7 @@
 #include "reader/model/GRImageTransformer.h"
 #include "reader/model/GRTag.h"
 #include "reading/list/GRiPadItemListViewController.h"
+#include "reading/offline/GRDownloadHandlerQueue.h"
 #include "reading/offline/GRFulltextDownloader.h"
 #include "reading/offline/GRImagesLoader.h"
 #include "reading/reader/GRiPadItemViewController.h"
@@ -133,6 +135,10 @@ void GRiPadAppDelegate::applicationDidFinishLaunching()
         GRWindowBackground::paint(*m_window);
         m_window->setRootViewController(split);
         m_window->show();
+        // Full text is extracted in web pages: the engine starts while the process is small,
+        // after the first frame, rather than at the first extraction in the midst of a sync.
+        if (configuration()->downloadFullPost() != 0)
+            ui::FirstFrame::whenDrawn(m_window, [] { GRDownloadHandlerQueue::sharedQueue().preparePage(); });
     }
     const QVariantList positions = configuration()->positions();
     if (!positions.isEmpty())

@@ -6,13 +6,23 @@
 #include "core/GRConfiguration.h"
 #include "mainscreen/split/GRSlideSplitViewController.h"
 #include "net/Endpoints.h"
+#include "platform/ui/web/WebDocumentProfile.h"
 #include "reader/GRAccount.h"
 #include "reader/model/GRTag.h"
 #include "support/QtPrinters.h"
 
+#include <QTest>
+
+#include <optional>
+
 namespace {
 
 using LaunchTest = AppDelegateTest;
+
+QWebEngineProfile *extractionProfile()
+{
+    return ui::WebDocumentProfile::existingProfile(ui::WebContentPolicy::DocumentOnly);
+}
 
 TEST_F(LaunchTest, WithoutAnAccountTheEmptyListComesFirstAndTheSignInIsAskedFor)
 {
@@ -50,6 +60,44 @@ TEST_F(LaunchTest, AStoredAccountIsShownAndRuns)
     EXPECT_EQ(launched.signInRequests, 0);
     ASSERT_TRUE(waitForSync());
     EXPECT_EQ(subscriptionRows(), QStringList({"Alpha", "Beta"})) << "the list drives the sync to its end";
+}
+
+// Notes whether the extraction's web profile existed when the first frame was drawn.
+class FirstPaintProbe : public QObject {
+public:
+    FirstPaintProbe() { qApp->installEventFilter(this); }
+    ~FirstPaintProbe() override { qApp->removeEventFilter(this); }
+    std::optional<bool> engineStartedBeforeFirstPaint;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !engineStartedBeforeFirstPaint)
+            engineStartedBeforeFirstPaint = extractionProfile() != nullptr;
+        return false;
+    }
+};
+
+TEST_F(LaunchTest, WithFullTextDownloadedTheExtractionPageStartsRightAfterTheFirstFrame)
+{
+    GRConfiguration::sharedInstance()->setDownloadFullPost(1);
+    FirstPaintProbe probe;
+    launch();
+    GRConfiguration::sharedInstance()->setDownloadFullPost(0);
+
+    EXPECT_TRUE(QTest::qWaitFor([] { return extractionProfile() != nullptr; }))
+        << "the web engine starts while the process is small, before any sync brings items";
+    ASSERT_TRUE(probe.engineStartedBeforeFirstPaint.has_value());
+    EXPECT_FALSE(*probe.engineStartedBeforeFirstPaint) << "the first frame is not held back";
+}
+
+TEST_F(LaunchTest, WithoutFullTextDownloadsNothingOfTheWebEngineStarts)
+{
+    launch();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(extractionProfile(), nullptr);
 }
 
 // Saves with the item list open on Beta, then starts again on the same configuration.

@@ -42,6 +42,18 @@ ui::WebDocumentPage *GRDownloadHandlerQueue::page()
     return m_page;
 }
 
+void GRDownloadHandlerQueue::preparePage()
+{
+    if (m_page || m_running)
+        return;
+    page();
+    // Its renderer starts with a first document: on a later turn, each a shorter task.
+    foundation::runOnMainThread(m_page, [this] {
+        if (!m_running && m_page)
+            m_page->loadDocument(QString());
+    });
+}
+
 void GRDownloadHandlerQueue::abandonPage()
 {
     if (!m_page)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "reading/offline/GRDownloadContentHandler.h"
+
 #include <QList>
 #include <QPointer>
-
-class GRDownloadContentHandler;
 
 namespace ui {
 class WebDocumentPage;
@@ -24,6 +24,10 @@ public:
 
     // The extraction page, made on first use.
     ui::WebDocumentPage *page();
+    // Makes the page ahead of the first extraction, and its renderer with an empty document: the
+    // web engine starts its helper processes from the main thread when its first page is made,
+    // which costs far less in a small process than in one grown by a sync.
+    void preparePage();
     // The page goes (on a later turn); the next extraction makes a new one.
     void abandonPage();
 
