@@ -88,7 +88,7 @@ bool ChangeWriter::writeInserts(const QSet<ManagedObject *> &inserted, foundatio
             insert.bind(1, qint64(entity->entityId()));
             int position = 2;
             for (int i : stored) {
-                const ManagedObject::Slot &slot = object->m_slots[size_t(i)];
+                const ManagedObject::Slot &slot = object->m_slots[i];
                 if (entity->isAttribute(i))
                     insert.bind(position++, ColumnValue::toColumn(entity->attribute(i), slot.value));
                 else
@@ -108,7 +108,7 @@ bool ChangeWriter::writeUpdates(const QSet<ManagedObject *> &updated, foundation
         QStringList assignments;
         QVariantList values;
         for (int i = 0; i < entity->propertyCount(); ++i) {
-            const ManagedObject::Slot &slot = object->m_slots[size_t(i)];
+            const ManagedObject::Slot &slot = object->m_slots[i];
             if (!slot.dirty)
                 continue;
             if (entity->isAttribute(i)) {

@@ -190,7 +190,7 @@ bool Context::fireFault(ManagedObject *object)
     if (!found) {
         // A row that is gone reads as empty rather than failing every accessor.
         object->allocateSlots();
-        for (ManagedObject::Slot &slot : object->m_slots)
+        for (ManagedObject::Slot &slot : object->allSlots())
             slot.loaded = true;
     }
     return found;
@@ -198,10 +198,10 @@ bool Context::fireFault(ManagedObject *object)
 
 bool Context::hasUnloadedAttribute(const ManagedObject *object)
 {
-    if (object->m_slots.empty())
+    if (!object->m_slots)
         return true;
     const qsizetype attributes = object->entity()->attributes().size();
-    return std::any_of(object->m_slots.begin(), object->m_slots.begin() + attributes,
+    return std::any_of(object->m_slots, object->m_slots + attributes,
                        [](const ManagedObject::Slot &slot) { return !slot.loaded; });
 }
 
@@ -262,11 +262,11 @@ ManagedObject *Context::resolveTarget(ManagedObject *object, int index)
 const QSet<ManagedObject *> &Context::members(ManagedObject *object, int index)
 {
     ManagedObject::Slot &slot = object->slot(index);
-    if (slot.members)
-        return *slot.members;
-    slot.members = std::make_unique<QSet<ManagedObject *>>();
+    if (slot.membersLoaded)
+        return slot.members;
+    slot.membersLoaded = true;
     if (object->m_inserted || object->m_deletionSaved)
-        return *slot.members;
+        return slot.members;
 
     const EntityDescription *entity = object->entity();
     const RelationshipDescription &relationship = entity->relationship(index);
@@ -289,21 +289,21 @@ const QSet<ManagedObject *> &Context::members(ManagedObject *object, int index)
                 continue;
             ManagedObject *member = objectForRow(stored, query.value(0).toLongLong(), true);
             if (!member->m_deleted)
-                slot.members->insert(member);
+                slot.members.insert(member);
         }
     } else {
         foundation::log(QStringLiteral("Store cannot load %1.%2: %3")
                             .arg(entity->name(), relationship.name, query.lastError().text()));
     }
     query.finish();
-    return *slot.members;
+    return slot.members;
 }
 
 void Context::mergeMembers(ManagedObject *object, int index, const SaveNotification::MemberChanges &changes,
                            const QHash<ObjectId, ManagedObject *> &leaving)
 {
     // The members in memory move as the store's rows did, so a long list is not read again.
-    QSet<ManagedObject *> &set = *object->slot(index).members;
+    QSet<ManagedObject *> &set = object->slot(index).members;
     for (const ObjectId &id : changes.removed)
         set.remove(leaving.value(id));
     const QString &store = m_coordinator->identifier();
@@ -335,7 +335,7 @@ void Context::assignToOne(ManagedObject *object, int index, ManagedObject *targe
 void Context::insertIntoSet(ManagedObject *object, int index, ManagedObject *member)
 {
     members(object, index);
-    QSet<ManagedObject *> &set = *object->slot(index).members;
+    QSet<ManagedObject *> &set = object->slot(index).members;
     if (!set.contains(member)) {
         set.insert(member);
         if (!object->m_inserted)
@@ -347,7 +347,7 @@ void Context::insertIntoSet(ManagedObject *object, int index, ManagedObject *mem
 void Context::removeFromSet(ManagedObject *object, int index, ManagedObject *member)
 {
     members(object, index);
-    if (object->slot(index).members->remove(member) && !object->m_inserted)
+    if (object->slot(index).members.remove(member) && !object->m_inserted)
         m_memberChanges.record(object, index, member, false);
     markChanged(object, index);
 }
@@ -453,7 +453,7 @@ ManagedObject *Context::insertObject(const QString &entityName)
         ManagedObject::Slot &slot = object->slot(i);
         slot.loaded = true;
         if (!description->isAttribute(i) && description->relationship(i).toMany)
-            slot.members = std::make_unique<QSet<ManagedObject *>>();
+            slot.membersLoaded = true;
     }
     m_inserted.insert(object);
     object->awakeFromInsert();
@@ -655,7 +655,7 @@ void Context::finishSave()
         object->m_inserted = false;
     for (const QSet<ManagedObject *> *changed : {&m_inserted, &m_updated}) {
         for (ManagedObject *object : *changed) {
-            for (ManagedObject::Slot &slot : object->m_slots)
+            for (ManagedObject::Slot &slot : object->allSlots())
                 slot.dirty = false;
             object->m_dirtyCount = 0;
         }
@@ -733,7 +733,7 @@ void Context::refreshObject(ManagedObject *object, bool mergeChanges)
         object->m_dirtyCount = 0;
         m_memberChanges.forget(object);
     }
-    for (ManagedObject::Slot &slot : object->m_slots) {
+    for (ManagedObject::Slot &slot : object->allSlots()) {
         if (mergeChanges && slot.dirty)
             continue;
         slot = ManagedObject::Slot();
@@ -776,13 +776,13 @@ void Context::mergeChangesFromSave(const SaveNotification &notification)
         const auto members = notification.members.value(object->objectId());
         for (const QString &key : keys) {
             const int index = object->entity()->propertyIndex(key);
-            if (index < 0 || object->m_slots.empty())
+            if (index < 0 || !object->m_slots)
                 continue;
             ManagedObject::Slot &slot = object->slot(index);
             if (slot.dirty)
                 continue;
             const auto changes = members.constFind(key);
-            if (slot.members && changes != members.cend())
+            if (slot.membersLoaded && changes != members.cend())
                 mergeMembers(object, index, *changes, leaving);
             else
                 slot = ManagedObject::Slot();

@@ -5,6 +5,7 @@
 #include "platform/store/FetchRequest.h"
 #include "platform/store/MemberChangeLog.h"
 #include "platform/store/SaveNotification.h"
+#include "platform/store/SlotArena.h"
 
 #include <QHash>
 #include <QObject>
@@ -119,6 +120,8 @@ private:
     // The text of each root entity's row queries by their number of keys, made once: faults
     // fire in loops.
     QHash<QPair<const EntityDescription *, int>, QString> m_rowStatements;
+    // Before the objects: it holds their slots until they are gone.
+    SlotArena m_slotArena;
     std::vector<std::unique_ptr<ManagedObject>> m_owned;
     QSet<ManagedObject *> m_inserted;
     QSet<ManagedObject *> m_updated;

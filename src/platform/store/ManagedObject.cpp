@@ -4,16 +4,23 @@
 #include "platform/store/Context.h"
 #include "platform/store/EntityDescription.h"
 
+#include <memory>
+
 namespace store {
 
 ManagedObject::ManagedObject() = default;
 
-ManagedObject::~ManagedObject() = default;
+ManagedObject::~ManagedObject()
+{
+    // The memory itself goes with the context's arena.
+    const std::span<Slot> all = allSlots();
+    std::destroy(all.begin(), all.end());
+}
 
 bool ManagedObject::isFault() const
 {
-    for (const Slot &slot : m_slots) {
-        if (slot.loaded || slot.members)
+    for (const Slot &slot : allSlots()) {
+        if (slot.loaded || slot.membersLoaded)
             return false;
     }
     return true;
@@ -27,8 +34,9 @@ bool ManagedObject::isUpdated() const
 QStringList ManagedObject::changedKeys() const
 {
     QStringList keys;
-    for (size_t i = 0; i < m_slots.size(); ++i) {
-        if (m_slots[i].dirty)
+    const std::span<Slot> all = allSlots();
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i].dirty)
             keys.append(m_entity->propertyName(int(i)));
     }
     return keys;
@@ -43,8 +51,18 @@ int ManagedObject::indexOf(const QString &key) const
 
 void ManagedObject::allocateSlots() const
 {
-    if (m_slots.empty())
-        m_slots.resize(size_t(m_entity->propertyCount()));
+    if (m_slots)
+        return;
+    const size_t count = size_t(m_entity->propertyCount());
+    m_slots = static_cast<Slot *>(m_context->m_slotArena.allocate(count * sizeof(Slot)));
+    std::uninitialized_value_construct_n(m_slots, count);
+}
+
+std::span<ManagedObject::Slot> ManagedObject::allSlots() const
+{
+    if (!m_slots)
+        return {};
+    return {m_slots, size_t(m_entity->propertyCount())};
 }
 
 ManagedObject::Slot &ManagedObject::slot(int index) const
@@ -116,7 +134,8 @@ void ManagedObject::removeObject(const QString &key, ManagedObject *target)
 bool ManagedObject::hasLoadedRelationship(const QString &key) const
 {
     const size_t index = size_t(indexOf(key));
-    return index < m_slots.size() && m_slots[index].members != nullptr;
+    const std::span<Slot> all = allSlots();
+    return index < all.size() && all[index].membersLoaded;
 }
 
 } // namespace store

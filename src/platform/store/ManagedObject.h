@@ -5,8 +5,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QVariant>
-#include <memory>
-#include <vector>
+#include <span>
 
 namespace store {
 
@@ -76,23 +75,27 @@ private:
     friend class ChangeWriter;
 
     struct Slot {
-        QVariant value;                            // attribute value, or the related row's key
-        std::unique_ptr<QSet<ManagedObject *>> members; // to-many, when loaded
-        ManagedObject *target = nullptr;            // to-one, once resolved
+        QVariant value;                  // attribute value, or the related row's key
+        QSet<ManagedObject *> members;   // to-many, when membersLoaded
+        ManagedObject *target = nullptr; // to-one, once resolved
+        bool membersLoaded = false;
         bool loaded = false;
         bool dirty = false;
     };
 
     int indexOf(const QString &key) const;
-    // A fault has no slots until one is used, so that long lists of faults cost little.
+    // A fault has no slots until one is used, so that long lists of faults cost little. Slots
+    // live in the context's arena, one run per object.
     Slot &slot(int index) const;
     void allocateSlots() const;
+    // Every slot, none for a fault that never had any.
+    std::span<Slot> allSlots() const;
     Slot &loadedSlot(int index) const;
 
     const EntityDescription *m_entity = nullptr;
     Context *m_context = nullptr;
     ObjectId m_id;
-    mutable std::vector<Slot> m_slots;
+    mutable Slot *m_slots = nullptr;
     bool m_inserted = false;
     bool m_deleted = false;
     bool m_deletionSaved = false;
