@@ -5,8 +5,8 @@
 #include "platform/store/ManagedObjectModel.h"
 #include "platform/store/StoreCoordinator.h"
 
-#include <QSqlError>
 #include <algorithm>
+#include <array>
 
 namespace store {
 
@@ -21,11 +21,6 @@ void setError(foundation::Error *error, const foundation::Error &value)
 foundation::Error saveError(const QString &what, const QString &reason)
 {
     return foundation::Error(StoreCoordinator::ErrorDomain, StoreCoordinator::SaveFailed, what + ": " + reason);
-}
-
-foundation::Error saveError(const QString &what, const QSqlError &sql)
-{
-    return saveError(what, sql.text());
 }
 
 // Runs a writing statement once for each of the rows that bind fills.
@@ -122,15 +117,15 @@ bool ChangeWriter::writeUpdates(const QSet<ManagedObject *> &updated, foundation
         }
         if (assignments.isEmpty())
             continue;
-        QSqlQuery &query = m_statements.prepared(QStringLiteral("UPDATE %1 SET %2 WHERE Z_PK = ?")
-                                        .arg(StoreSchema::tableName(entity), assignments.join(", ")));
-        for (int i = 0; i < values.size(); ++i)
-            query.bindValue(i, values.at(i));
-        query.bindValue(int(values.size()), object->objectId().primaryKey());
-        if (!query.exec()) {
-            setError(error, saveError("Update of " + entity->name() + " failed", query.lastError()));
+        const auto bind = [&values](WriteStatement &update, ManagedObject *row) {
+            for (int i = 0; i < values.size(); ++i)
+                update.bind(i, values.at(i));
+            update.bind(int(values.size()), row->objectId().primaryKey());
+        };
+        if (!writeRows(m_statements.writer(QStringLiteral("UPDATE %1 SET %2 WHERE Z_PK = ?")
+                                               .arg(StoreSchema::tableName(entity), assignments.join(", "))),
+                       std::array{object}, bind, "Update of " + entity->name() + " failed", error))
             return false;
-        }
     }
     return true;
 }
@@ -184,18 +179,14 @@ QStringList ChangeWriter::cleanupStatements(const EntityDescription *root) const
 
 bool ChangeWriter::writeDeletes(const QSet<ManagedObject *> &deleted, foundation::Error *error)
 {
-    QHash<const EntityDescription *, QStringList> statementsByRoot;
-    for (ManagedObject *object : deleted) {
-        const EntityDescription *root = object->entity()->root();
-        if (!statementsByRoot.contains(root))
-            statementsByRoot.insert(root, cleanupStatements(root));
-        for (const QString &statement : statementsByRoot.value(root)) {
-            QSqlQuery &query = m_statements.prepared(statement);
-            query.bindValue(0, object->objectId().primaryKey());
-            if (!query.exec()) {
-                setError(error, saveError("Delete from " + root->name() + " failed", query.lastError()));
+    QHash<const EntityDescription *, QList<qint64>> keysByRoot;
+    for (ManagedObject *object : deleted)
+        keysByRoot[object->entity()->root()].append(object->objectId().primaryKey());
+    const auto bind = [](WriteStatement &statement, qint64 key) { statement.bind(0, key); };
+    for (auto it = keysByRoot.cbegin(); it != keysByRoot.cend(); ++it) {
+        for (const QString &statement : cleanupStatements(it.key())) {
+            if (!writeRows(m_statements.writer(statement), *it, bind, "Delete from " + it.key()->name() + " failed", error))
                 return false;
-            }
         }
     }
     return true;

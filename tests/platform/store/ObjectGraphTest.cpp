@@ -305,4 +305,47 @@ TEST_F(ObjectGraphTest, AFailedSaveWritesNothingAndKeepsTheChanges)
     EXPECT_TRUE(fetchOne(*reader, "Folder", "news")->value("title").isNull());
 }
 
+// The store refuses one kind of row write at a time; the whole save goes, and its changes
+// stay for the next save.
+TEST_F(ObjectGraphTest, ASaveRefusedAtAnyKindOfWriteLeavesTheStoreAsItWasAndKeepsTheChanges)
+{
+    for (const char *refused : {"INSERT ON \"Body\"", "UPDATE ON \"Folder\"", "DELETE ON \"Entry\""}) {
+        SCOPED_TRACE(refused);
+        const QString tag = QString::fromLatin1(refused).section(' ', 0, 0);
+        ManagedObject *kept = folder("folder " + tag);
+        entry("old " + tag);
+        ASSERT_TRUE(context->save());
+        kept->setValue("title", "changed");
+        context->deleteObject(fetchOne(*context, "Entry", "old " + tag));
+        entry("new " + tag);
+        {
+            QSqlDatabase saboteur = coordinator->openConnection("saboteur", nullptr);
+            ASSERT_TRUE(QSqlQuery(saboteur).exec(
+                QStringLiteral("CREATE TRIGGER refuse BEFORE %1 BEGIN SELECT RAISE(ABORT, 'refused'); END").arg(refused)));
+        }
+        QSqlDatabase::removeDatabase("saboteur");
+
+        foundation::Error error;
+        EXPECT_FALSE(context->save(&error));
+        EXPECT_EQ(error.code(), StoreCoordinator::SaveFailed);
+        EXPECT_TRUE(error.toString().contains("refused")) << error.toString().toStdString();
+        EXPECT_TRUE(context->hasChanges());
+        auto reader = freshContext();
+        EXPECT_TRUE(fetchOne(*reader, "Folder", "folder " + tag)->value("title").isNull());
+        EXPECT_NE(fetchOne(*reader, "Entry", "old " + tag), nullptr);
+        EXPECT_EQ(fetchOne(*reader, "Entry", "new " + tag), nullptr);
+
+        {
+            QSqlDatabase mender = coordinator->openConnection("mender", nullptr);
+            ASSERT_TRUE(QSqlQuery(mender).exec("DROP TRIGGER refuse"));
+        }
+        QSqlDatabase::removeDatabase("mender");
+        ASSERT_TRUE(context->save());
+        reader = freshContext();
+        EXPECT_EQ(fetchOne(*reader, "Folder", "folder " + tag)->value("title").toString(), "changed");
+        EXPECT_EQ(fetchOne(*reader, "Entry", "old " + tag), nullptr);
+        EXPECT_NE(fetchOne(*reader, "Entry", "new " + tag), nullptr);
+    }
+}
+
 } // namespace
