@@ -21,10 +21,11 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -38,6 +39,7 @@ constexpr int TimeoutMs = 10 * 60 * 1000;
 constexpr int PictureTransfers = 2;
 constexpr int PageTransfers = 1;
 constexpr int ReportedStalls = 5;
+constexpr int LookEveryMs = 20;
 
 const QString Sentence = QStringLiteral(
     "The harbour authority said the new breakwater would be finished before the winter storms, "
@@ -155,15 +157,24 @@ Stored storedNow(GRAccount &account)
     return stored;
 }
 
+// Runs the main loop as the application does, asleep between events, and looks every few
+// milliseconds: looking on every pass kept the main thread busy with the looking and slowed the
+// work looked at.
 bool runUntil(const std::function<bool()> &done, int timeoutMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QEventLoop loop;
+    bool ended = done();
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if ((ended = done()))
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (!ended) {
+        look.start(LookEveryMs);
+        loop.exec();
     }
-    return true;
+    return ended;
 }
 
 // The same addresses fetched with nothing done to the bytes, as many at a time as the walk has.
