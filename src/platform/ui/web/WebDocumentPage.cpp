@@ -48,6 +48,9 @@ void WebDocumentPage::applySettings()
     QWebEngineSettings *pageSettings = settings();
     // The web's pages need their scripts; the documents we show never run theirs.
     pageSettings->setAttribute(QWebEngineSettings::JavascriptEnabled, browsesWeb(m_policy));
+    // A page rendered only to be read by a script asks for no pictures at all: each one asked
+    // for costs the main thread a turn to refuse it.
+    pageSettings->setAttribute(QWebEngineSettings::AutoLoadImages, m_policy != WebContentPolicy::DocumentOnly);
     pageSettings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     pageSettings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
     pageSettings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
