@@ -9,11 +9,6 @@
 namespace {
 std::atomic<bool> s_showErrorInLog{false};
 constexpr QSize kPortraitCanvas{320, 480};
-
-class AlertReleaser : public ui::AlertViewDelegate {
-public:
-    void alertViewDidDismissWithButtonIndex(ui::AlertView *alert, int) override { alert->deleteLater(); }
-};
 } // namespace
 
 void TallyUtil::handleException(std::exception_ptr)
@@ -22,8 +17,7 @@ void TallyUtil::handleException(std::exception_ptr)
 
 void TallyUtil::showAlert(const QString &message)
 {
-    static AlertReleaser releaser;
-    (new ui::AlertView(QStringLiteral(""), message, &releaser, QStringLiteral("Cancel")))->show();
+    (new ui::AlertView(QStringLiteral(""), message, nullptr, QStringLiteral("Cancel")))->showOwnedByApplication();
 }
 
 void TallyUtil::setShowErrorInLogEnabled(bool enabled)

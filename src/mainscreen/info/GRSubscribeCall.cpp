@@ -3,7 +3,6 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/StringsTable.h"
 #include "platform/ui/controllers/AlertView.h"
-#include "platform/ui/controllers/AlertViewDelegate.h"
 #include "reader/GRAccount.h"
 #include "reader/edits/GROperation.h"
 #include "reader/model/GRItem.h"
@@ -20,20 +19,14 @@ QSet<std::shared_ptr<GRSubscribeCall>> &running()
     return calls;
 }
 
-// Frees a failure alert once it is gone: nobody else holds it.
-class AlertReleaser : public ui::AlertViewDelegate {
-public:
-    void alertViewDidDismissWithButtonIndex(ui::AlertView *alert, int) override { alert->deleteLater(); }
-};
-
 void showFailure()
 {
-    static AlertReleaser releaser;
+    // The screen that started the call may be gone: the alert is nobody's.
     auto *alert = new ui::AlertView(
         foundation::localizedString(QStringLiteral("subscribe_failed_title")),
-        foundation::localizedString(QStringLiteral("subscribe_failed_description")), &releaser,
+        foundation::localizedString(QStringLiteral("subscribe_failed_description")), nullptr,
         foundation::localizedString(QStringLiteral("OK")));
-    alert->show();
+    alert->showOwnedByApplication();
 }
 
 } // namespace

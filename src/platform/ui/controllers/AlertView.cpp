@@ -3,6 +3,8 @@
 #include "platform/ui/controllers/AlertPresenter.h"
 #include "platform/ui/controllers/MessageBoxAlertPresenter.h"
 
+#include <QCoreApplication>
+
 namespace ui {
 
 namespace {
@@ -78,6 +80,13 @@ void AlertView::show()
     AlertPresenter::current().present(this);
 }
 
+void AlertView::showOwnedByApplication()
+{
+    setParent(QCoreApplication::instance());
+    m_deleteWhenDismissed = true;
+    show();
+}
+
 void AlertView::dismissWithClickedButtonIndex(int index, bool)
 {
     if (!m_visible)
@@ -95,6 +104,8 @@ void AlertView::dismissWithClickedButtonIndex(int index, bool)
     AlertPresenter::current().dismiss(this);
     if (auto *d = delegate())
         d->alertViewDidDismissWithButtonIndex(this, index);
+    if (self && m_deleteWhenDismissed)
+        deleteLater();
 }
 
 ActionSheet::ActionSheet(const QString &title, AlertViewDelegate *delegate, const QString &cancelButtonTitle,

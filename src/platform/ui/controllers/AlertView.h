@@ -41,6 +41,9 @@ public:
 
     bool isVisible() const { return m_visible; }
     void show();
+    // Shows an alert nobody else keeps: the application holds it while it is up, so one still up
+    // at quit goes with the application, and it deletes itself once dismissed.
+    void showOwnedByApplication();
     // Tells the delegate as if the button were picked, then takes the alert away.
     void dismissWithClickedButtonIndex(int index, bool animated);
 
@@ -61,6 +64,7 @@ private:
     int m_destructiveIndex = -1;
     int m_tag = 0;
     bool m_visible = false;
+    bool m_deleteWhenDismissed = false;
     AlertViewDelegate *m_delegate = nullptr;
     std::weak_ptr<bool> m_delegateAlive;
 };

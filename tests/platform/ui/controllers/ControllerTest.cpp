@@ -230,6 +230,19 @@ TEST(Alerts, ButtonsAreIndexedFromTheCancelButtonAndTheDelegateHearsThePick)
     EXPECT_EQ(sheet.kind(), AlertView::Kind::ActionSheet);
 }
 
+TEST(Alerts, AnAlertNobodyKeepsBelongsToTheApplicationUntilItIsDismissed)
+{
+    RecordingAlertPresenter presenter;
+    AlertLog log;
+    QPointer<AlertView> alert = new AlertView("Failed", "Try again later", &log, "OK");
+    alert->showOwnedByApplication();
+    EXPECT_EQ(alert->parent(), QCoreApplication::instance()) << "an alert up at quit goes with the application";
+    presenter.clickButton(0);
+    EXPECT_EQ(log.events, (QStringList{"clicked 0", "dismissed 0"}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alert.isNull());
+}
+
 TEST(Alerts, AMessageBoxShowsTheAlertUntilAButtonIsPickedOrTheAlertIsDeleted)
 {
     AlertLog log;
