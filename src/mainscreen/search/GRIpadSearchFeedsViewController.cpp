@@ -63,6 +63,10 @@ GRIpadSearchFeedsViewController::~GRIpadSearchFeedsViewController()
     clearResults();
     if (ownsStore())
         GRCoreData::releaseMemoryInstance();
+    // The busy view and the notice are this sheet's own while no view holds them.
+    for (ui::View *notice : {static_cast<ui::View *>(m_loadingView), static_cast<ui::View *>(m_errorNoticeView)})
+        if (notice && !notice->superview())
+            delete notice;
 }
 
 bool GRIpadSearchFeedsViewController::ownsStore() const
