@@ -202,6 +202,7 @@ BENCHMARK(BM_PagerPageChangeMainThread)->Iterations(30)->UseManualTime()->Unit(b
 struct TurnTasks {
     QList<double> longestMs; // the longest single task of each turn
     QList<double> totalMs;   // the time of all its tasks
+    QList<BusyApplication::Busy> turns;
 };
 std::map<int, TurnTasks> turnTasks;
 
@@ -239,6 +240,7 @@ void BM_PageTurnMainThreadTasks(benchmark::State &state)
         const BusyApplication::Busy busy = BusyApplication::instance()->takeBusy();
         tasks.longestMs.append(busy.longestMs);
         tasks.totalMs.append(busy.totalMs);
+        tasks.turns.append(busy);
         state.SetIterationTime(busy.longestMs / 1000);
     }
     state.counters["median_longest_task_ms"] = median(tasks.longestMs);
@@ -258,6 +260,14 @@ void printTurnSummary()
                     "%.0f ms: %s); main-thread time per turn median %.1f ms\n",
                     mode, qint64(tasks.longestMs.size()), median(tasks.longestMs), worst, FrameMs,
                     worst <= FrameMs ? "met" : "NOT met", median(tasks.totalMs));
+        // The longest tasks, and where their time went: on this shared machine much of it can be
+        // other programs having the CPUs.
+        QList<BusyApplication::Busy> turns = tasks.turns;
+        std::sort(turns.begin(), turns.end(), [](const auto &a, const auto &b) { return a.longestMs > b.longestMs; });
+        for (const BusyApplication::Busy &turn : turns.mid(0, 3))
+            std::printf("  task of %.1f ms: %.1f ms on a CPU, %.1f ms waiting for one, %ld page faults: %s\n",
+                        turn.longestMs, turn.longest.cpuMs, turn.longest.waitingForCpuMs, turn.longest.pageFaults,
+                        qPrintable(turn.longest.what));
     }
     if (turnTasks.count(0) && turnTasks.count(1) && median(turnTasks[0].totalMs) > 0) {
         const double ratio = median(turnTasks[1].totalMs) / median(turnTasks[0].totalMs);
