@@ -1,5 +1,6 @@
 #include "reading/reader/GRReaderWebViews.h"
 
+#include "platform/ui/animation/ViewAnimation.h"
 #include "platform/ui/views/View.h"
 #include "platform/ui/web/WebScrollView.h"
 #include "reading/reader/GRItemPageDocument.h"
@@ -28,7 +29,9 @@ void GRReaderWebViews::destroy()
     m_timeout.cancel();
     m_isHalfAnimation = false;
     m_isAnimationPlaying = false;
-    for (GRiPadWebView *webView : {m_webView.data(), m_temporaryWebView.data(), m_spareWebView.data()}) {
+    ++m_pushes;
+    for (GRiPadWebView *webView :
+         {m_webView.data(), m_temporaryWebView.data(), m_spareWebView.data(), m_leavingWebView.data()}) {
         if (!webView)
             continue;
         webView->stopLoading();
@@ -39,7 +42,7 @@ void GRReaderWebViews::destroy()
     if (m_contentView)
         m_contentView->deleteLater();
     m_contentView = nullptr;
-    m_webView = m_temporaryWebView = m_spareWebView = nullptr;
+    m_webView = m_temporaryWebView = m_spareWebView = m_leavingWebView = nullptr;
 }
 
 void GRReaderWebViews::setBackground(const QBrush &background)
@@ -47,7 +50,8 @@ void GRReaderWebViews::setBackground(const QBrush &background)
     if (!m_contentView)
         return;
     m_contentView->setBackgroundColor(background);
-    for (GRiPadWebView *webView : {m_webView.data(), m_temporaryWebView.data(), m_spareWebView.data()})
+    for (GRiPadWebView *webView :
+         {m_webView.data(), m_temporaryWebView.data(), m_spareWebView.data(), m_leavingWebView.data()})
         if (webView)
             webView->setPageBackground(background);
 }
@@ -56,6 +60,8 @@ GRiPadWebView *GRReaderWebViews::takeWebView()
 {
     if (m_temporaryWebView)
         return m_temporaryWebView;
+    // The page still sliding out is the one the next load takes.
+    endPush();
     GRiPadWebView *webView = m_spareWebView;
     m_spareWebView = nullptr;
     if (!webView) {
@@ -145,7 +151,7 @@ void GRReaderWebViews::loaded(ui::WebView *webView)
         swapInTemporaryWebView();
 }
 
-void GRReaderWebViews::swapInTemporaryWebView()
+GRiPadWebView *GRReaderWebViews::showTemporaryWebView()
 {
     GRiPadWebView *old = m_webView;
     m_webView = m_temporaryWebView;
@@ -154,33 +160,83 @@ void GRReaderWebViews::swapInTemporaryWebView()
     m_webView->setFrame(m_contentView->bounds());
     m_contentView->bringSubviewToFront(m_webView);
     if (old) {
-        // Kept beneath for the next page, emptied so it holds no document meanwhile. It stays on
-        // screen: the engine is slow to take up a page that was hidden.
         old->setDelegate(nullptr);
         old->setTag(0);
-        m_contentView->sendSubviewToBack(old);
-        old->clear();
-        m_spareWebView = old;
     }
+    return old;
+}
+
+void GRReaderWebViews::swapInTemporaryWebView()
+{
+    endPush();
+    keepForNextLoad(showTemporaryWebView());
     if (m_hooks.webViewChanged)
         m_hooks.webViewChanged(m_webView);
+}
+
+void GRReaderWebViews::keepForNextLoad(GRiPadWebView *old)
+{
+    if (!old)
+        return;
+    // Kept beneath for the next page, emptied so it holds no document meanwhile. It stays on
+    // screen: the engine is slow to take up a page that was hidden.
+    old->setFrame(m_contentView->bounds());
+    m_contentView->sendSubviewToBack(old);
+    old->clear();
+    m_spareWebView = old;
+}
+
+void GRReaderWebViews::endPush()
+{
+    if (!m_isAnimationPlaying)
+        return;
+    ++m_pushes;
+    m_isAnimationPlaying = false;
+    if (m_webView)
+        m_webView->layer().removeAllAnimations();
+    GRiPadWebView *old = m_leavingWebView;
+    m_leavingWebView = nullptr;
+    if (old) {
+        old->layer().removeAllAnimations();
+        keepForNextLoad(old);
+    }
+    if (m_webView)
+        m_webView->setFrame(m_contentView->bounds());
+    if (m_hooks.transitionDidStop)
+        m_hooks.transitionDidStop();
 }
 
 void GRReaderWebViews::fireAnotherHalfOfTransition()
 {
     if (!m_isHalfAnimation || !m_temporaryWebView)
         return;
+    endPush();
     m_isHalfAnimation = false;
     m_isAnimationPlaying = true;
     if (m_hooks.transitionWillPlay)
         m_hooks.transitionWillPlay();
+    const QRectF page = m_contentView->bounds();
+    const QPointF travel = ui::ViewTransition::travel(m_pushFrom, page.size());
+    // The content view clips both pages; the new one starts a page away and the old one leaves
+    // by as much.
+    m_leavingWebView = showTemporaryWebView();
+    m_webView->setFrame(page.translated(travel));
+    if (m_hooks.webViewChanged)
+        m_hooks.webViewChanged(m_webView);
+    const int push = ++m_pushes;
+    QPointer<GRiPadWebView> shown = m_webView;
+    QPointer<GRiPadWebView> leaving = m_leavingWebView;
     std::weak_ptr<bool> alive = m_alive;
-    ui::ViewTransition::run(m_contentView, ui::ViewTransition::Kind::Push, m_pushFrom,
-                            [this] { swapInTemporaryWebView(); }, kPushDuration, [this, alive](bool) {
-                                if (alive.expired())
-                                    return;
-                                m_isAnimationPlaying = false;
-                                if (m_hooks.transitionDidStop)
-                                    m_hooks.transitionDidStop();
-                            });
+    ui::ViewAnimation::animate(
+        {kPushDuration, 0.0, ui::Curve::EaseIn},
+        [=] {
+            if (shown)
+                shown->setFrame(page);
+            if (leaving)
+                leaving->setFrame(page.translated(-travel));
+        },
+        [this, alive, push](bool) {
+            if (!alive.expired() && push == m_pushes)
+                endPush();
+        });
 }

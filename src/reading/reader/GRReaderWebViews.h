@@ -19,7 +19,8 @@ class View;
 
 // The single web view of the reader's second swipe mode: the page on show, and the page being
 // loaded beneath it, which takes its place when the engine has loaded it (or gives up, or the
-// time-out passes) — at once, or as the second half of a push when the reader paged.
+// time-out passes) — at once, or as the second half of a push when the reader paged. A push
+// slides the two web views themselves, so the engine draws nothing extra for it.
 // The page that leaves is kept, emptied, for the next load, so two web views serve every item.
 class GRReaderWebViews : public ui::WebViewDelegate {
 public:
@@ -70,7 +71,12 @@ private:
     GRiPadWebView *takeWebView();
     void startLoad(int tag, const GRItem *item, const GRTag *currentTag, const GRTag *sourceTag);
     void loaded(ui::WebView *webView);
+    // The temporary web view goes on show; the one it replaces is returned.
+    GRiPadWebView *showTemporaryWebView();
     void swapInTemporaryWebView();
+    void keepForNextLoad(GRiPadWebView *old);
+    // Ends the push under way, if any, with both web views where it would have left them.
+    void endPush();
 
     GRiPadWebViewController *m_controller;
     Hooks m_hooks;
@@ -78,9 +84,11 @@ private:
     QPointer<GRiPadWebView> m_webView;
     QPointer<GRiPadWebView> m_temporaryWebView;
     QPointer<GRiPadWebView> m_spareWebView;
+    QPointer<GRiPadWebView> m_leavingWebView; // sliding out during a push
     foundation::Timer m_timeout;
     bool m_isHalfAnimation = false;
     bool m_isAnimationPlaying = false;
     ui::ViewTransition::Subtype m_pushFrom = ui::ViewTransition::Subtype::FromBottom;
+    int m_pushes = 0; // tells a push's late completion from the next push's
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

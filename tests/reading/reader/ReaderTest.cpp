@@ -24,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineView>
+#include <functional>
 
 namespace {
 
@@ -220,6 +221,63 @@ TEST_P(SingleWebViewReaderTest, TheLastItemHasNoMoreItemsBelow)
     EXPECT_TRUE(bottom->arrowLayer()->isViewHidden());
     readerPane->pageDown();
     EXPECT_EQ(readerPane->item(), item);
+}
+
+TEST_P(SingleWebViewReaderTest, APushSlidesThePagesThemselvesUpForTheNextItemAndDownForThePrevious)
+{
+    GRItem *first = openAndPick(feed(7), 0);
+    ASSERT_NE(first, nullptr);
+    GRItem *second = itemList()->itemAtIndex(1);
+    struct Turn {
+        void (GRiPadItemViewController::*page)();
+        GRItem *to;
+        double newPageFrom; // where the new page starts, in page heights
+    };
+    for (const Turn &turn : {Turn{&GRiPadItemViewController::pageDown, second, 1},
+                             Turn{&GRiPadItemViewController::pageUp, first, -1}}) {
+        SCOPED_TRACE(turn.newPageFrom);
+        GRiPadWebView *old = readerPane->webView();
+        std::invoke(turn.page, readerPane);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return readerPane->isAnimationPlaying(); }, 20000));
+        GRiPadWebView *shown = readerPane->webView();
+        ASSERT_NE(shown, old);
+        const double height = readerPane->contentView()->bounds().height();
+        EXPECT_EQ(shown->geometry().y(), turn.newPageFrom * height);
+
+        // Halfway the two pages stand edge to edge, the old one leaving as the new one comes.
+        driver.advance(GRReaderWebViews::kPushDuration / 2);
+        EXPECT_FALSE(readerPane->contentView()->isViewHidden());
+        EXPECT_TRUE(old->isVisible() && shown->isVisible());
+        const int newY = shown->geometry().y();
+        EXPECT_GT(std::abs(newY), 0);
+        EXPECT_LT(std::abs(newY), height);
+        EXPECT_EQ(newY * turn.newPageFrom, std::abs(newY)) << "still on the side it came from";
+        EXPECT_EQ(old->geometry().y(), newY - turn.newPageFrom * height);
+
+        driver.settle();
+        EXPECT_FALSE(readerPane->isAnimationPlaying());
+        EXPECT_EQ(shown->geometry(), QRect(QPoint(), readerPane->contentView()->bounds().size().toSize()));
+        ASSERT_TRUE(waitForPageOf(turn.to));
+    }
+}
+
+TEST_P(SingleWebViewReaderTest, ATurnDuringAPushEndsItAndStillUsesTwoWebViews)
+{
+    ASSERT_NE(openAndPick(feed(7), 0), nullptr);
+    readerPane->pageDown();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readerPane->isAnimationPlaying(); }, 20000));
+    GRiPadWebView *leaving = nullptr;
+    for (QObject *child : readerPane->contentView()->children())
+        if (auto *webView = qobject_cast<GRiPadWebView *>(child); webView && webView != readerPane->webView())
+            leaving = webView;
+    ASSERT_NE(leaving, nullptr);
+
+    readerPane->pageDown();
+    EXPECT_FALSE(readerPane->isAnimationPlaying());
+    EXPECT_EQ(readerPane->temporaryWebView(), leaving) << "the page that left takes the next load";
+    EXPECT_EQ(readerPane->webView()->geometry().y(), 0);
+    ASSERT_TRUE(waitForPageOf(itemList()->itemAtIndex(2)));
+    EXPECT_LE(webViewsAlive(), 2);
 }
 
 TEST_P(SingleWebViewReaderTest, APageThatNeverLoadsEndsItsTransitionOnTheTimeOut)

@@ -31,23 +31,22 @@ Image picture(View *view)
     return Image::fromPixmap(view->grab(), 1.0);
 }
 
-// How far the pictures travel: the whole size, towards where the new one comes from.
-QPointF travel(ViewTransition::Subtype subtype, const QSizeF &size)
+} // namespace
+
+QPointF ViewTransition::travel(Subtype subtype, const QSizeF &size)
 {
     switch (subtype) {
-    case ViewTransition::Subtype::FromTop:
+    case Subtype::FromTop:
         return {0, -size.height()};
-    case ViewTransition::Subtype::FromBottom:
+    case Subtype::FromBottom:
         return {0, size.height()};
-    case ViewTransition::Subtype::FromLeft:
+    case Subtype::FromLeft:
         return {-size.width(), 0};
-    case ViewTransition::Subtype::FromRight:
+    case Subtype::FromRight:
         return {size.width(), 0};
     }
     return {};
 }
-
-} // namespace
 
 void ViewTransition::run(View *view, Kind kind, Subtype subtype, const std::function<void()> &changes, double duration,
                          std::function<void(bool)> completion)

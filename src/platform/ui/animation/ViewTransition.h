@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointF>
+#include <QSizeF>
 #include <functional>
 
 namespace ui {
@@ -18,6 +20,9 @@ public:
     enum class Subtype { FromTop, FromBottom, FromLeft, FromRight };
 
     static constexpr double kDefaultDuration = 0.25;
+
+    // How far a push moves a look of the given size: all of it, towards where the new one comes from.
+    static QPointF travel(Subtype subtype, const QSizeF &size);
 
     static void run(View *view, Kind kind, Subtype subtype, const std::function<void()> &changes,
                     double duration = kDefaultDuration, std::function<void(bool finished)> completion = {});
