@@ -5,11 +5,13 @@
 #include "appearance/views/GRiPadFeedInfoDivideLineView.h"
 #include "appearance/views/GRiPadItemListTableBGShadowView.h"
 #include "appearance/views/GRiPadTaglistMenuBottonLineView.h"
+#include "platform/ui/animation/ManualAnimationDriver.h"
 #include "platform/ui/views/ImageView.h"
 #include "support/QtPrinters.h"
 #include "support/TestTheme.h"
 
 #include <QImage>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,6 +67,38 @@ TEST(GRBackgroundView, TheLogoIsCentredInLandscapeAndInTheRightHalfInPortrait)
 
     background.setLogoHidden(true);
     EXPECT_TRUE(background.logoImageView()->isViewHidden());
+}
+
+TEST(GRBackgroundView, TheLogoFadesOutBeforeItHidesAndAShowDuringTheFadeKeepsIt)
+{
+    ui::ManualAnimationDriver driver;
+    GRBackgroundView background(QRectF(0, 0, 700, 500));
+    ui::ImageView *logo = background.logoImageView();
+
+    background.fadeLogo(true, 0.25);
+    driver.advance(0.125);
+    EXPECT_FALSE(logo->isViewHidden());
+    EXPECT_GT(logo->layer().presentationOpacity(), 0);
+    EXPECT_LT(logo->layer().presentationOpacity(), 1);
+    driver.settle();
+    EXPECT_TRUE(logo->isViewHidden());
+    EXPECT_EQ(logo->alpha(), 1) << "ready to be shown again";
+
+    // Back in from nothing, then a fade out cut short by either kind of show.
+    background.fadeLogo(false, 0.25);
+    EXPECT_FALSE(logo->isViewHidden());
+    EXPECT_EQ(logo->layer().presentationOpacity(), 0);
+    driver.settle();
+    EXPECT_EQ(logo->layer().presentationOpacity(), 1);
+    for (const auto &show : std::initializer_list<std::function<void()>>{
+             [&] { background.fadeLogo(false, 0.25); }, [&] { background.setLogoHidden(false); }}) {
+        background.fadeLogo(true, 0.25);
+        driver.advance(0.1);
+        show();
+        driver.settle();
+        EXPECT_FALSE(logo->isViewHidden());
+        EXPECT_EQ(logo->layer().presentationOpacity(), 1);
+    }
 }
 
 // A picture red but for a green first column, so each copy shows where it starts.

@@ -1,6 +1,9 @@
 #include "appearance/views/GRBackgroundView.h"
 
+#include "platform/ui/animation/ViewAnimation.h"
 #include "platform/ui/views/ImageView.h"
+
+#include <QPointer>
 
 #include <cmath>
 
@@ -26,9 +29,40 @@ void GRBackgroundView::setLogoImage(const ui::Image &image)
     setNeedsLayout();
 }
 
+namespace {
+
+const QString OpacityKey = QStringLiteral("opacity");
+
+} // namespace
+
 void GRBackgroundView::setLogoHidden(bool hidden)
 {
+    m_logoImageView->layer().removeAnimationForKey(OpacityKey);
+    m_logoImageView->setAlpha(1);
     m_logoImageView->setViewHidden(hidden);
+}
+
+void GRBackgroundView::fadeLogo(bool hidden, double duration)
+{
+    QPointer<ui::ImageView> logo = m_logoImageView;
+    const ui::AnimationOptions fade{duration, 0.0, ui::Curve::EaseInOut};
+    if (!hidden) {
+        if (logo->isViewHidden()) {
+            ui::ViewAnimation::withoutAnimation([logo] { logo->setAlpha(0); });
+            logo->setViewHidden(false);
+        }
+        // From wherever a fade out left it.
+        ui::ViewAnimation::animate(fade, [logo] { logo->setAlpha(1); });
+        return;
+    }
+    ui::ViewAnimation::animate(fade, [logo] { logo->setAlpha(0); },
+                               [logo](bool finished) {
+                                   // A fade in that cut this one short keeps the logo.
+                                   if (!finished || !logo)
+                                       return;
+                                   logo->setViewHidden(true);
+                                   logo->setAlpha(1);
+                               });
 }
 
 void GRBackgroundView::layoutSubviews()

@@ -20,7 +20,11 @@ public:
     void setPortrait(bool portrait);
     ui::Image logoImage() const;
     void setLogoImage(const ui::Image &image);
+    // At once, ending a fade under way.
     void setLogoHidden(bool hidden);
+    // Fades the logo out (then hides it) or in over the given seconds: only the logo is drawn
+    // anew meanwhile, not the whole backdrop.
+    void fadeLogo(bool hidden, double duration);
 
     void layoutSubviews() override;
 

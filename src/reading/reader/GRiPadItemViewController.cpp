@@ -782,12 +782,10 @@ void GRiPadItemViewController::setLogoHidden(bool hidden, bool animated)
     if (hidden == m_logoHidden || !m_backgroundView)
         return;
     m_logoHidden = hidden;
-    const auto change = [this, hidden] { m_backgroundView->setLogoHidden(hidden); };
     if (animated)
-        ui::ViewTransition::run(m_backgroundView, ui::ViewTransition::Kind::Fade, ui::ViewTransition::Subtype::FromBottom,
-                                change, kLogoFadeDuration);
+        m_backgroundView->fadeLogo(hidden, kLogoFadeDuration);
     else
-        change();
+        m_backgroundView->setLogoHidden(hidden);
 }
 
 void GRiPadItemViewController::setContentHighlighted(bool highlighted, bool animated)
