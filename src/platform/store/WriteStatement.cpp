@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace store {
 
 WriteStatement::WriteStatement(sqlite3 *database, const QString &statement) : m_database(database)
@@ -77,6 +79,8 @@ bool WriteStatement::exec()
         m_error = QString::fromUtf8(sqlite3_errmsg(m_database));
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
+    // The statement stays as long as its context; the row it wrote need not.
+    std::fill(m_bound.begin(), m_bound.end(), QByteArray());
     return done;
 }
 
