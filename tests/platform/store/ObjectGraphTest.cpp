@@ -283,6 +283,30 @@ TEST_F(ObjectGraphTest, RefreshingWithoutMergeDropsUnsavedChangesAndWithMergeKee
     EXPECT_FALSE(reader->hasChanges());
 }
 
+// Objects' values live in memory their context hands on to the next one: they must be let go
+// of when the context goes, and the next context's objects must start empty.
+TEST_F(ObjectGraphTest, AContextThatGoesLetsGoOfItsValuesAndTheNextOneStartsFromTheStore)
+{
+    const QString title = QString("a title long enough for the heap ").repeated(2);
+    ManagedObject *news = folder("news");
+    news->setValue("title", title);
+    news->addObject("entries", entry("e1"));
+    ASSERT_TRUE(context->save());
+    folder("unsaved")->setValue("title", title);
+    ASSERT_FALSE(title.isDetached());
+
+    context.reset();
+    EXPECT_TRUE(title.isDetached());
+
+    context = freshContext();
+    ManagedObject *stored = fetchOne(*context, "Folder", "news");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_FALSE(stored->hasLoadedRelationship("entries"));
+    EXPECT_EQ(idsOf(stored->objects("entries")), QStringList{"e1"});
+    EXPECT_EQ(stored->value("title").toString(), title);
+    EXPECT_EQ(fetchOne(*context, "Folder", "unsaved"), nullptr);
+}
+
 TEST_F(ObjectGraphTest, AFailedSaveWritesNothingAndKeepsTheChanges)
 {
     ManagedObject *news = folder("news");
