@@ -57,6 +57,8 @@ protected:
     GRAccount *configureAccount(const QString &email = Email, const QString &password = Password);
     // A new window and delegate, launched; the one before goes first, as at a new start.
     RecordingAppDelegate &launch();
+    // The window and the delegate go as with the process killed: nothing of the quit path runs.
+    void killApplication() { m_launch.reset(); }
     // Launches and waits until the first sync has ended.
     ::testing::AssertionResult launchSynced();
     // Waits until the account's sync, begun after `unreadCountsBefore` unread-count requests, ends.

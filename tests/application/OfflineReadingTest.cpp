@@ -2,7 +2,8 @@
 // whose items have real pictures and article pages behind their links, two syncs with new items
 // in the second and another list opened between them. Everything lands in the background, with
 // nothing opened but the lists: pictures, thumbnails, full texts, feed icons and photos, and every
-// dead or stalled link ends with its failure page.
+// dead or stalled link ends with its failure page; what a killed application left is done after
+// the next launch.
 #include "AppDelegateTest.h"
 
 #include "core/GRConfiguration.h"
@@ -12,8 +13,13 @@
 #include "reader/GRAccount.h"
 #include "reader/model/GRItem.h"
 #include "reader/model/GRTag.h"
+#include "reader/model/GRCoreData.h"
+#include "reading/offline/GRFulltextDownloader.h"
 #include "reading/offline/GRFulltextFailurePage.h"
+#include "reading/offline/GRImagesLoader.h"
+#include "reading/offline/Gate.h"
 #include "support/FakeWebSite.h"
+#include "support/TestAccount.h"
 
 #include <QFile>
 #include <QTest>
@@ -94,7 +100,11 @@ protected:
     }
     QString addArticleShowing(const QString &feed, const QString &slug, const QString &pictureUrl)
     {
-        const QString id = addItem(feed, slug, site->articleUrl(slug), {pictureUrl});
+        return addArticleAt(feed, slug, site->articleUrl(slug), pictureUrl);
+    }
+    QString addArticleAt(const QString &feed, const QString &slug, const QString &link, const QString &pictureUrl)
+    {
+        const QString id = addItem(feed, slug, link, {pictureUrl});
         m_slugs[id] = slug;
         return id;
     }
@@ -232,6 +242,62 @@ TEST_F(OfflineReadingTest, EverySyncsPicturesFullTextsAndIconsAreStoredWithoutOp
     // The people followed get their photos once their rows are on screen.
     tagList().sharingButtonSelected();
     EXPECT_TRUE(waitForIcon(person));
+}
+
+// The application goes in the midst of its offline work, a page and pictures still on their way:
+// the next launch finds the items it left loading or without pictures and stores them all, with
+// nothing opened.
+TEST_F(OfflineReadingTest, WorkLeftByAKilledApplicationIsDoneAfterTheNextLaunch)
+{
+    // The site answers nothing until the gate opens.
+    Gate held;
+    const QByteArray pages = "/held/pages/";
+    const QByteArray pictures = "/held/pictures/";
+    reader->server().route("GET", "/held/*", [&](const testsupport::ReceivedRequest &request) {
+        const bool page = request.path.startsWith(pages);
+        const QString slug = QString::fromUtf8(request.path.mid(page ? pages.size() : pictures.size()));
+        return held.handler(page ? testsupport::FakeReply::text(FakeWebSite::articlePage(slug), "text/html; charset=utf-8")
+                                 : testsupport::FakeReply::text(FakeWebSite::picture(slug, {640, 480}), "image/jpeg"))(request);
+    });
+    QStringList ids;
+    for (const QString &slug : QStringList{"ferry", "lighthouse", "tides", "orchard"}) {
+        const QString feed = ids.size() % 2 ? valleyFeed : harbourFeed;
+        ids.append(addArticleAt(feed, slug, reader->server().url(pages + slug.toUtf8()), reader->server().url(pictures + slug.toUtf8())));
+    }
+    configureAccount();
+    ASSERT_TRUE(launchSynced());
+    for (const QString &feed : {harbourFeed, valleyFeed})
+        tag(feed)->setAutoDownloadContent(true);
+    const int unreadCountsBefore = reader->requestCount("/reader/api/0/unread-count");
+    tagList().clickedRefreshButton();
+    ASSERT_TRUE(waitForSync(unreadCountsBefore));
+    const auto loading = [&] {
+        return std::count_if(ids.begin(), ids.end(), [&](const QString &id) { return item(id)->textStatus() == GRItem::FullTextLoading; });
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loading() == 1 && held.waiting() >= 2; }, OfflineWorkTimeoutMs))
+        << "a page and pictures are on their way";
+
+    // Saved as when the window leaves the screen, then gone without a word.
+    delegate().applicationWillResignActive();
+    killApplication();
+    GRCoreData::closeDataBase();
+    held.open();
+    // What was on its way ends with no store to write to.
+    ASSERT_TRUE(QTest::qWaitFor([] {
+        return GRFulltextDownloader::sharedInstance()->pendingCount() == 0 && GRImagesLoader::sharedInstance()->isStopped();
+    }, OfflineWorkTimeoutMs));
+
+    testsupport::openTestAccount(Email, Password);
+    EXPECT_EQ(loading(), 1) << "the store holds the item that was loading";
+    EXPECT_TRUE(std::none_of(ids.begin(), ids.end(), [&](const QString &id) { return item(id)->textStatus() == GRItem::FullTextStored; }));
+    EXPECT_TRUE(std::any_of(ids.begin(), ids.end(), [&](const QString &id) { return !picturesDealtWith(item(id)); }));
+
+    ASSERT_TRUE(launchSynced());
+    ASSERT_TRUE(waitForEach(ids, allDealtWith));
+    for (const QString &id : ids) {
+        expectPictureStored(id);
+        expectArticleStored(id);
+    }
 }
 
 } // namespace
