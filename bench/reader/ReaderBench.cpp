@@ -214,29 +214,29 @@ double median(QList<double> values)
 
 // The main thread's tasks (each event it delivers, timed by the application object) during one
 // page turn of realistic pages: from the button until the new page has loaded, and the engine
-// has had a few frames to draw it and its pictures.
+// has had a few frames to draw it and its pictures. The turn runs as the application runs it:
+// the button's press is one event, and each frame of the animations another, in real time.
 void BM_PageTurnMainThreadTasks(benchmark::State &state)
 {
     const int mode = int(state.range(0));
     const PictureServer pictures(photograph(640, 400));
-    ui::ManualAnimationDriver driver;
     ShownReader shown(mode, [&pictures](int item) { return articleSummary(pictures, item); });
     shown.reader->setItem(shown.list->items().first(), true);
-    runUntil([&] { return shown.pageOnShowLoaded(); }, &driver);
+    runUntil([&] { return shown.pageOnShowLoaded(); });
     TurnTasks &tasks = turnTasks[mode];
     for (auto _ : state) {
         if (!shown.reader->nextItem()) {
             shown.reader->setItem(shown.list->items().first(), true);
-            runUntil([&] { return shown.pageOnShowLoaded(); }, &driver);
+            runUntil([&] { return shown.pageOnShowLoaded(); });
         }
         settleBetweenChoices();
         BusyApplication::instance()->takeBusy();
-        shown.reader->pageDown();
-        driver.settle();
-        runUntil([&] { return shown.pageOnShowLoaded(); }, &driver);
+        GRItem *next = shown.reader->nextItem();
+        QMetaObject::invokeMethod(shown.reader, [&shown] { shown.reader->pageDown(); }, Qt::QueuedConnection);
+        runUntil([&] { return shown.reader->item() == next && shown.pageOnShowLoaded(); });
         QElapsedTimer drawing;
         drawing.start();
-        runUntil([&] { return drawing.elapsed() >= 100; }, &driver);
+        runUntil([&] { return drawing.elapsed() >= 100; });
         const BusyApplication::Busy busy = BusyApplication::instance()->takeBusy();
         tasks.longestMs.append(busy.longestMs);
         tasks.totalMs.append(busy.totalMs);
