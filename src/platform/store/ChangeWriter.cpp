@@ -27,8 +27,8 @@ foundation::Error saveError(const QString &what, const QString &reason)
 template <class Rows, class Bind>
 bool writeRows(WriteStatement *statement, const Rows &rows, Bind bind, const QString &what, foundation::Error *error)
 {
-    if (!statement) {
-        setError(error, saveError(what, QStringLiteral("the statement cannot be prepared")));
+    if (!statement || !statement->isValid()) {
+        setError(error, saveError(what, statement ? statement->lastError() : QStringLiteral("the store is not open")));
         return false;
     }
     for (const auto &row : rows) {

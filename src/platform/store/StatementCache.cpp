@@ -28,12 +28,16 @@ WriteStatement *StatementCache::writer(const QString &statement)
     if (const auto found = m_writers.constFind(statement); found != m_writers.cend())
         return found->get();
     const QVariant handle = m_database.driver() ? m_database.driver()->handle() : QVariant();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    auto prepared = std::make_shared<WriteStatement>(*static_cast<sqlite3 *const *>(handle.constData()), statement);
+    sqlite3 *const connection =
+        qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
+    if (!connection)
+        return nullptr; // closed, or not SQLite
+    auto prepared = std::make_shared<WriteStatement>(connection, statement);
     if (!prepared->isValid()) {
-        foundation::log(QStringLiteral("Store statement failed to prepare: %1").arg(statement));
-        return nullptr;
+        // Not kept: the next use prepares again.
+        foundation::log(QStringLiteral("Store statement failed to prepare: %1 (%2)").arg(statement, prepared->lastError()));
+        m_failedWriter = std::move(prepared);
+        return m_failedWriter.get();
     }
     return m_writers.insert(statement, std::move(prepared))->get();
 }

@@ -17,7 +17,8 @@ public:
     explicit StatementCache(QSqlDatabase database) : m_database(std::move(database)) {}
 
     QSqlQuery &prepared(const QString &statement);
-    // A statement that writes rows, on SQLite's own interface; nullptr when it cannot be prepared.
+    // A statement that writes rows, on SQLite's own interface: invalid, saying why, when it cannot
+    // be prepared; nullptr without an open SQLite connection.
     WriteStatement *writer(const QString &statement);
     // Before the connection closes.
     void clear()
@@ -25,6 +26,7 @@ public:
         m_statements.clear();
         m_writers.clear();
         m_failed = QSqlQuery();
+        m_failedWriter.reset();
     }
     QSqlDatabase &database() { return m_database; }
 
@@ -33,6 +35,7 @@ private:
     QHash<QString, QSqlQuery> m_statements;
     QHash<QString, std::shared_ptr<WriteStatement>> m_writers;
     QSqlQuery m_failed;
+    std::shared_ptr<WriteStatement> m_failedWriter;
 };
 
 } // namespace store

@@ -10,6 +10,7 @@ WriteStatement::WriteStatement(sqlite3 *database, const QString &statement) : m_
 {
     const QByteArray text = statement.toUtf8();
     if (sqlite3_prepare_v2(database, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK) {
+        m_error = QString::fromUtf8(sqlite3_errmsg(database));
         sqlite3_finalize(m_statement);
         m_statement = nullptr;
     }

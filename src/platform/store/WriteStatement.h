@@ -27,7 +27,7 @@ public:
     void bind(int index, qint64 value);
     // Runs the statement with its bindings, then clears them.
     bool exec();
-    // What the last failed run said.
+    // What the last failed run, or the failed preparation, said.
     const QString &lastError() const { return m_error; }
 
 private:

@@ -372,4 +372,29 @@ TEST_F(ObjectGraphTest, ASaveRefusedAtAnyKindOfWriteLeavesTheStoreAsItWasAndKeep
     }
 }
 
+// A store changed behind the contexts' backs: the save says why SQLite would not write, whether
+// the statement was made before the change or after it.
+TEST_F(ObjectGraphTest, ASaveThatCannotWriteToAChangedStoreSaysWhy)
+{
+    ManagedObject *news = folder("news");
+    ASSERT_TRUE(context->save());
+    news->setValue("title", "News");
+    {
+        QSqlDatabase other = coordinator->openConnection("reshaper", nullptr);
+        ASSERT_TRUE(QSqlQuery(other).exec("ALTER TABLE \"Folder\" DROP COLUMN \"title\""));
+    }
+    QSqlDatabase::removeDatabase("reshaper");
+    auto later = freshContext();
+    later->insertObject("Folder")->setValue("title", "Later");
+
+    for (Context *saving : {context.get(), later.get()}) {
+        foundation::Error error;
+        EXPECT_FALSE(saving->save(&error));
+        EXPECT_EQ(error.code(), StoreCoordinator::SaveFailed);
+        EXPECT_TRUE(error.toString().contains("no column named title") || error.toString().contains("no such column: title"))
+            << error.toString().toStdString();
+        EXPECT_TRUE(saving->hasChanges());
+    }
+}
+
 } // namespace
