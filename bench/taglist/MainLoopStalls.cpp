@@ -40,7 +40,7 @@ void MainLoopStalls::start()
     m_gaps.clear();
     m_stalls.clear();
     m_noise.clear();
-    TimedApplication::instance()->setIgnoredReceiver(&m_beat);
+    TimedApplication::instance()->addIgnoredReceiver(&m_beat);
     TimedApplication::instance()->takeDispatches();
     TimedApplication::instance()->takeKinds();
     m_last = MachineNoise::now();
@@ -52,7 +52,7 @@ void MainLoopStalls::stop()
 {
     m_beat.stop();
     beat(); // the time since the last beat counts too
-    TimedApplication::instance()->setIgnoredReceiver(nullptr);
+    TimedApplication::instance()->removeIgnoredReceiver(&m_beat);
     m_noiseSeen.idleThreadLongestMs = m_noise.longestGapMs();
     m_noiseSeen.idleThreadOverFrame = m_noise.gapsOverFrame();
     m_noiseSeen.idleThreadOverGoal = m_noise.gapsOverGoal();

@@ -8,6 +8,7 @@
 #include "LaunchedApplication.h"
 #include "MainLoopStalls.h"
 #include "SyncProgress.h"
+#include "TimedApplication.h"
 
 #include "core/GRConfiguration.h"
 #include "mainscreen/taglist/GRGroup.h"
@@ -159,7 +160,7 @@ Stored storedNow(GRAccount &account)
 
 // Runs the main loop as the application does, asleep between events, and looks every few
 // milliseconds: looking on every pass kept the main thread busy with the looking and slowed the
-// work looked at.
+// work looked at. The looks are the benchmark's own work: not counted among the main thread's.
 bool runUntil(const std::function<bool()> &done, int timeoutMs)
 {
     QEventLoop loop;
@@ -171,8 +172,10 @@ bool runUntil(const std::function<bool()> &done, int timeoutMs)
     });
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     if (!ended) {
+        TimedApplication::instance()->addIgnoredReceiver(&look);
         look.start(LookEveryMs);
         loop.exec();
+        TimedApplication::instance()->removeIgnoredReceiver(&look);
     }
     return ended;
 }

@@ -24,7 +24,7 @@ TimedApplication::TimedApplication(int &argc, char **argv) : QApplication(argc, 
 
 bool TimedApplication::notify(QObject *receiver, QEvent *event)
 {
-    if (m_depth > 0 || receiver == m_ignored || thread() != QThread::currentThread())
+    if (m_depth > 0 || m_ignored.contains(receiver) || thread() != QThread::currentThread())
         return QApplication::notify(receiver, event);
     ++m_depth;
     const qint64 start = m_clock.nsecsElapsed();

@@ -5,13 +5,15 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <vector>
 
 // The application object of the benchmarks: it times every event the main loop hands out (the
 // outermost dispatch only, as nested ones are part of it) and sums them since it was last asked,
 // with the longest one and a description of its receiver, so that a stall can be told apart by
-// what ran. Events to the ignored receiver (a meter's own timer) are not counted.
+// what ran. Events to the ignored receivers (a meter's own timer, a benchmark's own checks) are
+// not counted.
 class TimedApplication : public QApplication {
 public:
     struct Dispatch {
@@ -42,14 +44,15 @@ public:
         int overFrame = 0; // over 16 ms
     };
     QList<Kind> takeKinds();
-    void setIgnoredReceiver(const QObject *receiver) { m_ignored = receiver; }
+    void addIgnoredReceiver(const QObject *receiver) { m_ignored.insert(receiver); }
+    void removeIgnoredReceiver(const QObject *receiver) { m_ignored.remove(receiver); }
 
     static TimedApplication *instance() { return static_cast<TimedApplication *>(QCoreApplication::instance()); }
 
 private:
     QElapsedTimer m_clock;
     int m_depth = 0;
-    const QObject *m_ignored = nullptr;
+    QSet<const QObject *> m_ignored;
     Dispatches m_dispatches;
     QHash<QPair<int, const char *>, std::vector<qint64>> m_kinds;
 };

@@ -74,7 +74,11 @@ void GRDownloadContentHandler::start()
 {
     if (isFinished())
         return;
-    m_myWebView = GRDownloadHandlerQueue::sharedQueue().page();
+    GRDownloadHandlerQueue &queue = GRDownloadHandlerQueue::sharedQueue();
+    m_myWebView = queue.page();
+    const QString script = extractionScript();
+    if (!script.isEmpty())
+        queue.installScript(script);
     connect(m_myWebView, &ui::WebDocumentPage::documentLoaded, this, &GRDownloadContentHandler::onDocumentLoaded);
     m_timeout = foundation::Timer::singleShot(Timeout, [this] { finish(Outcome::TimedOut); });
     m_myWebView->loadDocument(m_origString);
@@ -86,14 +90,13 @@ void GRDownloadContentHandler::onDocumentLoaded(bool ok)
         finish(Outcome::LoadFailed);
         return;
     }
-    const QString script = extractionScript();
-    if (script.isEmpty()) {
+    if (extractionScript().isEmpty()) {
         finish(Outcome::ScriptMissing);
         return;
     }
     m_myWebView->runScript(baseScript(m_baseUrl));
     // An abandoned page still answers (with nothing) when it goes, perhaps after this handler.
-    m_myWebView->runScript(script, [self = QPointer<GRDownloadContentHandler>(this)](const QVariant &value) {
+    m_myWebView->runScript(GRDownloadHandlerQueue::extractionCall(), [self = QPointer<GRDownloadContentHandler>(this)](const QVariant &value) {
         const QString article = value.toString();
         if (self)
             self->finish(article.trimmed().isEmpty() ? Outcome::NothingFound : Outcome::Extracted, article);
