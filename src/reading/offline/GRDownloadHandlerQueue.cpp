@@ -5,6 +5,16 @@
 #include "reading/offline/GRDownloadContentHandler.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+
+namespace {
+
+const char ExtractionFunction[] = "quillfeedExtractArticle";
+
+} // namespace
 
 GRDownloadHandlerQueue &GRDownloadHandlerQueue::sharedQueue()
 {
@@ -38,8 +48,35 @@ ui::WebDocumentPage *GRDownloadHandlerQueue::page()
         }();
         Q_UNUSED(cleanupInstalled)
         m_page = new ui::WebDocumentPage(ui::WebContentPolicy::DocumentOnly);
+        m_installedScript.clear();
     }
     return m_page;
+}
+
+QString GRDownloadHandlerQueue::extractionCall()
+{
+    return QStringLiteral("window.%1()").arg(QLatin1String(ExtractionFunction));
+}
+
+void GRDownloadHandlerQueue::installScript(const QString &script)
+{
+    if (script == m_installedScript && !m_installedScript.isEmpty())
+        return;
+    QWebEngineScriptCollection &scripts = page()->scripts();
+    for (const QWebEngineScript &old : scripts.find(QLatin1String(ExtractionFunction)))
+        scripts.remove(old);
+    // Evaluated as the script itself would be, in the global scope, for the value of its last
+    // expression.
+    const QByteArray literal = QJsonDocument(QJsonArray{script}).toJson(QJsonDocument::Compact);
+    QWebEngineScript extraction;
+    extraction.setName(QLatin1String(ExtractionFunction));
+    extraction.setSourceCode(QStringLiteral("window.%1=function(){return (0,eval)(%2);};")
+                                 .arg(QLatin1String(ExtractionFunction), QString::fromUtf8(literal.mid(1, literal.size() - 2))));
+    extraction.setWorldId(QWebEngineScript::ApplicationWorld);
+    extraction.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    extraction.setRunsOnSubFrames(false);
+    scripts.insert(extraction);
+    m_installedScript = script;
 }
 
 void GRDownloadHandlerQueue::preparePage()

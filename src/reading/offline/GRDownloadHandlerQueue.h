@@ -30,6 +30,11 @@ public:
     void preparePage();
     // The page goes (on a later turn); the next extraction makes a new one.
     void abandonPage();
+    // Gives the page the extraction script, unless it has it already: the script reaches the
+    // page's renderer once, as a function of the application world of every document it loads,
+    // rather than with every document. Each extraction calls extractionCall().
+    void installScript(const QString &script);
+    static QString extractionCall();
 
 private:
     void startNext();
@@ -38,4 +43,6 @@ private:
     QList<QPointer<GRDownloadContentHandler>> m_waiting;
     QPointer<GRDownloadContentHandler> m_running;
     QPointer<ui::WebDocumentPage> m_page;
+    // The script the page has.
+    QString m_installedScript;
 };
