@@ -56,22 +56,30 @@ void GRReaderWebViews::setBackground(const QBrush &background)
             webView->setPageBackground(background);
 }
 
+GRiPadWebView *GRReaderWebViews::makeWebView()
+{
+    auto *webView = new GRiPadWebView(m_contentView->bounds(), m_controller);
+    webView->setAutoresizingMask(ui::AutoresizingFlag::FlexibleWidth | ui::AutoresizingFlag::FlexibleHeight);
+    webView->setPageBackground(m_contentView->backgroundColor());
+    // Beneath the page on show, but on screen, so the engine draws it while it loads.
+    m_contentView->addSubview(webView);
+    m_contentView->sendSubviewToBack(webView);
+    return webView;
+}
+
 GRiPadWebView *GRReaderWebViews::takeWebView()
 {
     if (m_temporaryWebView)
         return m_temporaryWebView;
     // The page still sliding out is the one the next load takes.
     endPush();
-    GRiPadWebView *webView = m_spareWebView;
+    GRiPadWebView *webView = m_spareWebView ? m_spareWebView.data() : makeWebView();
     m_spareWebView = nullptr;
-    if (!webView) {
-        webView = new GRiPadWebView(m_contentView->bounds(), m_controller);
-        webView->setAutoresizingMask(ui::AutoresizingFlag::FlexibleWidth | ui::AutoresizingFlag::FlexibleHeight);
-        webView->setPageBackground(m_contentView->backgroundColor());
-    }
+    // With the first page both web views are made, so no page turn has to make one.
+    if (!m_webView)
+        m_spareWebView = makeWebView();
     webView->setDelegate(this);
     webView->setFrame(m_contentView->bounds());
-    // Beneath the page on show, but on screen, so the engine draws it while it loads.
     if (webView->superview() != m_contentView)
         m_contentView->addSubview(webView);
     m_contentView->sendSubviewToBack(webView);

@@ -68,6 +68,7 @@ public:
     void webViewClickedLink(ui::WebView *webView, const QUrl &url) override;
 
 private:
+    GRiPadWebView *makeWebView();
     GRiPadWebView *takeWebView();
     void startLoad(int tag, const GRItem *item, const GRTag *currentTag, const GRTag *sourceTag);
     void loaded(ui::WebView *webView);

@@ -21,6 +21,7 @@
 #include "support/SimulatedMouse.h"
 
 #include <QApplication>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineView>
@@ -258,6 +259,25 @@ TEST_P(SingleWebViewReaderTest, APushSlidesThePagesThemselvesUpForTheNextItemAnd
         EXPECT_FALSE(readerPane->isAnimationPlaying());
         EXPECT_EQ(shown->geometry(), QRect(QPoint(), readerPane->contentView()->bounds().size().toSize()));
         ASSERT_TRUE(waitForPageOf(turn.to));
+    }
+}
+
+TEST_P(SingleWebViewReaderTest, TheFirstPageMakesBothWebViewsSoNoTurnMakesOne)
+{
+    ASSERT_NE(openAndPick(feed(7), 0), nullptr);
+    const auto webViews = [&] {
+        QSet<GRiPadWebView *> found;
+        for (QObject *child : readerPane->contentView()->children())
+            if (auto *webView = qobject_cast<GRiPadWebView *>(child))
+                found.insert(webView);
+        return found;
+    };
+    const QSet<GRiPadWebView *> made = webViews();
+    EXPECT_EQ(made.size(), 2);
+    for (int turn = 1; turn <= 2; ++turn) {
+        readerPane->pageDown();
+        EXPECT_EQ(webViews(), made) << turn;
+        ASSERT_TRUE(waitForPageOf(itemList()->itemAtIndex(turn)));
     }
 }
 
