@@ -1,8 +1,8 @@
 #include "platform/store/StatementCache.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/store/SqliteHandle.h"
 
-#include <QSqlDriver>
 #include <QSqlError>
 
 namespace store {
@@ -27,9 +27,7 @@ WriteStatement *StatementCache::writer(const QString &statement)
 {
     if (const auto found = m_writers.constFind(statement); found != m_writers.cend())
         return found->get();
-    const QVariant handle = m_database.driver() ? m_database.driver()->handle() : QVariant();
-    sqlite3 *const connection =
-        qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
+    sqlite3 *const connection = sqliteHandle(m_database);
     if (!connection)
         return nullptr; // closed, or not SQLite
     auto prepared = std::make_shared<WriteStatement>(connection, statement);

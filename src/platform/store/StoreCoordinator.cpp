@@ -1,7 +1,9 @@
 #include "platform/store/StoreCoordinator.h"
 
 #include "platform/foundation/DamagedFile.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/store/ManagedObjectModel.h"
+#include "platform/store/SqliteHandle.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -36,7 +38,8 @@ bool exec(QSqlDatabase &database, const QString &statement)
 } // namespace
 
 StoreCoordinator::StoreCoordinator(std::shared_ptr<const ManagedObjectModel> model)
-    : m_model(std::move(model)), m_schema(*m_model)
+    : m_model(std::move(model)), m_schema(*m_model),
+      m_checkpointer(std::make_unique<WalCheckpointer>([this] { checkpoint(); }))
 {
 }
 
@@ -68,6 +71,10 @@ QSqlDatabase StoreCoordinator::openConnection(const QString &name, foundation::E
     if (m_type == StoreType::SQLite) {
         exec(database, QStringLiteral("PRAGMA journal_mode=WAL"));
         exec(database, QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // A checkpoint syncs the store file: the main thread's small saves must not pay for
+        // the log an import has left.
+        if (foundation::isMainThread())
+            m_checkpointer->watch(sqliteHandle(database));
     } else {
         exec(database, QStringLiteral("PRAGMA read_uncommitted=1"));
     }
@@ -118,8 +125,22 @@ bool StoreCoordinator::protectFile(foundation::Error *error)
     return true;
 }
 
+void StoreCoordinator::checkpoint() const
+{
+    // Runs on the checkpointer's thread: named by this coordinator, whose identifier may change.
+    const QString name = QStringLiteral("quillfeed-store-checkpoint-%1").arg(quintptr(this));
+    {
+        QSqlDatabase database = openConnection(name, nullptr);
+        if (database.isOpen())
+            exec(database, QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 void StoreCoordinator::removeStore()
 {
+    m_checkpointer->waitUntilIdle();
     if (!m_anchorConnection.isEmpty()) {
         QSqlDatabase::database(m_anchorConnection, false).close();
         QSqlDatabase::removeDatabase(m_anchorConnection);

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/store/StoreSchema.h"
+#include "platform/store/WalCheckpointer.h"
 
 #include <QHash>
 #include <QMutex>
@@ -46,7 +47,8 @@ public:
     const ManagedObjectModel &model() const { return *m_model; }
     const StoreSchema &schema() const { return m_schema; }
 
-    // A new connection named name for the calling thread, set up like every other.
+    // A new connection named name for the calling thread, set up like every other. One made on
+    // the main thread never checkpoints the store file itself: that runs on another thread.
     QSqlDatabase openConnection(const QString &name, foundation::Error *error) const;
     qint64 allocatePrimaryKey(const EntityDescription *entity);
     // Held for the whole of a save's transaction.
@@ -63,6 +65,7 @@ private:
     bool migrate(QSqlDatabase &database, int fromVersion, foundation::Error *error);
     void loadPrimaryKeys(QSqlDatabase &database);
     QString databaseName() const;
+    void checkpoint() const;
 
     std::shared_ptr<const ManagedObjectModel> m_model;
     StoreSchema m_schema;
@@ -72,6 +75,9 @@ private:
     QString m_anchorConnection; // keeps an in-memory database alive; checks the file at opening
     QHash<const EntityDescription *, std::shared_ptr<std::atomic<qint64>>> m_lastKeys;
     QMutex m_writeMutex;
+    // Last: it waits for its checkpoint before the rest is gone. Behind a pointer, as connections
+    // are opened and watched through const methods.
+    std::unique_ptr<WalCheckpointer> m_checkpointer;
 };
 
 } // namespace store

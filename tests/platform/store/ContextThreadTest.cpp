@@ -1,3 +1,4 @@
+#include "StoreFileWrites.h"
 #include "TestModel.h"
 
 #include "platform/foundation/KeyValueObserver.h"
@@ -7,6 +8,9 @@
 
 #include <QCoreApplication>
 #include <QSemaphore>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -249,6 +253,62 @@ TEST(ContextThreadTest, ObjectIdsCrossThreadsAndNewRowsNeverShareKeys)
     const ObjectId missing(coordinator->identifier(), main.entity("Entry"), 99999);
     EXPECT_EQ(main.existingObjectWithId(missing), nullptr);
     EXPECT_EQ(main.existingObjectWithId(missing), nullptr) << "asking again finds no empty stand-in";
+}
+
+// An import leaves a long write-ahead log behind, not copied into the store file while a reader
+// still looks at an older state. The main thread's next small save must not copy it (a copy
+// syncs the file: hundreds of milliseconds), yet the log must not grow without end.
+TEST(ContextThreadTest, TheMainThreadsSavesLeaveCheckpointsToAnotherThread)
+{
+    StoreFileWrites writes;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("checkpoint.sqlite");
+    auto coordinator = openTestStore(path);
+    ASSERT_TRUE(coordinator);
+    Context main(coordinator);
+    ManagedObject *news = main.insertObject("Folder");
+    news->setValue("id", "news");
+    ASSERT_TRUE(main.save());
+
+    {
+        QSqlDatabase reader = QSqlDatabase::addDatabase("QSQLITE", "checkpoint-reader");
+        reader.setDatabaseName(path);
+        ASSERT_TRUE(reader.open());
+        ASSERT_TRUE(reader.transaction());
+        QSqlQuery snapshot(reader);
+        ASSERT_TRUE(snapshot.exec("SELECT count(*) FROM sqlite_master") && snapshot.next());
+        onWorker([&] {
+            Context worker(coordinator);
+            const QString text(3000, 'x');
+            for (int i = 0; i < 2000; ++i) {
+                ManagedObject *entry = worker.insertObject("Entry");
+                entry->setValue("id", QString::number(i));
+                entry->setValue("title", text);
+            }
+            ASSERT_TRUE(worker.save());
+        });
+        snapshot.finish();
+        reader.rollback();
+        reader.close();
+    }
+    QSqlDatabase::removeDatabase("checkpoint-reader");
+    ASSERT_GT(writes.lastLogWriteEnd(), WalCheckpointer::Threshold * 4096) << "the import is still in the log";
+
+    writes.reset();
+    news->setValue("title", "read");
+    ASSERT_TRUE(main.save());
+    EXPECT_EQ(writes.storeWritesOnMainThread(), 0);
+
+    // Once the log is copied, the next save starts it again from its beginning.
+    int turn = 0;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        news->setValue("title", QString::number(++turn));
+        return main.save() && writes.lastLogWriteEnd() < 64 * 1024;
+    }, 20000));
+    EXPECT_GT(writes.storeWritesElsewhere(), 0);
+    EXPECT_EQ(writes.storeWritesOnMainThread(), 0);
+    Context fresh(coordinator);
+    EXPECT_EQ(fresh.count({fresh.entity("Entry")}), 2000);
 }
 
 TEST(ContextThreadTest, TheInMemoryStoreRunsTheSameCodeAndIsSharedByItsContexts)
