@@ -205,7 +205,8 @@ TEST_F(DeliciousClientTest, AFailedRefreshWaitsOnTheClockThenEndsTheOverlayAndFo
     progress.calls.clear();
     GRDeliciousAccount::sharedDeliciousAccount().addTagWithYahooId();
     ASSERT_TRUE(waitFor([this] { return yahoo.server.lastRequest().query.contains("stale-handle"); }));
-    QTest::qWait(100);
+    // The refusal has reached the client once it waits a second on the clock.
+    ASSERT_TRUE(waitFor([this] { return clock.nextDueIn() == std::chrono::seconds(1); }));
     EXPECT_EQ(progress.calls, QStringList{"start Saving for Later|Saved"}) << "nothing before the clock moves";
     clock.advance(std::chrono::milliseconds(1000));
     clock.advance(std::chrono::milliseconds(1700));

@@ -130,6 +130,8 @@ TEST_F(DeliciousFormTest, AFailedYahooSignInShowsTheAlertAndKeepsTheStoredAccoun
     ASSERT_TRUE(waitFor([this] { return authorization.events.contains("load"); }));
     authorise();
     ASSERT_TRUE(waitFor([this] { return yahoo.server.requestCount() == 2; }));
+    // The refusal reaches the client after the server has sent it; then it waits a second on the clock.
+    ASSERT_TRUE(waitFor([this] { return clock.nextDueIn() == std::chrono::seconds(1); }));
     clock.advance(std::chrono::seconds(1));
     ASSERT_TRUE(waitFor([this] { return !alerts.shown.isEmpty(); }));
     EXPECT_EQ(alertTitles(), QStringList("Delicious Error"));
