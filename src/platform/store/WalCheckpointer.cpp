@@ -11,7 +11,8 @@ WalCheckpointer::WalCheckpointer(std::function<void()> checkpoint) : m_checkpoin
 void WalCheckpointer::watch(sqlite3 *connection)
 {
     // Replaces SQLite's automatic checkpoint, which is itself such a hook.
-    sqlite3_wal_hook(connection, &WalCheckpointer::committed, this);
+    if (connection)
+        sqlite3_wal_hook(connection, &WalCheckpointer::committed, this);
 }
 
 void WalCheckpointer::waitUntilIdle()
