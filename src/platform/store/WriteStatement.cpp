@@ -36,9 +36,7 @@ void WriteStatement::bind(int index, const QVariant &value)
         const QString text = value.toString();
         if (text.isNull())
             break;
-        QByteArray &kept = m_bound[size_t(index)];
-        kept = text.toUtf8();
-        sqlite3_bind_text(m_statement, place, kept.constData(), int(kept.size()), SQLITE_STATIC);
+        bindText(index, text);
         return;
     }
     case QMetaType::QByteArray: {
@@ -62,14 +60,19 @@ void WriteStatement::bind(int index, const QVariant &value)
         return;
     default:
         if (value.isValid() && !value.isNull()) {
-            QByteArray &kept = m_bound[size_t(index)];
-            kept = value.toString().toUtf8();
-            sqlite3_bind_text(m_statement, place, kept.constData(), int(kept.size()), SQLITE_STATIC);
+            bindText(index, value.toString());
             return;
         }
         break;
     }
     sqlite3_bind_null(m_statement, place);
+}
+
+void WriteStatement::bindText(int index, const QString &text)
+{
+    QByteArray &kept = m_bound[size_t(index)];
+    kept = text.toUtf8();
+    sqlite3_bind_text(m_statement, index + 1, kept.constData(), int(kept.size()), SQLITE_STATIC);
 }
 
 bool WriteStatement::exec()

@@ -31,6 +31,9 @@ public:
     const QString &lastError() const { return m_error; }
 
 private:
+    // As UTF-8, kept until the statement ran.
+    void bindText(int index, const QString &text);
+
     sqlite3 *m_database;
     sqlite3_stmt *m_statement = nullptr;
     std::vector<QByteArray> m_bound; // kept until the statement ran
