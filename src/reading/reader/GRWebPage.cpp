@@ -50,6 +50,12 @@ void GRWebPage::configureTextWebView()
     addSubview(m_textWebView);
 }
 
+void GRWebPage::prepareWebView()
+{
+    configureTextWebView();
+    m_textWebView->clear();
+}
+
 void GRWebPage::pageChanged()
 {
     GRPageView *pager = pageView();

@@ -37,6 +37,10 @@ public:
     Step step() const { return m_step; }
     QString pageToken() const { return m_token; }
 
+    // Builds the web view before the first item and has it show an empty document, so that the
+    // engine's page exists and has drawn before the page is needed.
+    void prepareWebView();
+
     void pageChanged() override;
     void prepareForReuse() override;
     // The whole page at once, whatever was loaded (the theme changed).

@@ -172,6 +172,7 @@ void GRiPadItemViewController::setItem(GRItem *item, bool loadContent)
             m_pageView->reloadPages();
         else
             m_pageView->movePageAtIndex(unsigned(index));
+        m_sparePage.prepareFor(m_pageView, themeBackground());
     }
     if (loadContent && !m_pageView)
         loadCombindHTML();
@@ -371,6 +372,7 @@ void GRiPadItemViewController::configPageView()
     const int index = int(items().indexOf(m_item));
     if (index >= 0)
         m_pageView->movePageAtIndex(unsigned(index));
+    m_sparePage.prepareFor(m_pageView, themeBackground());
 }
 
 void GRiPadItemViewController::destroyView()
@@ -378,6 +380,7 @@ void GRiPadItemViewController::destroyView()
     m_fullTextControls.removeSwitchView();
     disconnect(m_contentSizeConnection);
     m_webViews.destroy();
+    m_sparePage.drop();
     if (m_pageView) {
         m_pageView->setDelegate(nullptr);
         m_pageView->deleteLater();
@@ -627,6 +630,8 @@ GRPage *GRiPadItemViewController::pageViewPageAtIndex(GRPageView *pageView, int 
         return nullptr;
     auto *page = qobject_cast<GRWebPage *>(pageView->dequeueReusablePageWithIdentifier(PageIdentifier));
     if (!page)
+        page = m_sparePage.take();
+    if (!page)
         page = new GRWebPage(PageIdentifier);
     GRItem *item = listed.at(index);
     page->setDelegate(this);
@@ -765,6 +770,7 @@ void GRiPadItemViewController::updateTheme()
     // The page is composed again, at the configured size.
     m_textSize.reset();
     m_webViews.setBackground(background);
+    m_sparePage.setBackground(background);
     if (m_pageView) {
         m_pageView->setBackgroundColor(background);
         for (GRPage *page : m_pageView->visiblePages())
@@ -888,6 +894,7 @@ void GRiPadItemViewController::willAnimateRotationToInterfaceOrientation(sys::In
 void GRiPadItemViewController::didReceiveMemoryWarning()
 {
     GRSplitReaderPane::didReceiveMemoryWarning();
+    m_sparePage.drop();
     if (m_pageView)
         m_pageView->receivedMemoryWarning();
 }

@@ -16,6 +16,7 @@
 #include "reading/reader/GRReaderItemRequests.h"
 #include "reading/reader/GRReaderItemStates.h"
 #include "reading/reader/GRReaderPullViews.h"
+#include "reading/reader/GRReaderSparePage.h"
 #include "reading/reader/GRReaderTextSize.h"
 #include "reading/reader/GRReaderToolbar.h"
 #include "reading/reader/GRReaderWebViews.h"
@@ -202,6 +203,7 @@ private:
     QPointer<ui::ImageView> m_shadowImageview;
     QPointer<GRPageView> m_pageView;
     GRReaderWebViews m_webViews;
+    GRReaderSparePage m_sparePage{PageIdentifier};
     GRReaderPullViews m_pulls;
     GRReaderItemRequests m_requests;
     GRReaderToolbar m_toolbar;

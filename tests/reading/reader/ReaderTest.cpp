@@ -3,6 +3,7 @@
 // never load.
 #include "reading/reader/ReaderScreenTest.h"
 
+#include "appearance/theme/GRThemeManager.h"
 #include "mainscreen/split/GRSlideSplitViewController.h"
 #include "platform/ui/tables/ScrollView.h"
 #include "platform/ui/web/WebScrollView.h"
@@ -13,6 +14,7 @@
 #include "reading/list/GRiPadItemListViewController.h"
 #include "reading/list/GRiPadItemPullDownView.h"
 #include "reading/reader/GRPageView.h"
+#include "reading/reader/GRReaderSparePage.h"
 #include "reading/reader/GRWebPage.h"
 #include "reading/reader/GRiPadItemViewController.h"
 #include "reading/reader/GRiPadWebView.h"
@@ -29,12 +31,27 @@
 
 namespace {
 
+// The page made ahead of need: the only page outside the pager.
+GRWebPage *sparePage(GRiPadItemViewController *reader)
+{
+    for (GRWebPage *page : reader->view()->findChildren<GRWebPage *>())
+        if (page->parentWidget() == reader->view() && !page->isViewHidden())
+            return page;
+    return nullptr;
+}
+
+QSet<QWebEngineView *> webViewsMade()
+{
+    QSet<QWebEngineView *> found;
+    for (QWidget *widget : QApplication::allWidgets())
+        if (auto *view = qobject_cast<QWebEngineView *>(widget))
+            found.insert(view);
+    return found;
+}
+
 int webViewsAlive()
 {
-    int count = 0;
-    for (QWidget *widget : QApplication::allWidgets())
-        count += qobject_cast<QWebEngineView *>(widget) ? 1 : 0;
-    return count;
+    return int(webViewsMade().size());
 }
 
 std::string modeName(const ::testing::TestParamInfo<int> &info)
@@ -338,6 +355,54 @@ TEST_P(PagerReaderTest, ASwipeTurnsThePageAndNeighboursHoldOnlyTheirHeads)
         EXPECT_EQ(webPage->step(), page->index() == 1 ? GRWebPage::PageLoaded : GRWebPage::HeadLoaded) << page->index();
     }
     EXPECT_EQ(pager->visiblePages().size(), 3);
+}
+
+TEST_P(PagerReaderTest, AQuietMomentMakesTheThirdPageAheadSoTheFirstTurnMakesNoWebView)
+{
+    ASSERT_NE(openAndPick(feed(7), 0), nullptr);
+    GRPageView *pager = readerPane->pageView();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        pump(20);
+        return sparePage(readerPane) != nullptr;
+    }, 5000));
+    GRWebPage *spare = sparePage(readerPane);
+    // Drawn beneath the pager, which covers it.
+    EXPECT_EQ(spare->frame(), pager->frame());
+    const QObjectList stacked = readerPane->view()->children();
+    EXPECT_LT(stacked.indexOf(spare), stacked.indexOf(pager));
+    EXPECT_EQ(spare->textWebView()->backgroundColor(), pager->backgroundColor());
+
+    const QSet<QWebEngineView *> made = webViewsMade();
+    EXPECT_EQ(made.size(), 3);
+    readerPane->pageDown();
+    ASSERT_TRUE(waitForPageOf(itemList()->itemAtIndex(1)));
+    EXPECT_EQ(webViewsMade(), made);
+    EXPECT_TRUE(pager->visiblePages().contains(spare));
+    EXPECT_EQ(sparePage(readerPane), nullptr);
+}
+
+TEST_P(PagerReaderTest, TheSpareFollowsTheThemeAndNeverMakesAFourthPage)
+{
+    ASSERT_NE(openAndPick(feed(7), 0), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        pump(20);
+        return sparePage(readerPane) != nullptr;
+    }, 5000));
+    GRThemeManager::sharedInstance().setThemeStyle(GRThemeManager::BlackStyle);
+    EXPECT_EQ(sparePage(readerPane)->textWebView()->backgroundColor(), readerPane->pageView()->backgroundColor());
+    GRThemeManager::sharedInstance().setThemeStyle(GRThemeManager::DefaultStyle);
+
+    // Short of memory, the spare goes first.
+    readerPane->didReceiveMemoryWarning();
+    EXPECT_EQ(sparePage(readerPane), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(webViewsAlive(), 2);
+
+    // Opened in the middle, the pager already holds three pages: none is made ahead.
+    ASSERT_NE(openAndPick(feed(7), 3), nullptr);
+    pump(3 * int(GRReaderSparePage::kQuietCheckInterval.count()));
+    EXPECT_EQ(sparePage(readerPane), nullptr);
+    EXPECT_LE(webViewsAlive(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pager, PagerReaderTest, ::testing::Values(0), modeName);
