@@ -245,6 +245,17 @@ void GRConfiguration::synchronize()
     m_defaults.synchronize();
 }
 
+bool GRConfiguration::synchronizeAndWait()
+{
+    bool saved = true;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_privateUserDefaults)
+            saved = m_privateUserDefaults->synchronizeAndWait();
+    }
+    return m_defaults.synchronizeAndWait() && saved;
+}
+
 // Accounts
 
 QVariantList GRConfiguration::accounts() const

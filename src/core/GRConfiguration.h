@@ -50,7 +50,12 @@ public:
     void setFloat(float value, const QString &key);
 
     void registerDefaults(const QVariantMap &defaults);
+    // Hands the current account's settings, then the standard user defaults, to the file writer;
+    // the caller does not wait for the disk.
     void synchronize();
+    // synchronize(), then waits (bounded) until both files hold the values; false when a write
+    // failed or did not finish in time. For the moments the application may end after.
+    bool synchronizeAndWait();
 
     // Configured Google accounts: maps with "AccountEmail" and "AccountPassword".
     QVariantList accounts() const;

@@ -57,6 +57,7 @@ GRPrivateUserDefaults::~GRPrivateUserDefaults()
 void GRPrivateUserDefaults::load(const QVariantMap &schemaDefaults)
 {
     bool fromFile = false;
+    m_saver.waitForPendingWrites(m_path);
     if (QFile::exists(m_path)) {
         foundation::Error error;
         const QVariant contents = PropertyList::readFile(m_path, &error);
@@ -237,24 +238,35 @@ void GRPrivateUserDefaults::registerDefaults(const QVariantMap &defaults)
         registerValue(it.value(), it.key());
 }
 
-bool GRPrivateUserDefaults::synchronize()
+void GRPrivateUserDefaults::synchronize()
 {
+    // Under the lock, so that snapshots reach the writer in the order they were taken.
     QMutexLocker lock(&m_mutex);
-    if (m_path.isEmpty())
-        return false;
-    foundation::Error error;
-    if (!PropertyList::writeFile(m_defaults, m_path, PropertyList::Format::Binary,
-                                 foundation::FileProtection::OwnerOnly, &error)) {
-        foundation::log(QStringLiteral("GRPrivateUserDefaults: %1").arg(error.description()));
-        return false;
+    if (!m_path.isEmpty())
+        m_saver.save(m_defaults, m_path);
+}
+
+bool GRPrivateUserDefaults::synchronizeAndWait()
+{
+    QString file;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_path.isEmpty())
+            return false;
+        if (!m_saver.save(m_defaults, m_path))
+            return false;
+        file = m_path;
     }
-    return true;
+    return m_saver.waitUntilSaved(file);
 }
 
 void GRPrivateUserDefaults::removeFile()
 {
     QMutexLocker lock(&m_mutex);
-    if (!m_path.isEmpty())
+    if (!m_path.isEmpty()) {
+        // A write still pending would bring the file back.
+        m_saver.waitForPendingWrites(m_path);
         QFile::remove(m_path);
+    }
     m_path.clear();
 }

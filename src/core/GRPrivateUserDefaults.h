@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/PropertyListSaver.h"
+
 #include <QMutex>
 #include <QString>
 #include <QVariant>
@@ -7,16 +9,18 @@
 
 // The settings of one Google account, kept in a property-list file of its own in the
 // documents folder, so each account has its own theme, reading, sync and sharing options.
-// The file holds service passwords: it is written with mode 0600. Reads may come from worker
-// threads, so access is locked.
+// The file holds service passwords: it is written with mode 0600, by the file writer's thread.
+// Reads come from memory and may come from worker threads, so access is locked.
 class GRPrivateUserDefaults {
 public:
     // Opens the account's settings: the file when there is one, else the given defaults of
     // the settings schema; then the built-in defaults fill the keys still missing.
-    // An unreadable file is moved aside and the account starts from its defaults.
+    // An unreadable file is moved aside and the account starts from its defaults. A file whose
+    // writes are still pending is read once they are done.
     // Nothing is written until synchronize() or destruction.
     GRPrivateUserDefaults(const QString &email, const QVariantMap &schemaDefaults);
-    // Writes the file (unless removeFile() cleared the path).
+    // Saves the file (unless removeFile() cleared the path) without waiting for the disk: the next
+    // reader of the file waits for the write, and quitting waits for every write.
     ~GRPrivateUserDefaults();
 
     GRPrivateUserDefaults(const GRPrivateUserDefaults &) = delete;
@@ -52,10 +56,15 @@ public:
     void registerValue(const QVariant &value, const QString &key);
     void registerDefaults(const QVariantMap &defaults);
 
-    // Writes the whole dictionary atomically; false when the write failed (the values stay in
-    // memory) or when removeFile() cleared the path.
-    bool synchronize();
-    // Deletes the file and stops writing; the values stay in memory.
+    // Hands the whole dictionary to the file writer, which replaces the file atomically a moment
+    // later off the caller's thread; nothing after removeFile(). A failed write is logged and the
+    // old file stays; the values stay in memory for the next call.
+    void synchronize();
+    // synchronize(), then waits (bounded) for the write: true when the file holds the values;
+    // false when the write failed or removeFile() cleared the path.
+    bool synchronizeAndWait();
+    // Deletes the file (once its pending writes are done) and stops writing; the values stay in
+    // memory.
     void removeFile();
 
 private:
@@ -65,4 +74,5 @@ private:
     mutable QMutex m_mutex;
     QString m_path;
     QVariantMap m_defaults;
+    foundation::PropertyListSaver m_saver;
 };

@@ -4,8 +4,11 @@
 #include "platform/foundation/KeyValueObserver.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/SerialFileWriter.h"
 #include "platform/foundation/StandardPaths.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/DiskWrites.h"
+#include "support/WriterGate.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,8 +33,10 @@ QString settingsPath(const QString &email)
     return foundation::StandardPaths::documentsPath() + "/" + GRPrivateUserDefaults::fileNameForEmail(email);
 }
 
+// What the account's file holds once the writes handed over so far are done.
 QVariantMap storedSettings(const QString &email)
 {
+    foundation::SerialFileWriter::sharedInstance().flush();
     return foundation::PropertyList::readFile(settingsPath(email)).toMap();
 }
 
@@ -232,6 +237,41 @@ TEST_F(GRConfigurationTest, SwitchingAccountsKeepsEachAccountsSettingsApart)
     EXPECT_EQ(configuration->themeStyle(), 0);
 }
 
+// A tap on a setting saves both files; the main thread must not wait for the disk.
+TEST_F(GRConfigurationTest, SynchronizingLeavesTheDiskToAnotherThread)
+{
+    auto configuration = configurationWithAccount("ann@example.com");
+    ASSERT_TRUE(foundation::SerialFileWriter::sharedInstance().flush());
+    testsupport::DiskWrites disk;
+    configuration->setFontSize(21);
+    configuration->setVersionString("9.9");
+    configuration->synchronize();
+    EXPECT_EQ(configuration->fontSize(), 21);
+
+    EXPECT_EQ(storedSettings("ann@example.com").value("GRFontSize").toLongLong(), 21);
+    EXPECT_EQ(foundation::PropertyList::readFile(defaults.path()).toMap().value("GRVersion"), QVariant("9.9"));
+    EXPECT_EQ(disk.syncsOnMainThread(), 0);
+    EXPECT_EQ(disk.syncsElsewhere(), 2);
+}
+
+// Switching back to an account whose file is still being written reads the file as last saved.
+TEST_F(GRConfigurationTest, AnAccountOpenedAgainReadsItsLastSavedSettings)
+{
+    auto configuration = configurationWithAccount("ann@example.com");
+    configuration->addAccount(accountEntry("bob@example.com"));
+    configuration->setCurrentAccountEmail("ann@example.com");
+    configuration->setThemeStyle(1);
+    {
+        testsupport::WriterGate gate(foundation::SerialFileWriter::sharedInstance(), folder.path());
+        configuration->setCurrentAccountEmail("bob@example.com"); // Ann's file now waits behind the gate
+        EXPECT_EQ(configuration->themeStyle(), 0);
+        std::thread opener([&gate] { gate.release(); });
+        configuration->setCurrentAccountEmail("ann@example.com");
+        opener.join();
+    }
+    EXPECT_EQ(configuration->themeStyle(), 1);
+}
+
 TEST_F(GRConfigurationTest, DefaultsRegisteredBeforeAnyAccountGoToTheFirstOneForMissingKeysOnly)
 {
     GRConfiguration configuration(defaults);
@@ -290,7 +330,7 @@ TEST_F(GRConfigurationTest, RemovingAnAccountDeletesItsSettingsFile)
     auto configuration = configurationWithAccount("ann@example.com");
     configuration->addAccount(accountEntry("bob@example.com"));
     configuration->setCurrentAccountEmail("ann@example.com");
-    ASSERT_TRUE(QFile::exists(settingsPath("bob@example.com")));
+    ASSERT_TRUE(storedSettings("bob@example.com").contains("GRTheme"));
 
     configuration->removeAccount(accountEntry("bob@example.com"));
     EXPECT_FALSE(QFile::exists(settingsPath("bob@example.com")));
@@ -337,7 +377,7 @@ TEST_F(GRConfigurationTest, FilesHoldingPasswordsAreReadableByTheOwnerOnly)
 {
     auto configuration = configurationWithAccount("ann@example.com");
     configuration->setValue("hunter2", "GRInstapaperPassword");
-    configuration->synchronize();
+    ASSERT_TRUE(configuration->synchronizeAndWait());
     const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
     for (const QString &path : {defaults.path(), settingsPath("ann@example.com")}) {
         const auto permissions = QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser);

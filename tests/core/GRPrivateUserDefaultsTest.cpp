@@ -2,6 +2,7 @@
 #include "platform/foundation/Assert.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/SerialFileWriter.h"
 #include "platform/foundation/StandardPaths.h"
 #include "platform/foundation/Value.h"
 #include "support/FileMode.h"
@@ -61,7 +62,8 @@ TEST_F(GRPrivateUserDefaultsTest, ANewAccountStartsFromTheSchemaThenTheBuiltInDe
         // Nothing is written by opening.
         EXPECT_FALSE(QFile::exists(settingsPath(email)));
     }
-    // Releasing writes the file.
+    // Releasing hands the file to the writer.
+    ASSERT_TRUE(foundation::SerialFileWriter::sharedInstance().flush(settingsPath(email)));
     EXPECT_TRUE(QFile::exists(settingsPath(email)));
 }
 
@@ -117,7 +119,7 @@ TEST_F(GRPrivateUserDefaultsTest, EveryValueTypeRoundTripsThroughAPrivateFile)
         settings.setValue(QVariantList{"a", qint64(2)}, "list");
         settings.setValue(QByteArray("\0\1", 2), "data");
         settings.setValue(qint64(1) << 40, "FBUserId");
-        ASSERT_TRUE(settings.synchronize());
+        ASSERT_TRUE(settings.synchronizeAndWait());
     }
     EXPECT_EQ(unixMode(settingsPath(email)), 0600);
 
@@ -158,7 +160,7 @@ TEST_F(GRPrivateUserDefaultsTest, WritesRegistrationsAndRemovals)
     EXPECT_EQ(settings.valueForKey("key"), QVariant("kept"));
     EXPECT_FALSE(settings.valueForKey("other").isValid());
     EXPECT_EQ(logged.size(), 2);
-    EXPECT_TRUE(settings.synchronize());
+    EXPECT_TRUE(settings.synchronizeAndWait());
 }
 
 TEST_F(GRPrivateUserDefaultsTest, AfterRemoveFileNothingIsWritten)
@@ -166,7 +168,7 @@ TEST_F(GRPrivateUserDefaultsTest, AfterRemoveFileNothingIsWritten)
     const QString email = "removed@example.com";
     {
         GRPrivateUserDefaults settings(email, {});
-        ASSERT_TRUE(settings.synchronize());
+        ASSERT_TRUE(settings.synchronizeAndWait());
         ASSERT_TRUE(QFile::exists(settingsPath(email)));
         settings.removeFile();
         EXPECT_FALSE(QFile::exists(settingsPath(email)));
@@ -174,7 +176,7 @@ TEST_F(GRPrivateUserDefaultsTest, AfterRemoveFileNothingIsWritten)
 
         settings.setInteger(3, "GRTheme");
         EXPECT_EQ(settings.integerForKey("GRTheme"), 3);
-        EXPECT_FALSE(settings.synchronize());
+        EXPECT_FALSE(settings.synchronizeAndWait());
         EXPECT_FALSE(QFile::exists(settingsPath(email)));
     }
     EXPECT_FALSE(QFile::exists(settingsPath(email)));

@@ -1,5 +1,7 @@
 #include "support/ChildTestProcess.h"
 
+#include "platform/foundation/SerialFileWriter.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -28,6 +30,8 @@ std::unique_ptr<QProcess> ChildTestProcess::start(const QString &gtestFilter, co
     for (auto it = environment.cbegin(); it != environment.cend(); ++it)
         childEnvironment.insert(it.key(), it.value());
 
+    // The child reads the settings this process saved.
+    foundation::SerialFileWriter::sharedInstance().flush();
     auto child = std::make_unique<QProcess>();
     child->setProcessEnvironment(childEnvironment);
     child->setProcessChannelMode(QProcess::MergedChannels);

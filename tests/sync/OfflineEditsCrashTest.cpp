@@ -7,6 +7,7 @@
 
 #include "core/GRConfiguration.h"
 #include "net/Endpoints.h"
+#include "platform/foundation/SerialFileWriter.h"
 #include "reader/GRAccount.h"
 #include "reader/model/GRCoreData.h"
 #include "reader/model/GRItem.h"
@@ -99,6 +100,7 @@ protected:
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
         reader->setNetworkDown(true);
+        foundation::SerialFileWriter::sharedInstance().flush(); // the child reads the settings saved here
         child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=OfflineEditsChild.*"});
         const bool ended = child.waitForFinished(60000);
         reader->setNetworkDown(false);

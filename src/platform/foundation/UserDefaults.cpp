@@ -29,10 +29,14 @@ UserDefaults::~UserDefaults()
     // At exit the config folder may already be gone (a temporary home); don't recreate it.
     if (QFileInfo(m_path).dir().exists())
         synchronize();
+    // Settings objects end as the application quits: what they and others saved must be on disk
+    // before the next launch reads it.
+    SerialFileWriter::sharedInstance().flush();
 }
 
 void UserDefaults::load()
 {
+    m_saver.waitForPendingWrites(m_path);
     if (!QFile::exists(m_path))
         return;
     Error error;
@@ -154,19 +158,20 @@ QVariantMap UserDefaults::dictionaryRepresentation() const
     return all;
 }
 
-bool UserDefaults::synchronize()
+void UserDefaults::synchronize()
 {
+    // Under the lock, so that snapshots reach the writer in the order they were taken.
     QMutexLocker lock(&m_mutex);
-    if (!m_dirty)
-        return true;
-    Error error;
-    if (!PropertyList::writeFile(m_stored, m_path, PropertyList::Format::Binary,
-                                 FileProtection::OwnerOnly, &error)) {
-        log(QStringLiteral("UserDefaults: %1").arg(error.description()));
-        return false;
-    }
-    m_dirty = false;
-    return true;
+    if (m_saver.takeFailure())
+        m_dirty = true;
+    if (m_dirty && m_saver.save(m_stored, m_path))
+        m_dirty = false;
+}
+
+bool UserDefaults::synchronizeAndWait()
+{
+    synchronize();
+    return m_saver.waitUntilSaved(m_path);
 }
 
 } // namespace foundation

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/PropertyListSaver.h"
+
 #include <QByteArray>
 #include <QMutex>
 #include <QString>
@@ -11,16 +13,18 @@ namespace foundation {
 
 // Device-wide settings: values registered at start-up (never stored) under values the user
 // set, which live in a property list file. Values must have a property list form.
-// Thread-safe. The file may hold account passwords, so it is written with mode 0600.
+// Thread-safe. The file may hold account passwords, so it is written with mode 0600. Saves are
+// written by the file writer's thread; reads always come from memory.
 class UserDefaults {
 public:
     // The application's defaults, stored in <config folder>/Quillfeed.plist.
     static UserDefaults &standardUserDefaults();
 
-    // Defaults stored in the given file; an unreadable file is moved aside and the defaults
-    // start empty.
+    // Defaults stored in the given file (once its pending writes are done); an unreadable file is
+    // moved aside and the defaults start empty.
     explicit UserDefaults(QString path);
-    // Writes unsaved changes.
+    // Saves unsaved changes and waits (bounded) until every write handed to the file writer is
+    // done.
     ~UserDefaults();
 
     UserDefaults(const UserDefaults &) = delete;
@@ -55,9 +59,12 @@ public:
     // Registered values overlaid with the stored ones.
     QVariantMap dictionaryRepresentation() const;
 
-    // Writes the stored values atomically when they changed; false when the write failed
-    // (the values stay in memory and the next call tries again).
-    bool synchronize();
+    // Hands the stored values to the file writer when they changed since the last save or the
+    // last write failed; the file is replaced atomically a moment later, off the caller's thread.
+    // A failed write is logged, the old file stays, and the next call tries again.
+    void synchronize();
+    // synchronize(), then waits (bounded) for the write: true when the file holds the values.
+    bool synchronizeAndWait();
 
 private:
     void load();
@@ -67,6 +74,7 @@ private:
     QVariantMap m_registered;
     QVariantMap m_stored;
     bool m_dirty = false;
+    PropertyListSaver m_saver;
 };
 
 } // namespace foundation

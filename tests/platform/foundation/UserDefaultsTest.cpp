@@ -1,8 +1,10 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/SerialFileWriter.h"
 #include "platform/foundation/StandardPaths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Value.h"
+#include "support/DiskWrites.h"
 #include "support/FileMode.h"
 
 #include <QDateTime>
@@ -76,7 +78,7 @@ TEST_F(UserDefaultsTest, SynchronizeStoresEveryTypeInAPrivateFile)
         defaults.setObject(QByteArray("\0x", 2), "data");
         defaults.setObject(when, "date");
         defaults.setObject(QVariantMap{{"k", "v"}}, "dictionary");
-        ASSERT_TRUE(defaults.synchronize());
+        ASSERT_TRUE(defaults.synchronizeAndWait());
     }
     EXPECT_EQ(unixMode(path()), 0600);
 
@@ -96,10 +98,21 @@ TEST_F(UserDefaultsTest, SynchronizeStoresEveryTypeInAPrivateFile)
     EXPECT_TRUE(reread.dataForKey("integer").isEmpty());
 }
 
-TEST_F(UserDefaultsTest, ReleasingWritesUnsavedChanges)
+TEST_F(UserDefaultsTest, SavesLeaveTheDiskToAnotherThreadAndReleasingWaitsForThem)
 {
-    UserDefaults(path()).setObject(QString("kept"), "key");
-    EXPECT_EQ(UserDefaults(path()).stringForKey("key"), "kept");
+    testsupport::DiskWrites disk;
+    {
+        UserDefaults defaults(path());
+        defaults.setObject(QString("first"), "key");
+        defaults.synchronize();
+        // Read from memory at once, whatever the disk does.
+        defaults.setObject(QString("kept"), "key");
+        EXPECT_EQ(defaults.stringForKey("key"), "kept");
+    }
+    // The file is complete as soon as the defaults are gone, as the next launch reads it.
+    EXPECT_EQ(PropertyList::readFile(path()).toMap().value("key"), QVariant("kept"));
+    EXPECT_EQ(disk.syncsOnMainThread(), 0);
+    EXPECT_GE(disk.syncsElsewhere(), 1);
 }
 
 TEST_F(UserDefaultsTest, RefusesValuesWithoutAPropertyListForm)
@@ -110,7 +123,7 @@ TEST_F(UserDefaultsTest, RefusesValuesWithoutAPropertyListForm)
     defaults.setObject(QVariantList{foundation::nullValue()}, "key");
     EXPECT_EQ(defaults.stringForKey("key"), "old");
     EXPECT_EQ(logged.size(), 2);
-    EXPECT_TRUE(defaults.synchronize());
+    EXPECT_TRUE(defaults.synchronizeAndWait());
 }
 
 TEST_F(UserDefaultsTest, AnUnreadableFileIsMovedAsideAndLaterWritesAreKept)
@@ -141,12 +154,33 @@ TEST_F(UserDefaultsTest, AnUnreadableFileIsMovedAsideAndLaterWritesAreKept)
         EXPECT_EQ(kept.readAll(), bytes);
 
         defaults.setObject(QString("new"), "key");
-        ASSERT_TRUE(defaults.synchronize());
+        ASSERT_TRUE(defaults.synchronizeAndWait());
         EXPECT_EQ(UserDefaults(file).stringForKey("key"), "new");
     }
 }
 
-TEST_F(UserDefaultsTest, AFailedWriteKeepsTheValuesAndRetries)
+TEST_F(UserDefaultsTest, AFailedWriteKeepsTheOldFileAndTheValuesAndIsTriedAgain)
+{
+    testsupport::DiskWrites disk;
+    UserDefaults defaults(path());
+    defaults.setObject(QString("old"), "key");
+    ASSERT_TRUE(defaults.synchronizeAndWait());
+
+    defaults.setObject(QString("new"), "key");
+    disk.setFailing(true);
+    EXPECT_FALSE(defaults.synchronizeAndWait());
+    disk.setFailing(false);
+    EXPECT_EQ(PropertyList::readFile(path()).toMap().value("key"), QVariant("old"));
+    EXPECT_EQ(defaults.stringForKey("key"), "new");
+    EXPECT_EQ(logged.size(), 1);
+
+    // Nothing changed since, yet the next save writes what the failed one could not.
+    defaults.synchronize();
+    ASSERT_TRUE(foundation::SerialFileWriter::sharedInstance().flush());
+    EXPECT_EQ(PropertyList::readFile(path()).toMap().value("key"), QVariant("new"));
+}
+
+TEST_F(UserDefaultsTest, AFolderThatCannotBeMadeFailsTheWriteUntilItCan)
 {
     const QString blocked = dir.filePath("blocked");
     UserDefaults defaults(blocked + "/Quillfeed.plist");
@@ -155,11 +189,11 @@ TEST_F(UserDefaultsTest, AFailedWriteKeepsTheValuesAndRetries)
     QFile blocker(blocked);
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_FALSE(defaults.synchronize());
+    EXPECT_FALSE(defaults.synchronizeAndWait());
     EXPECT_EQ(defaults.stringForKey("key"), "v");
 
     ASSERT_TRUE(QFile::remove(blocked));
-    EXPECT_TRUE(defaults.synchronize());
+    EXPECT_TRUE(defaults.synchronizeAndWait());
     EXPECT_EQ(UserDefaults(blocked + "/Quillfeed.plist").stringForKey("key"), "v");
 }
 
@@ -185,6 +219,9 @@ TEST_F(UserDefaultsTest, ConcurrentReadersAndWritersSeeWholeValues)
         thread.join();
     for (int t = 0; t < 4; ++t)
         EXPECT_EQ(defaults.integerForKey(QStringLiteral("k%1").arg(t)), 499);
+    // The snapshots reached the writer in the order taken: the file ends with the last one.
+    ASSERT_TRUE(defaults.synchronizeAndWait());
+    EXPECT_EQ(PropertyList::readFile(path()).toMap(), defaults.dictionaryRepresentation());
 }
 
 TEST_F(UserDefaultsTest, StandardDefaultsLiveInTheConfigFolder)
@@ -194,8 +231,8 @@ TEST_F(UserDefaultsTest, StandardDefaultsLiveInTheConfigFolder)
     EXPECT_EQ(standard.path(),
               QDir(foundation::StandardPaths::configPath()).filePath("Quillfeed.plist"));
     standard.setObject(QString("x"), "StandardDefaultsTest");
-    ASSERT_TRUE(standard.synchronize());
+    ASSERT_TRUE(standard.synchronizeAndWait());
     EXPECT_TRUE(QFile::exists(standard.path()));
     standard.removeObject("StandardDefaultsTest");
-    ASSERT_TRUE(standard.synchronize());
+    ASSERT_TRUE(standard.synchronizeAndWait());
 }

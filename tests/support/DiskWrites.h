@@ -1,0 +1,23 @@
+#pragma once
+
+namespace testsupport {
+
+// Watches the two steps every atomic file write ends with: the sync that waits for the disk
+// (counted by the thread it runs on) and the rename of the new file over the old one (which can
+// be made to fail, as on a broken disk). The test binaries that use it answer the C library's
+// fdatasync and rename themselves, so Qt's calls reach it. One watcher at a time.
+class DiskWrites {
+public:
+    DiskWrites();
+    ~DiskWrites();
+    DiskWrites(const DiskWrites &) = delete;
+    DiskWrites &operator=(const DiskWrites &) = delete;
+
+    int syncsOnMainThread() const;
+    int syncsElsewhere() const;
+    void reset();
+    // While set, every rename fails with an input/output error.
+    void setFailing(bool failing);
+};
+
+} // namespace testsupport
