@@ -6,6 +6,7 @@
 #include "mainscreen/GRErrorAlertScreenPresenter.h"
 #include "platform/system/Application.h"
 #include "platform/ui/views/Window.h"
+#include "platform/foundation/SerialFileWriter.h"
 #include "platform/foundation/StandardPaths.h"
 #include "reader/GRErrorManager.h"
 
@@ -46,5 +47,7 @@ int GRApplicationMain::run()
     const int status = QApplication::exec();
     application.setDelegate(nullptr);
     GRErrorManager::sharedInstance().setAlertPresenter(nullptr);
+    // Whatever was saved is on disk before the profile is free for a later launch to read.
+    foundation::SerialFileWriter::sharedInstance().flush();
     return status;
 }

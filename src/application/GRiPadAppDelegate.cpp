@@ -365,6 +365,8 @@ void GRiPadAppDelegate::applicationWillResignActive()
         m_leavingSave.save(stack->managedObjectContext());
     updateBadge();
     m_resignActiveDate = foundation::Clock::current().now();
+    // Hidden, the application may be ended without a word: its settings reach the disk now.
+    configuration()->synchronizeAndWait();
 }
 
 void GRiPadAppDelegate::applicationDidBecomeActive()
@@ -388,6 +390,7 @@ void GRiPadAppDelegate::applicationWillTerminate()
         account->restoreUnfinishedOperations();
     saveApplication();
     updateBadge();
+    configuration()->synchronizeAndWait();
     closeAccount();
 }
 
@@ -414,6 +417,8 @@ void GRiPadAppDelegate::terminateWithException(std::exception_ptr)
     m_leavingSave.cancel();
     configuration()->synchronize();
     saveApplication();
+    // The process ends as soon as this returns.
+    configuration()->synchronizeAndWait();
 }
 
 QVariantList GRiPadAppDelegate::collectPositions() const

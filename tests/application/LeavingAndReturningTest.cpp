@@ -1,9 +1,14 @@
 // Leaving the screen saves without waiting; a return after more than five minutes synchronises
 // again; the network's changes sign out and run the account again; the quit stores the pending
 // edits. What is saved is read back through a second, independent opening of the store file, as
-// the next launch would read it.
+// the next launch would read it; so are the settings files.
 #include "AppDelegateTest.h"
 
+#include "core/GRConfiguration.h"
+#include "core/GRPrivateUserDefaults.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/SerialFileWriter.h"
+#include "platform/foundation/StandardPaths.h"
 #include "platform/store/Context.h"
 #include "reader/GRAccount.h"
 #include "reader/edits/GROperation.h"
@@ -76,6 +81,25 @@ TEST_F(LeavingTest, QuittingStoresThePendingEditsWithTheLocalChangesAndClosesThe
     EXPECT_EQ(GRCoreData::sharedInstance(), nullptr);
     EXPECT_EQ(GRAccount::currentAccount(), nullptr);
     EXPECT_EQ(tagList().account(), nullptr);
+}
+
+// Hidden or quit, the application may end at once: the settings are on disk when the delegate
+// returns.
+TEST_F(LeavingTest, LeavingTheScreenAndQuittingLeaveTheSettingsOnDisk)
+{
+    const QString file = foundation::StandardPaths::documentsPath() + "/" + GRPrivateUserDefaults::fileNameForEmail(Email);
+    const struct {
+        const char *moment;
+        void (GRiPadAppDelegate::*leave)();
+    } moments[] = {{"resign active", &GRiPadAppDelegate::applicationWillResignActive},
+                   {"terminate", &GRiPadAppDelegate::applicationWillTerminate}};
+    int fontSize = 20;
+    for (const auto &m : moments) {
+        GRConfiguration::sharedInstance()->setFontSize(++fontSize);
+        (delegate().*m.leave)();
+        EXPECT_TRUE(foundation::SerialFileWriter::sharedInstance().flush(0ms)) << m.moment << ": nothing left to write";
+        EXPECT_EQ(foundation::PropertyList::readFile(file).toMap().value("GRFontSize").toInt(), fontSize) << m.moment;
+    }
 }
 
 // Returns and network changes that run the account. The timers those runs start outlive the test
