@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/SerialFileWriter.h"
 #include "platform/foundation/StandardPaths.h"
 #include "platform/system/UrlLoadingThread.h"
 
@@ -47,6 +48,7 @@ UrlCredentialStorage &UrlCredentialStorage::sharedCredentialStorage()
 
 void UrlCredentialStorage::loadPermanentCredentials()
 {
+    foundation::SerialFileWriter::sharedInstance().flush(m_filePath);
     if (!QFileInfo::exists(m_filePath))
         return;
     foundation::Error error;
@@ -87,9 +89,13 @@ void UrlCredentialStorage::savePermanentCredentials() const
         }
     }
     foundation::Error error;
-    if (!foundation::PropertyList::writeFile(records, m_filePath, foundation::PropertyList::Format::Xml,
-                                             foundation::FileProtection::OwnerOnly, &error))
+    const QByteArray file = foundation::PropertyList::write(records, foundation::PropertyList::Format::Xml, &error);
+    if (error) {
         foundation::log(QStringLiteral("Credentials could not be stored: %1").arg(error.description()));
+        return;
+    }
+    // Written off the caller's thread; a failed write is logged there and leaves the old file.
+    foundation::SerialFileWriter::sharedInstance().write(m_filePath, file, foundation::FileProtection::OwnerOnly);
 }
 
 void UrlCredentialStorage::setDefaultCredential(const UrlCredential &credential, const UrlProtectionSpace &space)

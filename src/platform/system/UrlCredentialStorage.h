@@ -12,7 +12,8 @@ namespace sys {
 // The credentials the loading side answers authentication challenges with: per
 // protection space the credentials of its users and the default one. Permanent
 // credentials are also kept in a file only the user may read, and come back at the
-// next launch; the others last as long as the process. Written on the main thread;
+// next launch (the file writer writes it off the caller's thread); the others last as
+// long as the process. Written on the main thread;
 // read from any thread, since challenges arrive on the loading thread.
 class UrlCredentialStorage {
 public:

@@ -1,4 +1,6 @@
+#include "platform/foundation/SerialFileWriter.h"
 #include "platform/system/UrlCredentialStorage.h"
+#include "support/DiskWrites.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,6 +17,7 @@ TEST(UrlCredentialStorageTest, PermanentCredentialsOutliveTheProcessInAFileOnlyT
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("Credentials.plist");
+    testsupport::DiskWrites disk;
     {
         sys::UrlCredentialStorage launch(path);
         launch.setDefaultCredential({"ann", "session only", Persistence::ForSession}, Vault);
@@ -22,6 +25,8 @@ TEST(UrlCredentialStorageTest, PermanentCredentialsOutliveTheProcessInAFileOnlyT
         launch.setDefaultCredential({"bob", "kept", Persistence::Permanent}, Vault);
         launch.setDefaultCredential({"ann", "session only", Persistence::ForSession}, Vault);
     }
+    ASSERT_TRUE(foundation::SerialFileWriter::sharedInstance().flush());
+    EXPECT_EQ(disk.syncsOnMainThread(), 0) << "the file is written off the caller's thread";
     ASSERT_TRUE(QFile::exists(path));
     EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
               QFile::Permissions())
