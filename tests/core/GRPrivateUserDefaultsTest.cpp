@@ -25,8 +25,10 @@ QString settingsPath(const QString &email)
     return QDir(foundation::StandardPaths::documentsPath()).filePath(GRPrivateUserDefaults::fileNameForEmail(email));
 }
 
+// Written behind whatever the file writer still has for the path, as a later program would.
 void writeFile(const QString &path, const QByteArray &bytes)
 {
+    foundation::SerialFileWriter::sharedInstance().flush(path);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
