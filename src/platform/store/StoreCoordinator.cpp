@@ -35,6 +35,29 @@ bool exec(QSqlDatabase &database, const QString &statement)
     return query.exec(statement);
 }
 
+// Copies the write-ahead log into the store file; true when all of it was copied.
+bool copyLog(QSqlDatabase &database)
+{
+    QSqlQuery query(database);
+    if (!query.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")) || !query.next())
+        return false;
+    const int logPages = query.value(1).toInt();
+    return logPages > 0 && query.value(2).toInt() == logPages;
+}
+
+// The first write after a whole log was copied starts the log again, and syncs its new header.
+// Writing the schema version back unchanged makes that write here, not in the main thread's
+// next save.
+void restartLog(QSqlDatabase &database)
+{
+    QSqlQuery query(database);
+    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return;
+    const bool rewritten = query.exec(QStringLiteral("PRAGMA user_version")) && query.next()
+        && query.exec(QStringLiteral("PRAGMA user_version=%1").arg(query.value(0).toInt()));
+    query.exec(rewritten ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+}
+
 } // namespace
 
 StoreCoordinator::StoreCoordinator(std::shared_ptr<const ManagedObjectModel> model)
@@ -131,8 +154,8 @@ void StoreCoordinator::checkpoint() const
     const QString name = QStringLiteral("quillfeed-store-checkpoint-%1").arg(quintptr(this));
     {
         QSqlDatabase database = openConnection(name, nullptr);
-        if (database.isOpen())
-            exec(database, QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+        if (database.isOpen() && copyLog(database))
+            restartLog(database);
         database.close();
     }
     QSqlDatabase::removeDatabase(name);

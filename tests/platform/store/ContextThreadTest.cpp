@@ -299,7 +299,8 @@ TEST(ContextThreadTest, TheMainThreadsSavesLeaveCheckpointsToAnotherThread)
     ASSERT_TRUE(main.save());
     EXPECT_EQ(writes.storeWritesOnMainThread(), 0);
 
-    // Once the log is copied, the next save starts it again from its beginning.
+    // Once the log is copied it starts again from its beginning, without the main thread
+    // syncing its new header.
     int turn = 0;
     EXPECT_TRUE(QTest::qWaitFor([&] {
         news->setValue("title", QString::number(++turn));
@@ -307,6 +308,7 @@ TEST(ContextThreadTest, TheMainThreadsSavesLeaveCheckpointsToAnotherThread)
     }, 20000));
     EXPECT_GT(writes.storeWritesElsewhere(), 0);
     EXPECT_EQ(writes.storeWritesOnMainThread(), 0);
+    EXPECT_EQ(writes.syncsOnMainThread(), 0);
     Context fresh(coordinator);
     EXPECT_EQ(fresh.count({fresh.entity("Entry")}), 2000);
 }

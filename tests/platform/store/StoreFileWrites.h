@@ -6,7 +6,7 @@
 
 // While it lives, every SQLite connection opened goes through a file system that notes who
 // writes what: writes to store files by thread (in WAL mode only a checkpoint writes there),
-// and where the last write to a write-ahead log ended.
+// syncs of any file by thread, and where the last write to a write-ahead log ended.
 class StoreFileWrites {
 public:
     StoreFileWrites()
@@ -33,9 +33,11 @@ public:
     {
         s_storeWritesOnMainThread = 0;
         s_storeWritesElsewhere = 0;
+        s_syncsOnMainThread = 0;
     }
     int storeWritesOnMainThread() const { return s_storeWritesOnMainThread; }
     int storeWritesElsewhere() const { return s_storeWritesElsewhere; }
+    int syncsOnMainThread() const { return s_syncsOnMainThread; }
     sqlite3_int64 lastLogWriteEnd() const { return s_lastLogWriteEnd; }
 
 private:
@@ -68,11 +70,19 @@ private:
         return in(file)->pMethods->xWrite(in(file), data, amount, offset);
     }
 
+    static int sync(sqlite3_file *file, int flags)
+    {
+        if (QThread::currentThreadId() == s_mainThread)
+            ++s_syncsOnMainThread;
+        return in(file)->pMethods->xSync(in(file), flags);
+    }
+
     static inline sqlite3_vfs *s_real = nullptr;
     static inline sqlite3_vfs s_watching{};
     static inline Qt::HANDLE s_mainThread = nullptr;
     static inline std::atomic<int> s_storeWritesOnMainThread{0};
     static inline std::atomic<int> s_storeWritesElsewhere{0};
+    static inline std::atomic<int> s_syncsOnMainThread{0};
     static inline std::atomic<sqlite3_int64> s_lastLogWriteEnd{0};
 
     // Everything else goes straight to the real file.
@@ -82,7 +92,7 @@ private:
         [](sqlite3_file *f, void *data, int amount, sqlite3_int64 offset) { return in(f)->pMethods->xRead(in(f), data, amount, offset); },
         &write,
         [](sqlite3_file *f, sqlite3_int64 size) { return in(f)->pMethods->xTruncate(in(f), size); },
-        [](sqlite3_file *f, int flags) { return in(f)->pMethods->xSync(in(f), flags); },
+        &sync,
         [](sqlite3_file *f, sqlite3_int64 *size) { return in(f)->pMethods->xFileSize(in(f), size); },
         [](sqlite3_file *f, int lock) { return in(f)->pMethods->xLock(in(f), lock); },
         [](sqlite3_file *f, int lock) { return in(f)->pMethods->xUnlock(in(f), lock); },
