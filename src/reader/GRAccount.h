@@ -199,6 +199,7 @@ public:
 
     // The edit queue: one call at a time, held back from a token request until its reply.
     void addOperatoin(const std::shared_ptr<GROperation> &operation) { m_editQueue->addOperatoin(operation); }
+    GREditQueue::SavingSoon savingEditsSoon() { return GREditQueue::SavingSoon(*m_editQueue); }
     void suspendOperations() { m_editQueue->suspendOperations(); }
     void resumeOperations() { m_editQueue->resumeOperations(); }
     bool isOperationSuspend() const { return m_editQueue->isOperationSuspend(); }

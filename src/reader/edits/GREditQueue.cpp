@@ -7,6 +7,7 @@
 #include "reader/edits/GROperation.h"
 #include "reader/model/GRRetryOperation.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 namespace {
@@ -36,7 +37,10 @@ void GREditQueue::addOperatoin(const std::shared_ptr<GROperation> &operation)
     m_operations.append(operation);
     if (!m_records.contains(operation.get())) {
         storePendingOperation(operation.get());
-        saveStoredEdits();
+        if (m_savesSoon)
+            saveStoredEditsSoon();
+        else
+            saveStoredEdits();
     }
     if (m_operations.size() == 1 && !m_isOperationSuspend)
         operation->startExecute();
@@ -184,13 +188,28 @@ void GREditQueue::cancelAllOperations(PendingEdits pending)
     }
     // Calls that will never end must not hold back the synchronisation after the next replay.
     m_retryOperations.clear();
-    if (!operations.isEmpty())
+    if (!operations.isEmpty() || std::exchange(m_saveSoon, false))
         saveStoredEdits();
 }
 
 void GREditQueue::saveStoredEdits()
 {
     m_save.save(accountContext());
+}
+
+void GREditQueue::saveStoredEditsSoon()
+{
+    if (std::exchange(m_saveSoon, true))
+        return;
+    const bool queued = QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this, alive = std::weak_ptr<bool>(m_alive)] {
+            if (!alive.expired() && std::exchange(m_saveSoon, false))
+                saveStoredEdits();
+        },
+        Qt::QueuedConnection);
+    if (!queued && std::exchange(m_saveSoon, false))
+        saveStoredEdits();
 }
 
 bool GREditQueue::isRefusal(const foundation::Error &error)

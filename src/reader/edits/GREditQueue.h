@@ -8,6 +8,7 @@
 #include <QList>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class GREditQueueOwner;
 class GRRetryOperation;
@@ -41,6 +42,21 @@ public:
     bool isOperationSuspend() const { return m_isOperationSuspend; }
     // The replayed calls that have not ended yet.
     const QList<std::shared_ptr<GROperation>> &retryOperations() const { return m_retryOperations; }
+
+    // While one lives, the calls queued are saved in a task of their own right after the current
+    // one, together, rather than each at once: a page turn's frame only changes the model. Only a
+    // crash before that task loses them; cancelling the queue saves them at once.
+    class SavingSoon {
+    public:
+        explicit SavingSoon(GREditQueue &queue) : m_queue(queue), m_outer(std::exchange(queue.m_savesSoon, true)) {}
+        ~SavingSoon() { m_queue.m_savesSoon = m_outer; }
+        SavingSoon(const SavingSoon &) = delete;
+        SavingSoon &operator=(const SavingSoon &) = delete;
+
+    private:
+        GREditQueue &m_queue;
+        bool m_outer;
+    };
 
     // Stores and appends the call; it starts at once when it is the only one and the queue runs.
     void addOperatoin(const std::shared_ptr<GROperation> &operation);
@@ -76,6 +92,7 @@ private:
     GRRetryOperation *recordOf(const GROperation *operation) const;
     static GRRetryOperation *existingRecord(const store::ObjectId &id);
     void saveStoredEdits();
+    void saveStoredEditsSoon();
 
     GREditQueueOwner *m_owner;
     QList<std::shared_ptr<GROperation>> m_operations;
@@ -87,4 +104,7 @@ private:
     QHash<const GROperation *, store::ObjectId> m_records;
     QHash<const GROperation *, QList<store::ObjectId>> m_followRecords;
     GRNonBlockingSave m_save;
+    bool m_savesSoon = false;
+    bool m_saveSoon = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

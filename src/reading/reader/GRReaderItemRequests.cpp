@@ -23,6 +23,8 @@ void GRReaderItemRequests::markRead(GRItem *item, GRTag *listTag)
     GRAccount *account = GRAccount::currentAccount();
     if (!account || item->read() || item->keptUnread())
         return;
+    // A page turn's last frame only changes the model; the store is saved in a task of its own.
+    const GREditQueue::SavingSoon savingSoon = account->savingEditsSoon();
     account->markItemAsRead(item, listTag);
     if (listTag && listTag->status() == GRTag::RefreshNewest)
         GRItem::addReadItemWhileSyncing(item->objectId());

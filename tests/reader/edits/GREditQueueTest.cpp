@@ -10,6 +10,7 @@
 #include "support/FakeNetworkReachability.h"
 #include "support/ManualClock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -440,6 +441,37 @@ TEST_F(GREditQueueTest, AQueuedEditIsOnDiskWithItsFollowUpUntilBothAreSent)
     ASSERT_TRUE(waitUntilIdle());
     EXPECT_EQ(service.callCount(), 2);
     EXPECT_EQ(recordsOnDisk(), 0u) << "nothing is left to send again";
+}
+
+TEST_F(GREditQueueTest, EditsQueuedForASaveSoonAreSavedTogetherAfterTheTaskOrAtOnceWhenTheQueueIsCancelled)
+{
+    int saves = 0;
+    QObject::connect(context(), &store::Context::didSave, [&saves] { ++saves; });
+    queue.suspendOperations();
+    {
+        const GREditQueue::SavingSoon soon(queue);
+        queue.addOperatoin(makeOperation([](GROperation &o) { o.setForMarkAsRead(kItem); }));
+        queue.addOperatoin(makeOperation([](GROperation &o) { o.setForMarkAsStarred(kItem); }));
+    }
+    EXPECT_EQ(saves, 0);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(saves, 1);
+    EXPECT_FALSE(context()->hasChanges());
+
+    // Without the scope, an edit is saved at once again.
+    queue.addOperatoin(makeOperation([](GROperation &o) { o.setForMarkAsLike(kItem); }));
+    EXPECT_EQ(saves, 2);
+
+    // The account closes before the loop turns: nothing waits for it.
+    {
+        const GREditQueue::SavingSoon soon(queue);
+        queue.addOperatoin(makeOperation([](GROperation &o) { o.setForMarkAsUnlike(kItem); }));
+    }
+    queue.cancelAllOperations(GREditQueue::PendingEdits::Store);
+    EXPECT_EQ(saves, 3);
+    EXPECT_FALSE(context()->hasChanges());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(saves, 3);
 }
 
 TEST_F(GREditQueueTest, AFollowUpAlreadySentIsNotStoredAgainWhenItsEditStops)

@@ -5,6 +5,7 @@
 
 #include "appearance/theme/GRThemeManager.h"
 #include "mainscreen/split/GRSlideSplitViewController.h"
+#include "platform/store/Context.h"
 #include "platform/ui/tables/ScrollView.h"
 #include "platform/ui/web/WebScrollView.h"
 #include "platform/ui/web/WebView.h"
@@ -403,6 +404,29 @@ TEST_P(PagerReaderTest, TheSpareFollowsTheThemeAndNeverMakesAFourthPage)
     pump(3 * int(GRReaderSparePage::kQuietCheckInterval.count()));
     EXPECT_EQ(sparePage(readerPane), nullptr);
     EXPECT_LE(webViewsAlive(), 3);
+}
+
+TEST_P(PagerReaderTest, APageChangeMarksTheItemReadAtOnceAndSavesItInATaskOfItsOwn)
+{
+    ASSERT_NE(openAndPick(feed(7), 0), nullptr);
+    GRItem *second = itemList()->itemAtIndex(1);
+    second->setRead(false);
+    second->setKeptUnread(false);
+    const qint64 unread = feed(7)->unreadCount();
+    int saves = 0;
+    QObject::connect(second->context(), &store::Context::didSave, [&saves] { ++saves; });
+
+    // The turn's last frame reports the page change: the item shows read, the counts follow.
+    readerPane->pageDown();
+    driver.settle();
+    ASSERT_EQ(readerPane->item(), second);
+    EXPECT_TRUE(second->read());
+    EXPECT_EQ(feed(7)->unreadCount(), unread - 1);
+    EXPECT_EQ(itemList()->currentSelectedItem(), second);
+    EXPECT_EQ(saves, 0);
+
+    QCoreApplication::sendPostedEvents();
+    EXPECT_GE(saves, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pager, PagerReaderTest, ::testing::Values(0), modeName);
