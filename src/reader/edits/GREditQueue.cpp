@@ -37,7 +37,7 @@ void GREditQueue::addOperatoin(const std::shared_ptr<GROperation> &operation)
     m_operations.append(operation);
     if (!m_records.contains(operation.get())) {
         storePendingOperation(operation.get());
-        if (m_savesSoon)
+        if (m_deferringSaves)
             saveStoredEditsSoon();
         else
             saveStoredEdits();
@@ -188,7 +188,7 @@ void GREditQueue::cancelAllOperations(PendingEdits pending)
     }
     // Calls that will never end must not hold back the synchronisation after the next replay.
     m_retryOperations.clear();
-    if (!operations.isEmpty() || std::exchange(m_saveSoon, false))
+    if (!operations.isEmpty() || std::exchange(m_saveQueued, false))
         saveStoredEdits();
 }
 
@@ -199,16 +199,16 @@ void GREditQueue::saveStoredEdits()
 
 void GREditQueue::saveStoredEditsSoon()
 {
-    if (std::exchange(m_saveSoon, true))
+    if (std::exchange(m_saveQueued, true))
         return;
     const bool queued = QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [this, alive = std::weak_ptr<bool>(m_alive)] {
-            if (!alive.expired() && std::exchange(m_saveSoon, false))
+            if (!alive.expired() && std::exchange(m_saveQueued, false))
                 saveStoredEdits();
         },
         Qt::QueuedConnection);
-    if (!queued && std::exchange(m_saveSoon, false))
+    if (!queued && std::exchange(m_saveQueued, false))
         saveStoredEdits();
 }
 

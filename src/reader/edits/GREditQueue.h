@@ -48,8 +48,8 @@ public:
     // crash before that task loses them; cancelling the queue saves them at once.
     class SavingSoon {
     public:
-        explicit SavingSoon(GREditQueue &queue) : m_queue(queue), m_outer(std::exchange(queue.m_savesSoon, true)) {}
-        ~SavingSoon() { m_queue.m_savesSoon = m_outer; }
+        explicit SavingSoon(GREditQueue &queue) : m_queue(queue), m_outer(std::exchange(queue.m_deferringSaves, true)) {}
+        ~SavingSoon() { m_queue.m_deferringSaves = m_outer; }
         SavingSoon(const SavingSoon &) = delete;
         SavingSoon &operator=(const SavingSoon &) = delete;
 
@@ -104,7 +104,7 @@ private:
     QHash<const GROperation *, store::ObjectId> m_records;
     QHash<const GROperation *, QList<store::ObjectId>> m_followRecords;
     GRNonBlockingSave m_save;
-    bool m_savesSoon = false;
-    bool m_saveSoon = false;
+    bool m_deferringSaves = false; // a SavingSoon lives
+    bool m_saveQueued = false; // a save waits for the next task
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
