@@ -1,5 +1,6 @@
 #include "reader/edits/GREditQueue.h"
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/store/Context.h"
 #include "reader/model/GRCoreData.h"
@@ -7,7 +8,6 @@
 #include "reader/edits/GROperation.h"
 #include "reader/model/GRRetryOperation.h"
 
-#include <QCoreApplication>
 #include <QSet>
 
 namespace {
@@ -201,15 +201,10 @@ void GREditQueue::saveStoredEditsSoon()
 {
     if (std::exchange(m_saveQueued, true))
         return;
-    const bool queued = QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [this, alive = std::weak_ptr<bool>(m_alive)] {
-            if (!alive.expired() && std::exchange(m_saveQueued, false))
-                saveStoredEdits();
-        },
-        Qt::QueuedConnection);
-    if (!queued && std::exchange(m_saveQueued, false))
-        saveStoredEdits();
+    foundation::runOnMainThread([this, alive = std::weak_ptr<bool>(m_alive)] {
+        if (!alive.expired() && std::exchange(m_saveQueued, false))
+            saveStoredEdits();
+    });
 }
 
 bool GREditQueue::isRefusal(const foundation::Error &error)
