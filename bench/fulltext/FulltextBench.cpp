@@ -24,7 +24,8 @@ void BM_Extraction(benchmark::State &state, const ArticlePage &page)
 {
     double longestMs = 0;
     for (auto _ : state) {
-        GRDownloadContentHandler handler(GRPageCleaner::withoutInertElements(page.html), QUrl("http://news.example.com/story"));
+        GRDownloadContentHandler handler(GRPageCleaner::withoutInertElements(page.html).value_or(QString()),
+                                         QUrl("http://news.example.com/story"));
         BusyApplication::instance()->takeBusy();
         handler.enqueue();
         if (!BusyApplication::runUntil([&] { return handler.isFinished(); }))
@@ -45,7 +46,39 @@ void BM_DecodePage(benchmark::State &state, const ArticlePage &page)
     state.SetBytesProcessed(qint64(state.iterations()) * bytes.size());
 }
 
+// A hostile page: 16,000 script elements that never close, about 800 KB; with `closed`, the same
+// elements closed, so the cleaner reads the whole page and takes out every one.
+QString scriptsPage(bool closed)
+{
+    QString page = QStringLiteral("<html><body><p>The only paragraph.</p>");
+    for (int i = 0; i < 16000; ++i)
+        page += QStringLiteral("<script type=\"text/javascript\">var n = %1;%2").arg(i % 10).arg(closed ? "</script>" : "");
+    return page;
+}
+
+// The cleaner, and a plain copy of the same characters as the baseline: the cleaner should cost a
+// small multiple of the copy, not grow with the square of the page.
+void BM_CleanScripts(benchmark::State &state)
+{
+    const QString page = scriptsPage(state.range(0) != 0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GRPageCleaner::withoutInertElements(page));
+    state.SetBytesProcessed(qint64(state.iterations()) * page.size() * qint64(sizeof(QChar)));
+}
+
+void BM_CopyScripts(benchmark::State &state)
+{
+    const QString page = scriptsPage(state.range(0) != 0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QString(page.constData(), page.size()));
+    state.SetBytesProcessed(qint64(state.iterations()) * page.size() * qint64(sizeof(QChar)));
+}
+
 } // namespace
+
+// Argument 0: the scripts never close; 1: each closes.
+BENCHMARK(BM_CleanScripts)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CopyScripts)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

@@ -1,6 +1,8 @@
 // Feeds arbitrary downloaded pages, with an arbitrary Content-Type, to the charset detection, the
 // decoding and the cleaning the full-text downloader runs on every page: none may crash, hang or
-// read outside the page, and a declared name comes back as a plain name.
+// read outside the page, and a declared name comes back as a plain name. Its inputs go up to a
+// megabyte (page-charset.options), so a cleaning cost that grows with the square of the page shows
+// as a time-out.
 #include "reading/offline/GRPageCharset.h"
 #include "reading/offline/GRPageCleaner.h"
 
@@ -34,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!isPlainName(GRPageCharset::charsetFromContentType(contentType)) || !isPlainName(GRPageCharset::charsetFromMeta(page)))
         __builtin_trap();
     const QString text = GRPageCharset::decodePage(page, contentType);
-    const QString cleaned = GRPageCleaner::withoutInertElements(text);
-    if (cleaned.size() > text.size())
+    const std::optional<QString> cleaned = GRPageCleaner::withoutInertElements(text);
+    if (!cleaned || cleaned->size() > text.size())
         __builtin_trap();
     return 0;
 }

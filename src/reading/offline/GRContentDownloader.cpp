@@ -10,6 +10,14 @@
 
 #include <QThreadPool>
 
+namespace {
+
+// A page the worker cannot decode and clean in this time is one that cannot be had; it frees the
+// full-text slot for the next item.
+constexpr std::chrono::seconds decodeTimeLimit(20);
+
+} // namespace
+
 std::shared_ptr<GRContentDownloader> GRContentDownloader::contentDownloader()
 {
     return std::shared_ptr<GRContentDownloader>(new GRContentDownloader());
@@ -57,8 +65,11 @@ void GRContentDownloader::requestSucceeded(OWHttpRequest *request)
     }
     m_decoding = true;
     std::weak_ptr<GRContentDownloader> weak = weak_from_this();
-    QThreadPool::globalInstance()->start([weak, body, contentType, address] {
-        const QString page = GRPageCleaner::withoutInertElements(GRPageCharset::decodePage(body, contentType));
+    const QDeadlineTimer deadline(decodeTimeLimit);
+    QThreadPool::globalInstance()->start([weak, body, contentType, address, deadline] {
+        const std::optional<QString> page = deadline.hasExpired()
+            ? std::nullopt
+            : GRPageCleaner::withoutInertElements(GRPageCharset::decodePage(body, contentType), deadline);
         foundation::runOnMainThread([weak, page, address] {
             if (const std::shared_ptr<GRContentDownloader> downloader = weak.lock(); downloader && downloader->m_decoding)
                 downloader->decoded(page, address);
@@ -76,10 +87,14 @@ void GRContentDownloader::requestFailed(OWHttpRequest *, const foundation::Error
         finishDealWith(true, GRFulltextFailurePage::pageNotLoaded());
 }
 
-void GRContentDownloader::decoded(const QString &page, const QUrl &address)
+void GRContentDownloader::decoded(const std::optional<QString> &page, const QUrl &address)
 {
     m_decoding = false;
-    auto *handler = new GRDownloadContentHandler(page, address);
+    if (!page) {
+        finishDealWith(true, GRFulltextFailurePage::pageNotLoaded());
+        return;
+    }
+    auto *handler = new GRDownloadContentHandler(*page, address);
     m_handler = handler;
     QObject::connect(handler, &GRDownloadContentHandler::finished, handler, [this] { handlerFinished(); });
     handler->enqueue();

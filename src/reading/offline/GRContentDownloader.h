@@ -7,13 +7,14 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class GRDownloadContentHandler;
 class OWHttpRequest;
 
 // The full text of one item: the GET of its page (with the watchdog and the size limit), the page
 // decoded off the main thread in the character set it declares and rid of what the extraction
-// never uses, then the extraction. It ends once, observably: "isFinished" or "isCancelled".
+// never uses (within a time limit, else the page counts as not loaded), then the extraction. It ends once, observably: "isFinished" or "isCancelled".
 // Finished, it is a success with resultString to store (the article, or the failure page of a
 // page that would not load or held no article), or, without a network or an extraction script,
 // a failure that says nothing of the page: worth another try later. Main thread only.
@@ -46,7 +47,7 @@ private:
 
     void requestSucceeded(OWHttpRequest *request) override;
     void requestFailed(OWHttpRequest *request, const foundation::Error &error) override;
-    void decoded(const QString &page, const QUrl &address);
+    void decoded(const std::optional<QString> &page, const QUrl &address);
     void handlerFinished();
     void finishDealWith(bool sucess, const QString &result = {});
     void setCancelled();

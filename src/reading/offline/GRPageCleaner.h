@@ -1,13 +1,18 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QString>
+#include <optional>
 
 // Takes from a downloaded page the elements its extraction never uses and that would only cost
 // the engine work while the page loads: scripts, frames, embedded objects, templates and style
 // sheets. (No-script content stays: with scripts off it is what the page shows.)
 // Their content goes with them (a script's or a style's text up to its end tag, as the HTML
-// parser reads it). Safe on any thread.
+// parser reads it); one that never closes takes the rest of the page with it. One pass over the
+// page, so a hostile page costs no more than its length. Safe on any thread.
 class GRPageCleaner {
 public:
-    static QString withoutInertElements(const QString &page);
+    // Nothing once `deadline` has passed before the page was cleaned.
+    static std::optional<QString> withoutInertElements(QStringView page,
+                                                       QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 };
