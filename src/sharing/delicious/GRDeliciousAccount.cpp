@@ -12,6 +12,7 @@
 #include "sharing/delicious/GRDeliciousAccountDelegate.h"
 #include "sharing/delicious/GRDeliciousErrors.h"
 #include "sharing/delicious/GRDeliciousOauth.h"
+#include "sharing/delicious/GRDeliciousReply.h"
 #include "sharing/delicious/GRDeliciousSignedRequest.h"
 
 #include <QUuid>
@@ -190,9 +191,19 @@ void GRDeliciousAccount::successUpdateAccessToken(GRDeliciousOauth *)
 void GRDeliciousAccount::failedUpdateAccessToken(const foundation::Error &error)
 {
     m_justFreshAccessToken = false;
-    clearPendingBookmark();
     dropRequest();
     GRShareProgress::didFinishSendWithStatus(false);
+    if (error.domain() == QLatin1String("http") && refusesCredentials(error.code())) {
+        // A token Yahoo no longer renews is of no further use: the bookmark waits for a new
+        // sign-in, which the dispatcher opens, as for a refused save.
+        m_accessToken.clear();
+        GRConfiguration::sharedInstance()->setDeliciousAccessToken({});
+        GRDeliciousOauth::sharedOauth().setAccessToken(std::nullopt);
+        if (m_delegate)
+            m_delegate->deliciousAccountDidFailLoginWithError(this, foundation::Error());
+        return;
+    }
+    clearPendingBookmark();
     GRShareAlerts::show(GRDeliciousErrors::title(), descriptionForErrorStatusCode(error.code()));
 }
 
@@ -200,9 +211,11 @@ void GRDeliciousAccount::requestSucceeded(OWHttpRequest *request)
 {
     const QString kind = request->extraData().toString();
     const int status = request->statusCode();
+    const std::optional<QString> refusal =
+        kind == AddTagKind ? GRDeliciousReply::refusal(request->receiveData()) : std::nullopt;
     dropRequest();
     if (kind == AddTagKind) {
-        finishAddTag(status, foundation::Error());
+        finishAddTag(status, foundation::Error(), refusal);
         return;
     }
     GRShareProgress::didFinishSendWithStatus(status == 200);
@@ -220,7 +233,7 @@ void GRDeliciousAccount::requestFailed(OWHttpRequest *request, const foundation:
     const int status = request->statusCode();
     dropRequest();
     if (kind == AddTagKind) {
-        finishAddTag(refusesCredentials(status) ? status : 0, error);
+        finishAddTag(refusesCredentials(status) ? status : 0, error, std::nullopt);
         return;
     }
     GRShareProgress::didFinishSendWithStatus(false);
@@ -229,12 +242,17 @@ void GRDeliciousAccount::requestFailed(OWHttpRequest *request, const foundation:
 }
 
 // A status of 0: the exchange failed with `error` before a reply came.
-void GRDeliciousAccount::finishAddTag(int status, const foundation::Error &error)
+void GRDeliciousAccount::finishAddTag(int status, const foundation::Error &error, const std::optional<QString> &refusal)
 {
     m_justFreshAccessToken = false;
-    const bool saved = status == 200 || status == 201;
-    GRShareProgress::didFinishSendWithStatus(saved);
-    if (saved)
+    const bool accepted = status == 200 || status == 201;
+    GRShareProgress::didFinishSendWithStatus(accepted && !refusal);
+    if (accepted && refusal) {
+        GRShareAlerts::show(GRDeliciousErrors::title(),
+                            refusal->isEmpty() ? descriptionForErrorStatusCode(status) : *refusal);
+        return;
+    }
+    if (accepted)
         return;
     if (refusesCredentials(status)) {
         // The dispatcher opens the sign-in form with the pending bookmark.

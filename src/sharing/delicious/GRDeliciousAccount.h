@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
+#include <optional>
 
 class GRDeliciousAccountDelegate;
 
@@ -81,7 +82,8 @@ private:
     QString shared() const;
     void requestSucceeded(OWHttpRequest *request) override;
     void requestFailed(OWHttpRequest *request, const foundation::Error &error) override;
-    void finishAddTag(int status, const foundation::Error &error);
+    // `refusal`: the service's refusal, sent with a success status.
+    void finishAddTag(int status, const foundation::Error &error, const std::optional<QString> &refusal);
 
     QString m_username;
     QString m_password;

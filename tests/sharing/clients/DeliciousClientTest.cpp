@@ -89,7 +89,18 @@ TEST_F(DeliciousClientTest, AClassicSaveEndsTheOverlayByStatusAndRefusalsGoBackT
     } cases[] = {
         {"200", FakeReply::text("<result code=\"done\" />"), true, {}, {}},
         {"201", FakeReply::status(201), true, {}, {}},
-        {"200 with an error body", FakeReply::text("<result code=\"something went wrong\" />"), true, {}, {}},
+        // Delicious refuses with a success status and its reason in the body.
+        {"200 with a refusal",
+         FakeReply::text("<?xml version=\"1.0\"?>\n<result code=\"item already exists\"/>"),
+         false,
+         {},
+         "Delicious Error|item already exists"},
+        {"200 with an empty refusal",
+         FakeReply::text("<result code=\"\" />"),
+         false,
+         {},
+         "Delicious Error|Unknown delicious request error, please try again later."},
+        {"200 with another body", FakeReply::text("<html><body>ok</body></html>"), true, {}, {}},
         {"401", FakeReply::status(401), false, "refused", {}},
         {"403", FakeReply::status(403), false, "refused", {}},
         {"500",
@@ -198,14 +209,11 @@ TEST_F(DeliciousClientTest, AnExpiredTokenIsRefreshedByItsSessionHandleBeforeThe
 TEST_F(DeliciousClientTest, AFailedRefreshWaitsOnTheClockThenEndsTheOverlayAndForgetsTheBookmark)
 {
     storeYahooToken(-std::chrono::seconds(1));
-    QVariantMap token = settings().deliciousAccessToken();
-    token.insert("oauth_session_handle", "stale-handle");
-    settings().setDeliciousAccessToken(token);
+    yahoo.server.route("GET", "/oauth/v2/get_token", FakeReply::status(500));
     holdPendingBookmark();
     progress.calls.clear();
     GRDeliciousAccount::sharedDeliciousAccount().addTagWithYahooId();
-    ASSERT_TRUE(waitFor([this] { return yahoo.server.lastRequest().query.contains("stale-handle"); }));
-    // The refusal has reached the client once it waits a second on the clock.
+    // The failure has reached the client once it waits a second on the clock.
     ASSERT_TRUE(waitFor([this] { return clock.nextDueIn() == std::chrono::seconds(1); }));
     EXPECT_EQ(progress.calls, QStringList{"start Saving for Later|Saved"}) << "nothing before the clock moves";
     clock.advance(std::chrono::milliseconds(1000));
@@ -213,8 +221,28 @@ TEST_F(DeliciousClientTest, AFailedRefreshWaitsOnTheClockThenEndsTheOverlayAndFo
     EXPECT_EQ(progress.calls.size(), 1) << "a refresh for a bookmark reports 1.8 seconds later";
     clock.advance(std::chrono::milliseconds(100));
     EXPECT_EQ(progress.calls, (QStringList{"start Saving for Later|Saved", "finish no"}));
-    EXPECT_EQ(alertText(), "Delicious Error|Could not verify your delicious\nusername and password.");
+    EXPECT_EQ(alertText(), "Delicious Error|The delicious service encountered an error. Please try again later.");
     EXPECT_TRUE(GRDeliciousAccount::sharedDeliciousAccount().saveTagUrl().isEmpty());
+    EXPECT_FALSE(GRDeliciousAccount::sharedDeliciousAccount().justFreshAccessToken());
+    EXPECT_FALSE(settings().deliciousAccessToken().isEmpty()) << "a service fault says nothing of the token";
+}
+
+TEST_F(DeliciousClientTest, ARefusedRefreshDropsTheTokenAndKeepsTheBookmarkForANewSignIn)
+{
+    storeYahooToken(-std::chrono::seconds(1));
+    QVariantMap token = settings().deliciousAccessToken();
+    token.insert("oauth_session_handle", "stale-handle");
+    settings().setDeliciousAccessToken(token);
+    holdPendingBookmark();
+    progress.calls.clear();
+    GRDeliciousAccount::sharedDeliciousAccount().addTagWithYahooId();
+    ASSERT_TRUE(waitFor([this] { return clock.nextDueIn() == std::chrono::seconds(1); }));
+    clock.advance(std::chrono::milliseconds(2800));
+    EXPECT_EQ(progress.calls, (QStringList{"start Saving for Later|Saved", "finish no"}));
+    EXPECT_EQ(recorder.calls, QStringList{"refused"}) << "the dispatcher opens the sign-in form";
+    EXPECT_EQ(alertText(), QString()) << "the form instead of an alert";
+    EXPECT_TRUE(settings().deliciousAccessToken().isEmpty());
+    EXPECT_EQ(GRDeliciousAccount::sharedDeliciousAccount().saveTagUrl(), kLink);
     EXPECT_FALSE(GRDeliciousAccount::sharedDeliciousAccount().justFreshAccessToken());
 }
 

@@ -36,6 +36,19 @@ protected:
         }
         return form;
     }
+    // Signs in with the classic account on the open form; the bookmark it then saves.
+    QMap<QString, QString> signInOnTheForm()
+    {
+        GRIpadDeliciousAccountViewController *form = openedForm();
+        form->usernameTF()->setText(Username);
+        form->passwordTF()->setText(Password);
+        form->save();
+        if (!sheetClosed())
+            return {};
+        delicious.server.clearRequests();
+        clock.advance(GRIpadDeliciousAccountViewController::kSeedDelay);
+        return waitFor([this] { return !adds().isEmpty(); }) ? adds().first() : QMap<QString, QString>();
+    }
 };
 
 } // namespace
@@ -50,17 +63,10 @@ TEST_F(DeliciousShareTest, ARefusedClassicAccountOpensTheFormAndTheSignInSavesTh
     // A later share that is refused too must not save the first item after the sign-in.
     share("Second", "https://example.org/second");
     ASSERT_TRUE(waitFor([this] { return openedForm() != nullptr; }));
-    GRIpadDeliciousAccountViewController *form = openedForm();
-    EXPECT_TRUE(form->needSeedDataAfterVerify());
-    form->usernameTF()->setText(Username);
-    form->passwordTF()->setText(Password);
-    form->save();
-    ASSERT_TRUE(sheetClosed());
-    delicious.server.clearRequests();
-    clock.advance(GRIpadDeliciousAccountViewController::kSeedDelay);
-    ASSERT_TRUE(waitFor([this] { return !adds().isEmpty(); }));
-    EXPECT_EQ(adds().first().value("url"), "https://example.org/second");
-    EXPECT_EQ(adds().first().value("description"), "Second");
+    EXPECT_TRUE(openedForm()->needSeedDataAfterVerify());
+    const QMap<QString, QString> saved = signInOnTheForm();
+    EXPECT_EQ(saved.value("url"), "https://example.org/second");
+    EXPECT_EQ(saved.value("description"), "Second");
 
     progress.calls.clear();
     share("Third", "https://example.org/third");
@@ -93,4 +99,30 @@ TEST_F(DeliciousShareTest, WithoutAnAccountTheFormOpensAndAYahooTokenSavesWithou
     EXPECT_EQ(main->modalViewController(), nullptr);
     EXPECT_EQ(delicious.server.lastRequest().path, "/v2/posts/add");
     EXPECT_EQ(yahoo.server.requestCount(), 0);
+}
+
+TEST_F(DeliciousShareTest, ARefusedYahooRefreshOpensTheFormAndTheNextShareSignsInToo)
+{
+    ASSERT_TRUE(waitFor([this] { return openedForm() != nullptr; })) << "the stored account was refused";
+    main->dismissModalViewControllerAnimated(false);
+    storeClassic("", "");
+    GRConfiguration::sharedInstance()->setDeliciousAccessToken(
+        {{"oauth_token", "tok"}, {"oauth_token_secret", "sec"}, {"oauth_session_handle", "revoked"},
+         {GRDeliciousOauth::ExpireTimeKey, clock.now().addSecs(-1)}});
+    progress.calls.clear();
+    share("Refreshed", "https://example.org/refreshed");
+    // Yahoo refuses the revoked session; its answer is reported on the clock.
+    ASSERT_TRUE(waitFor([this] { return yahoo.server.requestCount() == 1 && clock.nextDueIn() == std::chrono::seconds(1); }));
+    clock.advance(std::chrono::milliseconds(2800));
+    ASSERT_TRUE(waitFor([this] { return openedForm() != nullptr; })) << "the refused token leads to the sign-in";
+    EXPECT_EQ(progress.calls, QStringList({"start Saving for Later|Saved", "finish no"}));
+    EXPECT_TRUE(alerts.shown.isEmpty()) << "the form instead of an alert";
+    EXPECT_TRUE(GRConfiguration::sharedInstance()->deliciousAccessToken().isEmpty());
+    main->dismissModalViewControllerAnimated(false);
+
+    // The next share asks for the sign-in at once, and the sign-in saves that share's item.
+    share("Second", "https://example.org/second");
+    ASSERT_TRUE(waitFor([this] { return openedForm() != nullptr; }));
+    EXPECT_EQ(yahoo.server.requestCount(), 1) << "the dead token is not tried again";
+    EXPECT_EQ(signInOnTheForm().value("url"), "https://example.org/second");
 }
