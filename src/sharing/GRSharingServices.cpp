@@ -17,7 +17,9 @@
 #include "sharing/feedback/GRiPadShareFeedbackViewController.h"
 #include "sharing/list/GRiPadServiceViewController.h"
 #include "sharing/note/GRIpadNoteSendViewController.h"
+#include "sharing/pinboard/PinBoardAccount.h"
 #include "sharing/weibo/GRSinaWeiBoSettingsAccount.h"
+#include "sharing/zootool/GRZootoolAccount.h"
 
 void GRSharingServices::install(ui::ViewController *mainScreen, GRShareProgressDelegate *progress)
 {
@@ -54,9 +56,13 @@ void GRSharingServices::install(ui::ViewController *mainScreen, GRShareProgressD
 void GRSharingServices::followReaderAccount()
 {
     // The other services read their credentials from the current account's settings at each use.
+    // Saves still under way are stopped: their replies would store the credentials they were
+    // sent with in the account that is current by then.
     static const CurrentAccountHooks::HookId hook = CurrentAccountHooks::add([] {
         GRFacebookManager::sharedFacebookManager().fbSession()->clearCookies();
         GRDeliciousOauth::sharedOauth().resetAccessToken();
+        PinBoardAccount::sharedPinBoardAccount().cancelSaves();
+        GRZootoolAccount::sharedZootoolAccount().cancelSaves();
     });
     Q_UNUSED(hook)
 }

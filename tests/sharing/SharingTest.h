@@ -38,5 +38,21 @@ protected:
 
     static GRConfiguration &settings() { return *GRConfiguration::sharedInstance(); }
 
+    // Adds another reader account (removed again by the caller); the test's stays current.
+    static void addOtherAccount(const QString &email)
+    {
+        testsupport::openTestAccount(email, "secret");
+        settings().setCurrentAccountEmail(QString(Email));
+    }
+    // What the settings file of account `email` holds under `key`, opened afresh.
+    static QString storedIn(const QString &email, const QString &key)
+    {
+        const QString current = settings().currentAccountEmail();
+        settings().setCurrentAccountEmail(email);
+        const QString value = settings().valueForKey(key).toString();
+        settings().setCurrentAccountEmail(current);
+        return value;
+    }
+
     RecordingShareProgress progress;
 };

@@ -283,6 +283,9 @@ void GRThirdShareService::pinboardAccountDidLogin(PinBoardAccount *)
 void GRThirdShareService::pinboardAccountDidFailLoginWithError(PinBoardAccount *, const foundation::Error &error)
 {
     GRShareProgress::didFinishSendWithStatus(false);
+    // Stopped by a change of reader account: nothing to ask of the user.
+    if (error.code() == foundation::Error::Cancelled)
+        return;
     if (error.code() == foundation::Error::NotConnectedToInternet) {
         GRShareAlerts::showFailed(error.description());
         return;

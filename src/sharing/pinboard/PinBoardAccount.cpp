@@ -5,6 +5,7 @@
 #include "net/Endpoints.h"
 #include "net/OWHttpRequest.h"
 #include "platform/foundation/Log.h"
+#include "platform/system/UrlConnection.h"
 #include "sharing/common/GRShareEndpoints.h"
 #include "sharing/pinboard/PinBoardAccountDelegate.h"
 
@@ -36,11 +37,26 @@ bool PinBoardAccount::sendPinBroad()
         return false;
     if (m_delegate)
         m_delegate->pinboardAccountBeginLogin(this);
-    // The request reports once and then goes; nobody else holds it.
+    // The request reports once and then goes; the client holds it as a child until then.
     auto *request = new OWHttpRequest(this, QStringLiteral("AddPinBoard"), this);
     // Basic credentials go as typed.
     request->requestGETUsernamePassword(addURL(), m_username, m_password);
     return true;
+}
+
+void PinBoardAccount::cancelSaves()
+{
+    const QList<OWHttpRequest *> requests = findChildren<OWHttpRequest *>(Qt::FindDirectChildrenOnly);
+    for (OWHttpRequest *request : requests) {
+        if (!request->isRunning())
+            continue;
+        request->setDelegate(nullptr);
+        request->cancel();
+        request->deleteLater();
+        if (m_delegate)
+            m_delegate->pinboardAccountDidFailLoginWithError(
+                this, sys::UrlConnection::errorWithCode(foundation::Error::Cancelled));
+    }
 }
 
 void PinBoardAccount::requestSucceeded(OWHttpRequest *request)

@@ -36,6 +36,9 @@ public:
 
     // Saves the bookmark; false (and no callback) when something it needs is missing.
     bool sendPinBroad();
+    // Stops every save under way, each of which then fails as cancelled: a reply that came after
+    // a change of reader account would store the credentials in the wrong account.
+    void cancelSaves();
     bool noUserInfo() const;
 
     void saveAccount();

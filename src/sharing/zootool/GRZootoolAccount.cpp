@@ -21,14 +21,28 @@ void GRZootoolAccount::sendZootool(std::function<void(bool)> completion)
     item.url = QUrl(url);
     if (!tags.trimmed().isEmpty())
         item.tags = QVariantList{tags};
-    proxy.likeItem(item, [this, &proxy, completion = std::move(completion)](bool saved) {
+    const quint64 save = ++m_lastSave;
+    m_pendingSaves.emplace(save, std::move(completion));
+    proxy.likeItem(item, [this, &proxy, save](bool saved) {
+        auto pending = m_pendingSaves.extract(save);
+        if (pending.empty())
+            return;
+        const std::function<void(bool)> finished = std::move(pending.mapped());
         isZooCoolError = proxy.isZooCoolError();
         if (saved)
             saveAccount();
         else
             GRShareAlerts::showFailed(proxy.lastServerMessage());
-        completion(saved);
+        finished(saved);
     });
+}
+
+void GRZootoolAccount::cancelSaves()
+{
+    ZTProxy::defaultProxy().cancelFetches();
+    isZooCoolError = true;
+    for (const auto &[save, completion] : std::exchange(m_pendingSaves, {}))
+        completion(false);
 }
 
 void GRZootoolAccount::saveAccount()

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <map>
 
 // The user's Zootool sign-in and the item being saved. A save goes through the Zootool client;
 // the credentials are stored only after the service took the item, and a failure shows "Failed"
@@ -26,9 +27,15 @@ public:
 
     // Saves the item; the completion hears whether it was saved.
     void sendZootool(std::function<void(bool)> completion);
+    // Stops every save under way; each completes unsaved, as a transport failure, and no reply
+    // of theirs (which could store or clear credentials) reaches the settings any more.
+    void cancelSaves();
     void saveAccount();
     static void resetAccount();
 
 private:
     GRZootoolAccount() = default;
+
+    quint64 m_lastSave = 0;
+    std::map<quint64, std::function<void(bool)>> m_pendingSaves;
 };

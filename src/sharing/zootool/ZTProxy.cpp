@@ -179,6 +179,11 @@ void ZTProxy::fetch(const char *method, const QString &address, ParsedCompletion
     fetch(method, request, std::move(completion));
 }
 
+void ZTProxy::cancelFetches()
+{
+    qDeleteAll(findChildren<ZTFetch *>(Qt::FindDirectChildrenOnly));
+}
+
 void ZTProxy::fetch(const char *method, const sys::UrlRequest &request, ParsedCompletion completion)
 {
     // The query may carry a password: only the path is logged.

@@ -101,6 +101,9 @@ public:
     static QString descriptionForErrorStatusCode(int code);
     static QString titleForErrorStatusCode(int code);
 
+    // Drops every exchange under way; their completions never run.
+    void cancelFetches();
+
 private:
     using Pairs = QList<QPair<QString, QString>>;
     using ParsedCompletion = std::function<void(const QVariant &)>;

@@ -1,4 +1,5 @@
 #include "sharing/dispatch/GRThirdShareService.h"
+#include "sharing/GRSharingServices.h"
 #include "platform/system/Device.h"
 #include "sharing/instapaper/GRIpadInstapaperViewController.h"
 #include "sharing/mail/GRIpadRotatableMailController.h"
@@ -181,6 +182,27 @@ TEST_F(DispatcherTest, StoredAccountsSendAtOnceAndTheOverlayTellsTheResult)
     const auto sent = testsupport::decodedPairs(pinboard.server.lastRequest().query);
     EXPECT_EQ(sent.value("description"), "Fish & Chips");
     EXPECT_EQ(sent.value("url"), "https://example.org/post?id=1");
+}
+
+TEST_F(DispatcherTest, APinboardSaveUnderWayWhenTheReaderAccountChangesStoresNothingAnywhere)
+{
+    GRSharingServices::followReaderAccount(); // as at start-up
+    const QString other = QStringLiteral("other@example.com");
+    addOtherAccount(other);
+    settings().setValue(QString("pin"), PinBoardAccount::UsernameKey);
+    settings().setValue(QString("board"), PinBoardAccount::PasswordKey);
+    pinboard.setReply(FakeReply::text("<result code=\"done\" />"));
+    dispatcher().itemManagerDidTapType(12);
+    settings().setCurrentAccountEmail(other);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return progress.calls.size() == 2; }, 10000));
+    EXPECT_EQ(progress.calls, QStringList({"start Saving for Later|Saved", "finish no"}));
+    EXPECT_EQ(main->modalViewController(), nullptr) << "no form for the account that did not ask";
+    EXPECT_TRUE(alerts.shown.isEmpty());
+    EXPECT_EQ(storedIn(other, PinBoardAccount::UsernameKey), "");
+    EXPECT_EQ(storedIn(other, PinBoardAccount::PasswordKey), "");
+    EXPECT_EQ(storedIn(QString(Email), PinBoardAccount::UsernameKey), "pin");
+    settings().setCurrentAccountEmail(QString(Email));
+    settings().removeAccountByEmail(other);
 }
 
 TEST_F(DispatcherTest, WithoutNetworkTheFailedAlertShows)

@@ -1,6 +1,7 @@
 #include "sharing/ZootoolScreenTest.h"
 #include "platform/foundation/StandardPaths.h"
 #include "platform/system/UrlCredentialStorage.h"
+#include "sharing/GRSharingServices.h"
 #include "sharing/dispatch/GRThirdShareService.h"
 #include "sharing/zootool/GRIpadZootoolViewController.h"
 #include "support/QtPrinters.h"
@@ -101,6 +102,27 @@ TEST_F(ZootoolShareTest, AStoredPairSavesAtOnceAndARefusalOpensTheFormAgain)
     ASSERT_TRUE(kept) << "the credential is kept for the next launch";
     EXPECT_EQ(kept->user, kUser);
     EXPECT_EQ(kept->password, ZTProxy::shasum(kPassword));
+}
+
+TEST_F(ZootoolShareTest, ASaveUnderWayWhenTheReaderAccountChangesStoresNothingAnywhere)
+{
+    GRSharingServices::followReaderAccount(); // as at start-up
+    const QString other = QStringLiteral("other@example.com");
+    addOtherAccount(other);
+    storePair(kUser, kPassword);
+    zootool.setReply("/api/add/", FakeReply::text(R"({"status":"success","msg":"Item added"})", "application/json"));
+    dispatcher().itemManagerDidTapType(Zootool);
+    clock.advance(GRThirdShareService::kZootoolSendDelay);
+    settings().setCurrentAccountEmail(other);
+    ASSERT_TRUE(progressCalls(2));
+    EXPECT_EQ(progress.calls, QStringList({"start Saving for Later|Saved", "finish no"}));
+    EXPECT_EQ(main->modalViewController(), nullptr) << "no form for the account that did not ask";
+    EXPECT_TRUE(alerts.shown.isEmpty());
+    EXPECT_EQ(storedIn(other, GRZootoolAccount::UsernameKey), "");
+    EXPECT_EQ(storedIn(other, GRZootoolAccount::PasswordKey), "");
+    EXPECT_EQ(storedIn(QString(Email), GRZootoolAccount::PasswordKey), kPassword);
+    settings().setCurrentAccountEmail(QString(Email));
+    settings().removeAccountByEmail(other);
 }
 
 TEST_F(ZootoolShareTest, AfterASaveFromTheFormTheNextShareNeedsNoForm)
