@@ -1,5 +1,7 @@
 #include "core/AdFilter.h"
 
+#include <algorithm>
+
 namespace {
 
 // The feed-ads server's ad frames, with the "~" of their path written plainly or escaped.
@@ -8,6 +10,16 @@ const QString kAdStartEscaped = QStringLiteral("<p><iframe src=\"http://feedads.
 const QString kAdEnd = QStringLiteral("</iframe></p>");
 // The feed proxy's flare links.
 const QString kFlare = QStringLiteral("feeds.feedburner.com/~ff");
+
+// Where the next ad frame starts, in either form, or -1.
+qsizetype nextAdStart(const QString &html, qsizetype from)
+{
+    const qsizetype plain = html.indexOf(kAdStart, from);
+    const qsizetype escaped = html.indexOf(kAdStartEscaped, from);
+    if (plain < 0 || escaped < 0)
+        return std::max(plain, escaped);
+    return std::min(plain, escaped);
+}
 
 } // namespace
 
@@ -18,9 +30,7 @@ QString AdFilter::filterAdsInHtml(const QString &html)
     QString kept;
     qsizetype from = 0;
     for (;;) {
-        qsizetype start = html.indexOf(kAdStart, from);
-        if (start < 0)
-            start = html.indexOf(kAdStartEscaped, from);
+        const qsizetype start = nextAdStart(html, from);
         if (start < 0)
             break;
         const qsizetype end = html.indexOf(kAdEnd, start);

@@ -57,6 +57,9 @@ TEST(GRUtilityText, FiltersAdFramesInOrder)
     const QString escaped = "<p><iframe src=\"http://feedads.g.doubleclick.net/%7Ea/xyz\"></iframe></p>";
     EXPECT_EQ(GRUtility::filterAdsInHtml("one" + ad + "two" + ad + "three"), "onetwothree");
     EXPECT_EQ(GRUtility::filterAdsInHtml("a" + escaped + "b"), "ab");
+    // Both forms go whichever comes first.
+    EXPECT_EQ(GRUtility::filterAdsInHtml("1" + escaped + "2" + ad + "3" + escaped + "4"), "1234");
+    EXPECT_EQ(GRUtility::filterAdsInHtml("1" + ad + "2" + escaped + "3" + ad + "4"), "1234");
     EXPECT_EQ(GRUtility::filterAdsInHtml("plain"), "plain");
     // A frame that never ends is kept, and the filter ends.
     const QString open = "x<p><iframe src=\"http://feedads.g.doubleclick.net/~a/q\">y";
