@@ -174,11 +174,15 @@ void GRPageView::movePageAtIndex(unsigned index, bool animated, bool calledBack)
     const qreal width = m_scrollView->bounds().width();
     if (m_scrollView->contentSize().width() != n * width)
         m_scrollView->setContentSize(QSizeF(n * width, m_scrollView->bounds().height()));
+    // A jump changes the look at once, so its fade starts from the look before it.
+    if (!animated && index != m_currentPageIndex)
+        m_lookBeforeJump = ui::ViewTransition::snapshot(this);
     m_scrollView->setContentOffset(QPointF(index * width, 0), animated);
     if (animated && calledBack)
         m_draging = true;
     else
         tilePagesCalledback(calledBack);
+    m_lookBeforeJump = ui::Image();
 }
 
 void GRPageView::reloadPages()
@@ -241,12 +245,17 @@ void GRPageView::setCurrentPageIndex(unsigned index)
 
 void GRPageView::updateBackgroundViewAnimated(bool animated)
 {
-    // Without a background view nothing changes on screen, so there is nothing to fade.
-    if (!m_backgroundView)
-        return;
     const bool held = !m_visiblePages.isEmpty();
-    if (held == m_backgroundView->isViewHidden())
+    // A missing background view reads as shown.
+    if (held == (m_backgroundView && m_backgroundView->isViewHidden()))
         return;
+    if (!m_backgroundView) {
+        // The page view itself cross-fades to the page now current. A swipe changes the page only
+        // once the new one fills the view, so only a jump has an older look to fade from.
+        if (animated)
+            ui::ViewTransition::fadeFrom(this, m_lookBeforeJump);
+        return;
+    }
     const auto change = [this, held] { m_backgroundView->setViewHidden(held); };
     if (animated)
         ui::ViewTransition::run(this, ui::ViewTransition::Kind::Fade, ui::ViewTransition::Subtype::FromBottom, change);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/drawing/Image.h"
 #include "platform/ui/tables/ScrollView.h"
 #include "platform/ui/views/View.h"
 #include "reading/reader/GRPage.h"
@@ -70,5 +71,6 @@ private:
     QHash<QString, QSet<GRPage *>> m_resuablePages;
     unsigned m_currentPageIndex = UINT_MAX;
     bool m_draging = false;
+    ui::Image m_lookBeforeJump; // while a move without animation runs
     GRPageViewDelegate *m_delegate = nullptr;
 };

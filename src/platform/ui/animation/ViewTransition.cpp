@@ -31,7 +31,43 @@ Image picture(View *view)
     return Image::fromPixmap(view->grab(), 1.0);
 }
 
+// A view with a place to show a look in, and something to show.
+bool isShown(const View *view)
+{
+    return view && view->superview() && !view->isViewHidden() && !view->bounds().isEmpty();
+}
+
+// Shown, and in a window on screen: a look of it is worth its cost.
+bool isOnScreen(const View *view)
+{
+    return isShown(view) && view->isVisible();
+}
+
 } // namespace
+
+Image ViewTransition::snapshot(View *view)
+{
+    return isOnScreen(view) ? picture(view) : Image();
+}
+
+void ViewTransition::fadeFrom(View *view, const Image &before, double duration)
+{
+    static const char *const coverProperty = "ui.fadeCover";
+    if (!isOnScreen(view) || before.isNull())
+        return;
+    if (auto *running = view->property(coverProperty).value<QPointer<View>>().data())
+        running->deleteLater();
+    auto *cover = new Look(view->frame(), before);
+    cover->setUserInteractionEnabled(false);
+    view->superview()->insertSubviewAbove(cover, view);
+    view->setProperty(coverProperty, QVariant::fromValue(QPointer<View>(cover)));
+    QPointer<View> fading(cover);
+    ViewAnimation::animate({duration, 0.0, Curve::EaseInOut}, [cover] { cover->setAlpha(0); },
+                           [fading](bool) {
+                               if (fading)
+                                   fading->deleteLater();
+                           });
+}
 
 QPointF ViewTransition::travel(Subtype subtype, const QSizeF &size)
 {
@@ -52,7 +88,7 @@ void ViewTransition::run(View *view, Kind kind, Subtype subtype, const std::func
                          std::function<void(bool)> completion)
 {
     View *superview = view ? view->superview() : nullptr;
-    if (!superview || view->isViewHidden() || view->bounds().isEmpty()) {
+    if (!isShown(view)) {
         changes();
         if (completion)
             completion(true);

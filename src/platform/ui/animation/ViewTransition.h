@@ -6,6 +6,7 @@
 
 namespace ui {
 
+class Image;
 class View;
 
 // A transition between two looks of one view: the view is pictured before and after `changes`
@@ -26,6 +27,13 @@ public:
 
     static void run(View *view, Kind kind, Subtype subtype, const std::function<void()> &changes,
                     double duration = kDefaultDuration, std::function<void(bool finished)> completion = {});
+
+    // For a fade whose changes are already made when it is decided: the view's look before them
+    // (a null image when the view is not on screen).
+    static Image snapshot(View *view);
+    // Fades `before` out over the view, which shows live beneath it; a fade still running over
+    // the same view ends at once.
+    static void fadeFrom(View *view, const Image &before, double duration = kDefaultDuration);
 };
 
 } // namespace ui
