@@ -3,6 +3,7 @@
 #include "analytics/transport/TallyHTTPEater.h"
 #include "analytics/transport/TallyHTTPResponse.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/system/UrlConnection.h"
 #include "support/FakeHttpServer.h"
 #include "support/FakeNetworkReachability.h"
 #include "support/ManualClock.h"
@@ -26,6 +27,19 @@ protected:
     {
         server.route("POST", "/aap.do", reply);
         return TallyHTTPEater::post(QUrl(server.url("/aap.do")), "report", OctetStream);
+    }
+
+    // A GET as the rest of the application sends it, keeping the cookies the host sets.
+    void getKeepingCookies(const QString &path)
+    {
+        struct Ended : sys::UrlConnectionDelegate {
+            void connectionDidFinishLoading(sys::UrlConnection *) override { ended = true; }
+            void connectionDidFailWithError(sys::UrlConnection *, const foundation::Error &) override { ended = true; }
+            bool ended = false;
+        } delegate;
+        sys::UrlConnection connection(sys::UrlRequest(QUrl(server.url(path))), &delegate);
+        connection.start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.ended; }, 10000));
     }
 
     testsupport::ManualClock clock;
@@ -56,8 +70,13 @@ TEST_F(TransportTest, OnlyAWholeReplyWithAStatusFrom200To399IsASuccess)
     EXPECT_FALSE(cut.error().isNull());
 }
 
-TEST_F(TransportTest, TheRequestIsAPlainPostOfTheBody)
+TEST_F(TransportTest, TheRequestIsAPlainPostOfTheBodyWithoutTheHostsCookies)
 {
+    server.route("GET", "/visit", FakeReply::text("ok").withHeader("Set-Cookie", "visitor=42; Path=/"));
+    server.route("GET", "/leave", FakeReply::text("ok").withHeader("Set-Cookie", "visitor=; Max-Age=0; Path=/"));
+    getKeepingCookies("/visit");
+    getKeepingCookies("/visit");
+    ASSERT_EQ(server.lastRequest().header("Cookie"), "visitor=42") << "the host's cookie is stored";
     server.route("POST", "/aap.do", FakeReply::text("ok"));
     TallyHTTPEater::sendMethod("POST", QUrl(server.url("/aap.do")), QByteArray("\x00\x0f report", 9), OctetStream, 5,
                                false);
@@ -65,6 +84,7 @@ TEST_F(TransportTest, TheRequestIsAPlainPostOfTheBody)
     EXPECT_EQ(request.body, QByteArray("\x00\x0f report", 9));
     EXPECT_EQ(request.header("Content-Type"), "application/octet-stream");
     EXPECT_FALSE(request.hasHeader("Cookie"));
+    getKeepingCookies("/leave");
 }
 
 TEST_F(TransportTest, BodiesAndHeadersOfTheReply)

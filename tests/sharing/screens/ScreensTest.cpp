@@ -183,8 +183,12 @@ TEST_F(ScreensTest, TheFeedbackPaneStandsInOneWholePointColumnAndNamesItsActions
     EXPECT_EQ(pane.logoImageView()->frame().bottom(), 620 - 36);
 
     for (ui::Button *b : {pane.emailButton(), pane.facebookButton(), pane.twitterButton(), pane.reviewButton(),
-                          pane.supportButton()})
+                          pane.supportButton()}) {
+        // Longer translations shrink inside a margin rather than run over the button's edge.
+        EXPECT_EQ(b->titleEdgeInsets(), (ui::EdgeInsets{5, 5, 5, 5})) << b->currentTitle().toStdString();
+        EXPECT_TRUE(b->adjustsTitleFontSizeToFitWidth()) << b->currentTitle().toStdString();
         b->sendActions(ui::ControlEvent::TouchUpInside);
+    }
     EXPECT_EQ(actions.actions, QList<int>({0, 1, 2, 4, 3}));
 }
 
