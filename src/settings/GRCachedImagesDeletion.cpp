@@ -61,10 +61,10 @@ void GRCachedImagesDeletion::start(const Folders &folders, std::function<void()>
         emptyFolder(folders.thumbnails);
         foundation::runOnMainThread([finished = std::move(finished)]() mutable {
             resetPictureState(GRAccount::currentAccount());
+            // The files are gone: the store says so at once.
+            GRCoreData::saveCurrentNow();
             foundation::Timer::afterDelay(kSuccessDelay, QCoreApplication::instance(),
                                           [finished = std::move(finished)] {
-                                              if (GRCoreData *stack = GRCoreData::sharedInstance())
-                                                  GRCoreData::trySave(stack->managedObjectContext());
                                               gIsDeletingImages = false;
                                               reevaluatePictureDownloads();
                                               if (finished)

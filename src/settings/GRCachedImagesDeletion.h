@@ -24,7 +24,8 @@ public:
     // Both folders exist and hold nothing: there is nothing to delete.
     static bool holdsNothing(const Folders &folders);
 
-    // `finished` runs on the main thread once all is done (the store saved if its lock was free).
+    // `finished` runs on the main thread once all is done; the store is saved as soon as the
+    // items are reset, without waiting behind another thread's save.
     static void start(const Folders &folders, std::function<void()> finished);
     static bool isRunning();
 

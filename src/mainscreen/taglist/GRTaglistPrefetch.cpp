@@ -156,8 +156,10 @@ QList<GRPictureRef> GRTaglistPrefetch::picturesForLoader(GRImagesLoader *, store
     if (!m_availableLoadImages || !main)
         return {};
     GRItem *item = m_pictureWalk.nextItem(main);
-    if (!item)
+    if (!item) {
+        walkIsThrough();
         return {};
+    }
     *identity = item->objectId();
     return item->picturesForEmpty();
 }
@@ -168,8 +170,10 @@ QString GRTaglistPrefetch::urlForLoader(GRFulltextDownloader *, store::ObjectId 
     if (!m_availableLoadFulltext || !main)
         return {};
     GRItem *item = m_fulltextWalk.nextItem(main);
-    if (!item)
+    if (!item) {
+        walkIsThrough();
         return {};
+    }
     *identity = item->objectId();
     return item->link();
 }
@@ -183,6 +187,7 @@ void GRTaglistPrefetch::imagesLoaderFinishedIdentity(GRImagesLoader *, const sto
     if (!item)
         return;
     item->setPictureStatus(item->pictures().isEmpty() ? NoPictures : PicturesLoaded);
+    GRCoreData::saveCurrentSoon();
     finished(item);
 }
 
@@ -196,10 +201,12 @@ void GRTaglistPrefetch::fulltextLoaderFinishedIdentity(GRFulltextDownloader *, c
 void GRTaglistPrefetch::imagesLoaderLoadedAnImage(GRImagesLoader *, GRImageRequest *request)
 {
     GRImagesHandler::handleImageRequest(*request);
-    if (++m_storedPictures % PicturesPerSave == 0) {
-        if (store::Context *main = context())
-            GRCoreData::trySave(main);
-    }
+}
+
+void GRTaglistPrefetch::walkIsThrough()
+{
+    // What the walk's last items brought need not wait for a burst to end.
+    GRCoreData::saveCurrentNow();
 }
 
 void GRTaglistPrefetch::finished(GRItem *item)

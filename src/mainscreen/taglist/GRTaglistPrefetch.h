@@ -17,15 +17,13 @@ class Context;
 // and of the full-text downloader. Each walks the list's tags in list order, item by item, and
 // offers the next item still to be done, until nothing is left; switching a walk off and on goes
 // on where it was, and one that had ended starts again (after every sync, a setting change or the
-// network's return). Items
-// whose work finished are turned back into faults in batches after a save, so a long prefetch
-// does not keep the store in memory.
+// network's return). What the loaders store reaches the disk within seconds, and at once when
+// a walk has nothing left to offer. Items whose work finished are turned back into faults in
+// batches after a save, so a long prefetch does not keep the store in memory.
 class GRTaglistPrefetch : public GRImagesLoaderDataSource, public GRFulltextDownloaderDataSource {
 public:
     // Finished items held before they are let go.
     static constexpr int FaultBatch = 100;
-    // The store is saved after this many stored pictures.
-    static constexpr int PicturesPerSave = 50;
 
     explicit GRTaglistPrefetch(GRiPadTaglistController &list);
     ~GRTaglistPrefetch() override;
@@ -55,6 +53,7 @@ private:
     GRItem *existingItem(const store::ObjectId &identity) const;
     // Holds a finished item for the next batch, unless the reader shows it.
     void finished(GRItem *item);
+    static void walkIsThrough();
 
     GRiPadTaglistController &m_list;
     GRPrefetchWalk m_pictureWalk;
@@ -62,5 +61,4 @@ private:
     bool m_availableLoadImages = false;
     bool m_availableLoadFulltext = false;
     QList<store::ObjectId> m_faultItems;
-    int m_storedPictures = 0;
 };

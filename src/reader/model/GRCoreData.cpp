@@ -9,6 +9,7 @@
 #include "platform/store/ManagedObject.h"
 #include "platform/store/SaveLock.h"
 #include "platform/store/StoreCoordinator.h"
+#include "reader/model/GRCoalescedSave.h"
 #include "reader/model/GRPictureFolders.h"
 #include "reader/model/GRStoreModel.h"
 
@@ -105,16 +106,17 @@ foundation::Error GRCoreData::lastOpenError()
 
 // Saves
 
-void GRCoreData::save(store::Context *context)
+bool GRCoreData::save(store::Context *context)
 {
     if (!context || !context->hasChanges())
-        return;
+        return true;
     foundation::Error error;
-    if (!context->save(&error)) {
-        foundation::log(QStringLiteral("%1 failed to save to data store, error=%2")
-                            .arg(foundation::isMainThread() ? QStringLiteral("Main thread") : QStringLiteral("User thread"),
-                                 error.toString()));
-    }
+    if (context->save(&error))
+        return true;
+    foundation::log(QStringLiteral("%1 failed to save to data store, error=%2")
+                        .arg(foundation::isMainThread() ? QStringLiteral("Main thread") : QStringLiteral("User thread"),
+                             error.toString()));
+    return false;
 }
 
 void GRCoreData::safeSave(store::Context *context)
@@ -124,7 +126,20 @@ void GRCoreData::safeSave(store::Context *context)
 
 bool GRCoreData::trySave(store::Context *context)
 {
-    return store::SaveLock::trySave([context] { save(context); });
+    bool saved = false;
+    return store::SaveLock::trySave([context, &saved] { saved = save(context); }) && saved;
+}
+
+void GRCoreData::saveCurrentSoon()
+{
+    if (GRCoreData *stack = sharedInstance(); stack && stack->coalescedSave())
+        stack->coalescedSave()->saveSoon();
+}
+
+void GRCoreData::saveCurrentNow()
+{
+    if (GRCoreData *stack = sharedInstance(); stack && stack->coalescedSave())
+        stack->coalescedSave()->saveNow();
 }
 
 // Fetches
@@ -171,7 +186,7 @@ GRCoreData::GRCoreData(const QString &storeName, const QString &storeType)
     : m_storeName(storeName), m_storeType(storeType)
 {
     if (addStore(&m_openError)) {
-        m_context = std::make_unique<store::Context>(m_coordinator);
+        makeContext();
         return;
     }
     foundation::log(QStringLiteral("Migration failed with error: %1").arg(describe(m_openError)));
@@ -181,8 +196,15 @@ GRCoreData::GRCoreData(const QString &storeName, const QString &storeType)
 
 GRCoreData::~GRCoreData()
 {
+    m_coalescedSave.reset();
     m_context.reset();
     m_coordinator.reset();
+}
+
+void GRCoreData::makeContext()
+{
+    m_context = std::make_unique<store::Context>(m_coordinator);
+    m_coalescedSave = std::make_unique<GRCoalescedSave>(m_context.get());
 }
 
 bool GRCoreData::addStore(foundation::Error *error)
@@ -200,6 +222,7 @@ bool GRCoreData::recreatePersistentStoreCoordinator()
 {
     // The old store is kept beside the new one, never deleted: the next sync refills the
     // new store, and the old one stays for whoever needs what it held.
+    m_coalescedSave.reset();
     m_context.reset();
     m_coordinator.reset();
     if (m_storeType != InMemoryStoreType)
@@ -210,12 +233,13 @@ bool GRCoreData::recreatePersistentStoreCoordinator()
         m_openError = error;
         return false;
     }
-    m_context = std::make_unique<store::Context>(m_coordinator);
+    makeContext();
     return true;
 }
 
 void GRCoreData::removeStore()
 {
+    m_coalescedSave.reset();
     m_context.reset();
     if (!m_coordinator)
         return;

@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <memory>
 
+class GRCoalescedSave;
+
 namespace store {
 class Context;
 class ManagedObject;
@@ -37,12 +39,17 @@ public:
     // The error of the last openCoreData: that failed, or null.
     static foundation::Error lastOpenError();
 
-    // Saves a context that has changes; a failure is logged and the changes stay.
-    static void save(store::Context *context);
+    // Saves a context that has changes; a failure is logged and the changes stay (NO).
+    static bool save(store::Context *context);
     // save under the process-wide save lock, waiting for it as long as needed.
     static void safeSave(store::Context *context);
-    // save under the save lock when it is free (YES); NO at once, saving nothing, when it is not.
+    // save under the save lock when it is free; NO when the lock was taken (nothing saved) or the
+    // save failed (the changes stay): only then may the caller let go of what it changed.
     static bool trySave(store::Context *context);
+    // The current account's main context saved GRCoalescedSave::Delay after the first of a burst
+    // of calls, once for the burst; or at once, with what waited. Nothing without an account.
+    static void saveCurrentSoon();
+    static void saveCurrentNow();
 
     static unsigned countForObjectsInContext(store::Context *context, const QString &entityName,
                                              const store::Predicate &predicate = {});
@@ -79,12 +86,16 @@ public:
     QUrl storePathURL() const;
     const foundation::Error &openError() const { return m_openError; }
 
+    GRCoalescedSave *coalescedSave() const { return m_coalescedSave.get(); }
+
 private:
     bool addStore(foundation::Error *error);
+    void makeContext();
 
     QString m_storeName;
     QString m_storeType;
     std::shared_ptr<store::StoreCoordinator> m_coordinator;
     std::unique_ptr<store::Context> m_context;
+    std::unique_ptr<GRCoalescedSave> m_coalescedSave; // goes before the context
     foundation::Error m_openError;
 };

@@ -1,6 +1,7 @@
 #include "reader/model/GRNonBlockingSave.h"
 
 #include "platform/store/Context.h"
+#include "platform/store/SaveLock.h"
 #include "reader/model/GRCoreData.h"
 
 #include <utility>
@@ -26,7 +27,8 @@ void GRNonBlockingSave::trySave()
     m_retry.cancel();
     if (!m_context)
         return;
-    if (m_context->hasChanges() && !GRCoreData::trySave(m_context)) {
+    // Only a taken lock is waited out: a failed save keeps its changes for the next save.
+    if (m_context->hasChanges() && !store::SaveLock::trySave([this] { GRCoreData::save(m_context); })) {
         m_retry = foundation::Timer::singleShot(RetryInterval, [this] { trySave(); });
         return;
     }

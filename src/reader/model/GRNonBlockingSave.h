@@ -10,12 +10,13 @@ class Context;
 }
 
 // Saves a main-thread context without waiting behind another thread's save (an import's): while
-// the save lock is taken the save is tried again every 10 ms until it is done, or the context is
-// gone. A new request replaces a retry still due, and its completion. Main thread only.
+// the save lock is taken the save is tried again every 10 ms until it is made, or the context is
+// gone. A save that fails is not tried again: its changes stay for the next save. A new request
+// replaces a retry still due, and its completion. Main thread only.
 class GRNonBlockingSave {
 public:
-    // `whenSaved` runs once the context has nothing left to save; never if the context goes
-    // or the save is cancelled first.
+    // `whenSaved` runs once the save was made (a failed one leaves the changes in the context);
+    // never if the context goes or the save is cancelled first.
     void save(store::Context *context, std::function<void()> whenSaved = {});
     void cancel();
     // Whether a save waits for the lock.

@@ -50,7 +50,7 @@ void GRItemListThumbnails::fetchThumbImageByItem(GRItem *item)
         if (picture && !picture->file.isEmpty())
             pictures.append({picture->file, account->pathForDownloadedImage(picture->file)});
     if (pictures.isEmpty()) {
-        item->setThumbPictureName(GRItem::NoThumbPicture);
+        nameThumbnail(item, GRItem::NoThumbPicture);
         return;
     }
     auto operation = std::make_shared<OWThumbOperation>(pictures, item->objectId(), this);
@@ -70,6 +70,12 @@ GRItem *GRItemListThumbnails::itemWithId(const store::ObjectId &id) const
     return context ? static_cast<GRItem *>(context->existingObjectWithId(id)) : nullptr;
 }
 
+void GRItemListThumbnails::nameThumbnail(GRItem *item, const QString &name)
+{
+    item->setThumbPictureName(name);
+    GRCoreData::saveCurrentSoon();
+}
+
 void GRItemListThumbnails::finishedCutting(const store::ObjectId &item)
 {
     m_cutting.remove(item);
@@ -85,7 +91,7 @@ void GRItemListThumbnails::thumbOperationDidFinished(OWThumbOperation *operation
         m_cutting.remove(operation->context());
         // No stored picture is large enough: the item has no thumbnail and is not tried again.
         if (GRItem *item = itemWithId(operation->context()); item && item->thumbPictureName().isEmpty())
-            item->setThumbPictureName(GRItem::NoThumbPicture);
+            nameThumbnail(item, GRItem::NoThumbPicture);
         return;
     }
     auto write = std::make_shared<OWCachePicOperation>(
@@ -103,14 +109,10 @@ void GRItemListThumbnails::didFinishedCachedPic(OWCachePicOperation *operation)
         return;
     // A file of that name may have been asked for before it existed.
     GRThumbnailCache::sharedInstance().forget(operation->filePath());
-    item->setThumbPictureName(operation->token().toString());
+    nameThumbnail(item, operation->token().toString());
     if (!m_faultItems.contains(item))
         m_faultItems.append(item);
-    if (++g_writtenCount % kSaveInterval == 0) {
-        if (GRCoreData *stack = GRCoreData::sharedInstance())
-            GRCoreData::trySave(stack->managedObjectContext());
-        return;
-    }
+    ++g_writtenCount;
     faultItemsIfNeeded();
 }
 

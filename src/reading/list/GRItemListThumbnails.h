@@ -16,14 +16,13 @@ class GRTag;
 
 // The thumbnails of an item list's items: cut one at a time from the item's first stored picture
 // larger than a thumbnail, written to the account's thumbnail folder on a queue of their own, and
-// named on the item once written; an item without such a picture is named "None". Items whose
-// name was set are turned back into faults in batches, after the store saved, to keep memory low.
+// named on the item once written; an item without such a picture is named "None". The names
+// reach the store within seconds. Items whose name was set are turned back into faults in
+// batches, after the store saved, to keep memory low.
 class GRItemListThumbnails : public OWThumbOperationDelegate, public OWCachePicOperationDelegate {
 public:
     // More items than this waiting are turned into faults.
     static constexpr int kFaultBatch = 20;
-    // Every this many written thumbnails the store is saved.
-    static constexpr int kSaveInterval = 50;
 
     GRItemListThumbnails();
     ~GRItemListThumbnails() override;
@@ -50,6 +49,7 @@ public:
 
 private:
     GRItem *itemWithId(const store::ObjectId &id) const;
+    static void nameThumbnail(GRItem *item, const QString &name);
     void finishedCutting(const store::ObjectId &item);
 
     foundation::ObservablePointer<GRTag> m_tag; // gone with its store

@@ -182,6 +182,7 @@ void GRFulltextDownloader::removeDownloader(GRContentDownloader *downloader)
         if (item) {
             item->setFullText(ended->resultString());
             item->setTextStatus(GRItem::FullTextStored);
+            GRCoreData::saveCurrentSoon();
             if (m_dataSource)
                 m_dataSource->fulltextLoaderFinishedIdentity(this, identity);
         }

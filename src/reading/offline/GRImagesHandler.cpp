@@ -79,6 +79,7 @@ void GRImagesHandler::recordStoredPicture(const GRPictureRef &picture, const sto
     }
     picture->file = QFileInfo(storagePath).fileName();
     item->addPicturesObject(picture);
+    GRCoreData::saveCurrentSoon();
 }
 
 void GRImagesHandler::handleImageRequest(const GRImageRequest &request)
@@ -103,5 +104,8 @@ void GRImagesHandler::handleImageRequest(const GRImageRequest &request)
         person->setIcon(request.image());
     } else {
         foundation::log(QStringLiteral("%1 unhandled object: %2").arg(QLatin1String(Q_FUNC_INFO), owner->objectId().uriRepresentation()));
+        return;
     }
+    if (request.isMainContext())
+        GRCoreData::saveCurrentSoon();
 }

@@ -7,11 +7,15 @@
 #include "mainscreen/split/GRSlideSplitViewController.h"
 #include "platform/store/Context.h"
 #include "reader/GRAccount.h"
+#include "reader/model/GRCoalescedSave.h"
+#include "reader/model/GRCoreData.h"
 #include "reader/model/GRItem.h"
 #include "reader/model/GRTag.h"
 #include "reading/offline/GRFulltextDownloader.h"
 #include "reading/offline/GRImagesLoader.h"
+#include "support/ManualClock.h"
 #include "support/ReaderAccountSeed.h"
+#include "support/reader/StoreFile.h"
 
 namespace {
 
@@ -153,6 +157,38 @@ TEST_F(GRTaglistPrefetchTest, FinishedItemsAreMarkedAndLetGoInBatchesButNotTheOn
     EXPECT_EQ(prefetch().heldItemCount(), 0) << "past a batch, the store is saved and the items let go";
     EXPECT_EQ(last->pictureStatus(), 1) << "what was saved reads back";
     EXPECT_FALSE(account->context()->hasChanges());
+}
+
+TEST_F(GRTaglistPrefetchTest, PictureStatusesReachTheDiskSoonAndAtOnceWhenTheWalkIsThrough)
+{
+    testsupport::ManualClock clock;
+    const QList<GRItem *> left = firstTagItems().mid(0, 3);
+    ASSERT_EQ(left.size(), 3);
+    for (GRTag *listed : list->arrangedTags()) {
+        for (GRItem *item : listed->items()) {
+            if (!left.contains(item))
+                item->setPictureStatus(GRItem::NoPictureSaved);
+        }
+    }
+    ASSERT_TRUE(GRCoreData::trySave(account->context()));
+    const auto statusOnDisk = [this](GRItem *item) {
+        return testsupport::StoreFile(*account->context()).object<GRItem>(item->objectId())->pictureStatus();
+    };
+
+    prefetch().setAvailableLoadImages(true);
+    GRItem *first = nextPictureOwner();
+    ASSERT_TRUE(left.contains(first));
+    finish(first);
+    clock.advance(GRCoalescedSave::Delay - std::chrono::milliseconds(1));
+    EXPECT_EQ(statusOnDisk(first), GRItem::PicturesNotFetched) << "a burst is saved once, at its end";
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(statusOnDisk(first), GRItem::NoPictureSaved);
+
+    for (int i = 0; i < 2; ++i)
+        finish(nextPictureOwner());
+    EXPECT_EQ(nextPictureOwner(), nullptr);
+    for (GRItem *item : left)
+        EXPECT_EQ(statusOnDisk(item), GRItem::NoPictureSaved) << "saved as the walk found nothing left";
 }
 
 TEST_F(GRTaglistPrefetchTest, TheFullTextWalkTakesOnlyMarkedTagsAndStopsWhenNoneIsMarked)

@@ -7,6 +7,8 @@
 #include "platform/ui/animation/ManualAnimationDriver.h"
 #include "platform/ui/views/Window.h"
 #include "reader/GRAccount.h"
+#include "reader/model/GRCoalescedSave.h"
+#include "reader/model/GRCoreData.h"
 #include "reader/model/GRItem.h"
 #include "reader/model/GRPicture.h"
 #include "reader/model/GRTag.h"
@@ -16,7 +18,9 @@
 #include "reading/list/GRiPadItemTableViewCell.h"
 #include "reading/offline/GRFulltextDownloader.h"
 #include "reading/offline/GRImagesLoader.h"
+#include "support/ManualClock.h"
 #include "support/QtPrinters.h"
+#include "support/reader/StoreFile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -159,8 +163,10 @@ TEST_F(ItemListOfflineTest, TheListTakesTheLoadersPriorityWhileItShowsItsTagAndP
 
 TEST_F(ItemListOfflineTest, ARowWithStoredPicturesGetsItsThumbnailOnceAndAnItemWithoutALargeOneGetsNone)
 {
+    testsupport::ManualClock clock;
     givePicture(made[0], "large.png", QSize(400, 300));
     givePicture(made[1], "small.png", QSize(100, 400));
+    ASSERT_TRUE(GRCoreData::trySave(account->context()));
     showList();
     // The rows' items have pictures stored: the rows coming into view ask for thumbnails.
     made[0]->setPictureStatus(GRItem::PicturesSaved);
@@ -169,6 +175,10 @@ TEST_F(ItemListOfflineTest, ARowWithStoredPicturesGetsItsThumbnailOnceAndAnItemW
     EXPECT_EQ(made[0]->thumbPictureName(), "large.png");
     EXPECT_TRUE(QFile::exists(account->pathForDownloadedThumbImage("large.png")));
     EXPECT_EQ(made[1]->thumbPictureName(), GRItem::NoThumbPicture) << "exactly as large as a thumbnail in one direction";
+    clock.advance(GRCoalescedSave::Delay);
+    testsupport::StoreFile stored(*account->context());
+    EXPECT_EQ(stored.object<GRItem>(made[0]->objectId())->thumbPictureName(), "large.png") << "the names reach the disk";
+    EXPECT_EQ(stored.object<GRItem>(made[1]->objectId())->thumbPictureName(), GRItem::NoThumbPicture);
 
     // The row draws it, read off the main thread.
     auto *cell = qobject_cast<GRiPadItemTableViewCell *>(list->tableView()->cellForRowAtIndexPath(list->indexPathForItem(made[0])));

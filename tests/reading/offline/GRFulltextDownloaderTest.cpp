@@ -3,6 +3,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/store/Context.h"
 #include "reader/GRAccount.h"
+#include "reader/model/GRCoalescedSave.h"
 #include "reader/model/GRFeed.h"
 #include "reader/model/GRItem.h"
 #include "reading/offline/ArticlePage.h"
@@ -14,6 +15,7 @@
 #include "support/FakeNetworkReachability.h"
 #include "support/ManualClock.h"
 #include "support/TestAccount.h"
+#include "support/reader/StoreFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -94,6 +96,7 @@ protected:
 
 TEST_F(GRFulltextDownloaderTest, TheArticleOfThePageIsStored)
 {
+    testsupport::ManualClock clock;
     server.route("GET", "/story", FakeReply::text(articlePage("Flood", Paragraph).toUtf8(), "text/html; charset=utf-8"));
     GRItem *item = itemAt("/story");
     load(item);
@@ -108,6 +111,13 @@ TEST_F(GRFulltextDownloaderTest, TheArticleOfThePageIsStored)
     EXPECT_TRUE(article.contains(server.url("/more/story"))) << "links are made absolute against the page";
     EXPECT_EQ(background.finished, QList<store::ObjectId>{item->objectId()});
     EXPECT_FALSE(downloader.fullTextIsLoadingForIdentify(item->objectId()));
+
+    clock.advance(GRCoalescedSave::Delay);
+    testsupport::StoreFile file(*context);
+    auto *stored = file.object<GRItem>(item->objectId());
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->textStatus(), GRItem::FullTextStored) << "the article reaches the disk";
+    EXPECT_EQ(stored->fullText(), article);
 }
 
 TEST_F(GRFulltextDownloaderTest, PagesAreReadInTheirOwnCharacterSets)

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/store/Context.h"
+#include "reader/model/GRCoalescedSave.h"
 #include "reader/model/GRCoreData.h"
 #include "reader/model/GRFeed.h"
 #include "reader/model/GRFriend.h"
@@ -11,6 +12,7 @@
 #include "reading/offline/PictureBytes.h"
 #include "reading/offline/RecordingPictureSource.h"
 #include "support/ManualClock.h"
+#include "support/reader/StoreFile.h"
 
 #include <QMap>
 
@@ -148,6 +150,30 @@ TEST_F(GRImagesHandlerTest, APhotoIsTakenAsItDecodes)
     loadImage(person, "/photo.png", picturebytes::png({24, 24}));
     EXPECT_EQ(person->icon().size(), QSize(24, 24));
     EXPECT_TRUE(background.finished.isEmpty()) << "icons and photos end with their download alone";
+}
+
+TEST_F(GRImagesHandlerTest, StoredPicturesIconsAndPhotosReachTheDiskWithinTheDelay)
+{
+    testsupport::ManualClock clock;
+    server.route("GET", "/ok.png", FakeReply::text(picturebytes::png({64, 64}), "image/png"));
+    GRItem *item = itemWithPictures({"/ok.png"});
+    GRFeed *iconFeed = makeFeed("http://icons.example.com/rss");
+    auto *person = GRFriend::createNewFriendInManagedObjectContext(context);
+    ASSERT_TRUE(GRCoreData::trySave(context));
+
+    background.offer(item->objectId(), item->picturesForEmpty());
+    loader.beginLoad();
+    ASSERT_TRUE(waitFor([&] { return !background.finished.isEmpty(); }));
+    loadImage(iconFeed, "/icon.png", picturebytes::png({16, 16}));
+    loadImage(person, "/photo.png", picturebytes::png({24, 24}));
+
+    clock.advance(GRCoalescedSave::Delay);
+    testsupport::StoreFile stored(*context);
+    const QList<GRPictureRef> pictures = stored.object<GRItem>(item->objectId())->pictures();
+    ASSERT_EQ(pictures.size(), 1);
+    EXPECT_EQ(pictures.first()->file, pictureFiles().value(0));
+    EXPECT_FALSE(stored.object<GRFeed>(iconFeed->objectId())->icon().isNull());
+    EXPECT_FALSE(stored.object<GRFriend>(person->objectId())->icon().isNull());
 }
 
 TEST_F(GRImagesHandlerTest, AnOwnerGoneMeanwhileIsLeftAlone)
