@@ -7,6 +7,8 @@
 #include "reader/model/GRFriend.h"
 #include "reader/edits/GROperation.h"
 #include "reader/model/GRTag.h"
+#include "reader/parsers/GRXMLObjectParser.h"
+#include "reader/sync/GRListMerge.h"
 #include "support/FakeNetworkReachability.h"
 #include "support/ManualClock.h"
 #include "support/OtherThreadSave.h"
@@ -291,6 +293,10 @@ TEST_F(GRAccountSyncTest, UnreadableRepliesFailLikeAnyOtherAndDeleteNothing)
     const int tagCount = account->tags().size();
     const QString techSortid = tag(reader->labelId("Tech"))->sortid();
 
+    const QString feedASortid = tag(kFeedA)->sortid();
+    const QString feedATitle = tag(kFeedA)->title();
+    const QSet<GRTag *> people = account->friends();
+
     struct Case {
         const char *name;
         QByteArray path;
@@ -298,18 +304,32 @@ TEST_F(GRAccountSyncTest, UnreadableRepliesFailLikeAnyOtherAndDeleteNothing)
         QString failure;
     };
     const QByteArray half = reader->tagListXml().left(reader->tagListXml().size() / 2);
+    // A captive portal's or a proxy's page: well-formed, and no list at all.
+    const FakeReply portal = FakeReply::text("<html><body><form>Sign in</form></body></html>", "text/html");
+    const QString notTheList = QStringLiteral("failed:%1:GRXMLObjectParser:1");
     const Case cases[] = {
         {"malformed tag list", "/reader/api/0/tag/list", FakeReply::text(half, "text/xml"), "failed:2:QXmlStreamReader:"},
         {"not XML", "/reader/api/0/subscription/list", FakeReply::text("<html><body>", "text/html"),
          "failed:4:QXmlStreamReader:"},
         {"truncated", "/reader/api/0/subscription/list",
          FakeReply::text(reader->subscriptionListXml(), "text/xml").truncatedAt(40), "failed:4:url:-1005"},
+        {"portal page for the subscriptions", "/reader/api/0/subscription/list", portal, notTheList.arg(4)},
+        {"portal page for the labels", "/reader/api/0/tag/list", portal, notTheList.arg(2)},
+        {"portal page for the people", "/reader/api/0/friend/list", portal, notTheList.arg(3)},
+        {"labels for the subscriptions", "/reader/api/0/subscription/list",
+         FakeReply::text(reader->tagListXml(), "text/xml"), notTheList.arg(4)},
+        {"subscriptions for the people", "/reader/api/0/friend/list",
+         FakeReply::text(reader->subscriptionListXml(), "text/xml"), notTheList.arg(3)},
+        {"an empty object for the labels", "/reader/api/0/tag/list", FakeReply::text("<object/>", "text/xml"),
+         notTheList.arg(2)},
     };
     for (const Case &c : cases) {
         events.clear();
         reader->setFault(c.path, c.reply);
         if (c.path.endsWith("tag/list"))
             account->requestTagList();
+        else if (c.path.endsWith("friend/list"))
+            account->requestFriendList();
         else
             account->requestSubscriptionList();
         ASSERT_TRUE(QTest::qWaitFor([this] { return !events.isEmpty(); }, 5000)) << c.name;
@@ -317,25 +337,45 @@ TEST_F(GRAccountSyncTest, UnreadableRepliesFailLikeAnyOtherAndDeleteNothing)
         EXPECT_TRUE(events.first().startsWith(c.failure)) << c.name << ": " << events.first().toStdString();
         EXPECT_EQ(account->status(), GRAccount::Idle) << c.name;
         EXPECT_EQ(int(account->tags().size()), tagCount) << c.name;
+        EXPECT_EQ(account->friends(), people) << c.name;
         reader->clearFault(c.path);
     }
     EXPECT_EQ(tag(reader->labelId("Tech"))->sortid(), techSortid);
+    EXPECT_EQ(tag(kFeedA)->sortid(), feedASortid);
+    EXPECT_EQ(tag(kFeedA)->title(), feedATitle);
     EXPECT_EQ(parentIds(kFeedA), QStringList({reader->labelId("Daily"), reader->labelId("Tech")}));
     ASSERT_TRUE(synchronize());
 }
 
-TEST_F(GRAccountSyncTest, ADeniedUnreadCountChangesNoCount)
+TEST_F(GRAccountSyncTest, AnUnreadCountReplyWithoutAListOfCountsChangesNoCount)
 {
     seedService();
     ASSERT_TRUE(synchronize());
-    reader->setUnreadCountsDenied(true);
-    events.clear();
-    account->requestUnreadCount();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return events.contains("succeeded:5"); }, 5000));
-    EXPECT_FALSE(account->unreadCountSynced());
-    EXPECT_EQ(tag(kFeedA)->unreadCount(), 5);
-    EXPECT_EQ(account->stateAllItems()->unreadCount(), 42);
-    EXPECT_EQ(account->status(), GRAccount::Idle);
+    tag(kFeedA)->setNeedRefresh(false);
+    const QByteArray path = "/reader/api/0/unread-count";
+    const auto answer = [](const QByteArray &body) { return FakeReply::text(body, "application/json"); };
+    const struct {
+        const char *name;
+        FakeReply reply;
+    } cases[] = {
+        {"denied", answer(R"({"denied": true, "unreadcounts": []})")},
+        {"empty object", answer("{}")},
+        {"null list", answer(R"({"max": 1000, "unreadcounts": null})")},
+        {"an object for the list", answer(R"({"unreadcounts": {"id": "feed/x", "count": 3}})")},
+        {"text for the list", answer(R"({"unreadcounts": "none"})")},
+        {"portal page", FakeReply::text("<html><body>Sign in</body></html>", "text/html")},
+    };
+    for (const auto &c : cases) {
+        events.clear();
+        reader->setFault(path, c.reply);
+        account->requestUnreadCount();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return events.contains("succeeded:5"); }, 5000)) << c.name;
+        EXPECT_FALSE(account->unreadCountSynced()) << c.name;
+        EXPECT_EQ(tag(kFeedA)->unreadCount(), 5) << c.name;
+        EXPECT_FALSE(tag(kFeedA)->needRefresh()) << c.name;
+        EXPECT_EQ(account->stateAllItems()->unreadCount(), 42) << c.name;
+        EXPECT_EQ(account->status(), GRAccount::Idle) << c.name;
+    }
 }
 
 } // namespace
@@ -463,6 +503,57 @@ TEST_F(GRAccountSyncTest, CancelledRequestsNeverReport)
     ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(events, QStringList({"succeeded:5"}));
     EXPECT_EQ(int(account->tags().size()), tagCount);
+}
+
+} // namespace
+
+namespace {
+
+// Two subscription lists (or two friend lists) at once, the second begun while the first is
+// under way: each deletes only what its own reply left out.
+TEST_F(GRAccountSyncTest, OverlappingListsOfOneKindKeepTheirOwnSnapshot)
+{
+    seedService();
+    ASSERT_TRUE(synchronize());
+    const QString feedASortid = tag(kFeedA)->sortid();
+    GRTag *ada = tag(kAda);
+    GRListMerge merge(*account);
+    GRParserDelegate &delegate = merge;
+    const auto parserFor = [](int kind) {
+        auto parser = std::make_shared<GRXMLObjectParser>();
+        parser->setIdentity(QVariantMap{{"status", kind}});
+        return parser;
+    };
+    const QVariantMap feedA{{"id", kFeedA}, {"title", "Example & Notes"},
+                            {"categories", QVariantList{QVariantMap{{"id", reader->labelId("Tech")}},
+                                                        QVariantMap{{"id", reader->labelId("Daily")}}}}};
+    const QVariantMap feedB{{"id", kFeedB}, {"title", "Loose Feed"}};
+    const QVariantMap adaObject{{"stream", kAda}, {"displayName", "Ada Lovelace"}, {"types", QVariantList{"0", "1"}}};
+
+    const auto first = parserFor(GRAccount::SubscriptionList);
+    const auto second = parserFor(GRAccount::SubscriptionList);
+    delegate.parserDidBeginParsing(first.get());
+    delegate.parserDidParsedItem(first.get(), feedA);
+    delegate.parserDidBeginParsing(second.get());
+    delegate.parserDidParsedItem(first.get(), feedB);
+    delegate.parserDidEndParsing(first.get(), {});
+    delegate.parserDidParsedItem(second.get(), feedA);
+    delegate.parserDidParsedItem(second.get(), feedB);
+    delegate.parserDidEndParsing(second.get(), {});
+    EXPECT_EQ(countTagsWithId(kFeedA), 1);
+    EXPECT_EQ(tag(kFeedA)->sortid(), feedASortid) << "the feed was never deleted and made again";
+    EXPECT_EQ(parentIds(kFeedA), QStringList({reader->labelId("Daily"), reader->labelId("Tech")}));
+
+    const auto firstPeople = parserFor(GRAccount::FriendList);
+    const auto secondPeople = parserFor(GRAccount::FriendList);
+    delegate.parserDidBeginParsing(firstPeople.get());
+    delegate.parserDidParsedItem(firstPeople.get(), adaObject);
+    delegate.parserDidBeginParsing(secondPeople.get());
+    delegate.parserDidEndParsing(firstPeople.get(), {});
+    delegate.parserDidParsedItem(secondPeople.get(), adaObject);
+    delegate.parserDidEndParsing(secondPeople.get(), {});
+    EXPECT_EQ(countTagsWithId(kAda), 1) << "one record for Ada";
+    EXPECT_EQ(account->friends(), QSet<GRTag *>({ada}));
 }
 
 } // namespace

@@ -43,7 +43,12 @@ void GRXMLObjectParser::parseInThread(const QByteArray &data)
             performParseBegan();
             break;
         case QXmlStreamReader::EndDocument:
-            performParseEnded({});
+            if (holdsExpectedList())
+                performParseEnded({});
+            else
+                performParseError(foundation::Error(
+                    ErrorDomain, NotTheListAskedFor,
+                    QCoreApplication::translate("GRXMLObjectParser", "The reply holds no list \"%1\".").arg(m_expectedList)));
             break;
         case QXmlStreamReader::StartElement:
             if (++depth > maximumDepth)
@@ -96,7 +101,7 @@ void GRXMLObjectParser::endElement(QStringView name)
         store(m_currentValue == QLatin1String("true"));
         m_inValue = false;
     } else if (name == kObject) {
-        if (m_stack.size() == 3)
+        if (m_stack.size() == 3 && reportsMembersOfOpenList())
             performParsedItemAndWait(m_stack.back().map);
         closeContainer();
     } else if (name == kList) {
@@ -132,6 +137,20 @@ void GRXMLObjectParser::closeContainer()
         parent.list.append(closed.take());
     else if (!closed.key.isEmpty())
         parent.map.insert(closed.key, closed.take());
+}
+
+bool GRXMLObjectParser::reportsMembersOfOpenList() const
+{
+    if (m_expectedList.isEmpty())
+        return true;
+    const Container &root = m_stack.at(0);
+    const Container &list = m_stack.at(1);
+    return !root.isList && list.isList && list.key == m_expectedList;
+}
+
+bool GRXMLObjectParser::holdsExpectedList() const
+{
+    return m_expectedList.isEmpty() || result().toMap().value(m_expectedList).typeId() == QMetaType::QVariantList;
 }
 
 void GRXMLObjectParser::closeOpenContainers()

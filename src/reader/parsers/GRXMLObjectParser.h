@@ -15,6 +15,12 @@ class GRXMLObjectParser : public GRParser {
 public:
     // Deeper documents fail: the finished value is freed recursively.
     static constexpr int maximumDepth = 256;
+    static inline const QString ErrorDomain = QStringLiteral("GRXMLObjectParser");
+    enum ErrorCode { NotTheListAskedFor = 1 };
+
+    // Set before parse(): only the members of the root object's list of this name are reported,
+    // and a document without that list (a portal's HTML page, another call's reply) fails.
+    void setExpectedList(const QString &name) { m_expectedList = name; }
 
     void parse(const QByteArray &data) override;
     void parseInThread(const QByteArray &data);
@@ -35,7 +41,10 @@ private:
     void store(const QVariant &value);
     // Joins the containers still open (after an error) so result() keeps what was read.
     void closeOpenContainers();
+    bool reportsMembersOfOpenList() const;
+    bool holdsExpectedList() const;
 
+    QString m_expectedList;
     std::vector<Container> m_stack;
     QString m_currentKey;
     QString m_currentValue;

@@ -27,6 +27,21 @@ bool isStateStream(const QString &id, const QString &userId)
     return id.startsWith(QStringLiteral("user/")) && id.indexOf(QStringLiteral("/state/")) == id.indexOf(u'/', 5);
 }
 
+// The list of the root object that a reply of the kind is made of.
+QString listNameOf(int kind)
+{
+    switch (kind) {
+    case GRAccount::TagList:
+        return QStringLiteral("tags");
+    case GRAccount::FriendList:
+        return QStringLiteral("friends");
+    case GRAccount::SubscriptionList:
+        return QStringLiteral("subscriptions");
+    default:
+        return {};
+    }
+}
+
 bool listsFollowing(const QVariant &types)
 {
     const QVariantList list = types.toList();
@@ -45,10 +60,13 @@ GRListMerge::~GRListMerge()
 void GRListMerge::parse(int kind, const QVariant &context, const QByteArray &body)
 {
     std::shared_ptr<GRParser> parser;
-    if (kind == GRAccount::TagList || kind == GRAccount::FriendList || kind == GRAccount::SubscriptionList)
-        parser = std::make_shared<GRXMLObjectParser>();
-    else
+    if (const QString list = listNameOf(kind); !list.isEmpty()) {
+        auto xmlParser = std::make_shared<GRXMLObjectParser>();
+        xmlParser->setExpectedList(list);
+        parser = xmlParser;
+    } else {
         parser = std::make_shared<GRJsonParser>();
+    }
     parser->setDelegate(this);
     parser->setIdentity(context);
     m_parsers.append(parser);
@@ -76,9 +94,11 @@ void GRListMerge::removeParser(GRParser *parser)
     m_parsers.removeIf([parser](const std::shared_ptr<GRParser> &held) { return held.get() == parser; });
 }
 
-void GRListMerge::markSeen(int kind, GRTag *tag)
+void GRListMerge::markSeen(const GRParser *parser, GRTag *tag)
 {
-    m_unHandledObjectsMap[kind].remove(tag);
+    const auto snapshot = m_unHandledObjectsMap.find(parser);
+    if (snapshot != m_unHandledObjectsMap.end())
+        snapshot->remove(tag);
 }
 
 void GRListMerge::save()
@@ -115,23 +135,22 @@ void GRListMerge::parserDidBeginParsing(GRParser *parser)
     default:
         break;
     }
-    m_unHandledObjectsMap.insert(kind, snapshot);
+    m_unHandledObjectsMap.insert(parser, snapshot);
 }
 
 void GRListMerge::parserDidParsedItem(GRParser *parser, const QVariant &object)
 {
-    const int kind = kindOf(parser);
-    markSeen(kind, m_account.stateRecommendedSources());
+    markSeen(parser, m_account.stateRecommendedSources());
     const QVariantMap map = object.toMap();
-    switch (kind) {
+    switch (kindOf(parser)) {
     case GRAccount::TagList:
-        mergeTag(kind, map);
+        mergeTag(parser, map);
         break;
     case GRAccount::FriendList:
-        mergeFriend(kind, map);
+        mergeFriend(parser, map);
         break;
     case GRAccount::SubscriptionList:
-        mergeSubscription(kind, map);
+        mergeSubscription(parser, map);
         break;
     default:
         break;
@@ -142,7 +161,7 @@ void GRListMerge::parserDidEndParsing(GRParser *parser, const QVariant &object)
 {
     Q_UNUSED(object)
     const int kind = kindOf(parser);
-    QSet<GRTag *> leftovers = m_unHandledObjectsMap.value(kind);
+    QSet<GRTag *> leftovers = m_unHandledObjectsMap.take(parser);
     switch (kind) {
     case GRAccount::TagList:
         endTagList(leftovers);
@@ -162,7 +181,6 @@ void GRListMerge::parserDidEndParsing(GRParser *parser, const QVariant &object)
     default:
         break;
     }
-    m_unHandledObjectsMap.remove(kind);
     removeParser(parser);
     if (GRAccountDelegate *delegate = m_account.delegate())
         delegate->accountDidSucceedRequest(&m_account, kind);
@@ -173,7 +191,7 @@ void GRListMerge::parserDidFailWithError(GRParser *parser, const foundation::Err
     foundation::log(QStringLiteral("%1 error: %2").arg(QLatin1String(Q_FUNC_INFO), error.toString()));
     const int kind = kindOf(parser);
     // Nothing is deleted or saved, and the request ends so that the next sync can run.
-    m_unHandledObjectsMap.remove(kind);
+    m_unHandledObjectsMap.remove(parser);
     removeParser(parser);
     if (m_client)
         m_client->failRequest(kind, error);
@@ -181,7 +199,7 @@ void GRListMerge::parserDidFailWithError(GRParser *parser, const foundation::Err
 
 // One object of a list
 
-void GRListMerge::mergeTag(int kind, const QVariantMap &object)
+void GRListMerge::mergeTag(const GRParser *parser, const QVariantMap &object)
 {
     const QString id = object.value(QStringLiteral("id")).toString();
     if (id.isEmpty())
@@ -189,7 +207,7 @@ void GRListMerge::mergeTag(int kind, const QVariantMap &object)
     if (m_account.userid().isEmpty())
         m_account.setUserIDFromLabelID(id);
     if (GRTag *tag = m_account.getTagById(id)) {
-        markSeen(kind, tag);
+        markSeen(parser, tag);
         return;
     }
     if (isStateStream(id, m_account.userid()))
@@ -202,7 +220,7 @@ void GRListMerge::mergeTag(int kind, const QVariantMap &object)
     m_account.addTagsObject(label);
 }
 
-void GRListMerge::mergeFriend(int kind, const QVariantMap &object)
+void GRListMerge::mergeFriend(const GRParser *parser, const QVariantMap &object)
 {
     GRTag *people = m_account.statePeopleYouFollow();
     const QString stream = object.value(QStringLiteral("stream")).toString();
@@ -213,7 +231,7 @@ void GRListMerge::mergeFriend(int kind, const QVariantMap &object)
         // One no longer followed stays unseen and leaves the followed people at the end.
         if (following) {
             person->updatedByObject(object);
-            markSeen(kind, person);
+            markSeen(parser, person);
         }
         return;
     }
@@ -229,7 +247,7 @@ void GRListMerge::mergeFriend(int kind, const QVariantMap &object)
     people->addChildrenObject(person);
 }
 
-void GRListMerge::mergeSubscription(int kind, const QVariantMap &object)
+void GRListMerge::mergeSubscription(const GRParser *parser, const QVariantMap &object)
 {
     const QString id = object.value(QStringLiteral("id")).toString();
     if (id.isEmpty())
@@ -245,7 +263,7 @@ void GRListMerge::mergeSubscription(int kind, const QVariantMap &object)
         const QSet<GRTag *> left = QSet<GRTag *>(before).subtract(named);
         for (GRTag *folder : left)
             folder->removeChildren({tag});
-        markSeen(kind, tag);
+        markSeen(parser, tag);
         return;
     }
     GRFeed *feed = GRFeed::createNewFeedInManagedObjectContext(m_account.context());
@@ -335,7 +353,8 @@ void GRListMerge::endUnreadCounts(const QVariant &result, QSet<GRTag *> &leftove
 {
     const QVariantMap reply = result.toMap();
     const QVariant counts = reply.value(QStringLiteral("unreadcounts"));
-    if (reply.isEmpty() || !counts.isValid() || foundation::boolValue(reply.value(QStringLiteral("denied")))) {
+    // Without a list of counts (missing, null, anything else) the reply says nothing of the tags.
+    if (counts.typeId() != QMetaType::QVariantList || foundation::boolValue(reply.value(QStringLiteral("denied")))) {
         // An unusable reply changes no count.
         leftovers.clear();
         m_account.setUnreadCountSynced(false);

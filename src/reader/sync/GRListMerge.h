@@ -16,9 +16,9 @@ class GRTag;
 
 // Merges the account's list replies into its tags: each reply is parsed on a thread of its own
 // and reported here on the main thread. A merge creates what is new, updates what changed and,
-// at the end, removes the tags of its kind that the reply no longer names (the snapshot taken
-// when the parse began). A parse failure ends the request like a failed exchange and deletes
-// nothing.
+// at the end, removes the tags of its kind that the reply no longer names (the snapshot its parse
+// took when it began; parses of one kind may overlap). A parse failure, a reply without the list
+// asked for among them, ends the request like a failed exchange and deletes nothing.
 class GRListMerge : public GRParserDelegate {
 public:
     explicit GRListMerge(GRAccount &account);
@@ -38,11 +38,11 @@ private:
 
     static int kindOf(const GRParser *parser);
     void removeParser(GRParser *parser);
-    void markSeen(int kind, GRTag *tag);
+    void markSeen(const GRParser *parser, GRTag *tag);
 
-    void mergeTag(int kind, const QVariantMap &object);
-    void mergeFriend(int kind, const QVariantMap &object);
-    void mergeSubscription(int kind, const QVariantMap &object);
+    void mergeTag(const GRParser *parser, const QVariantMap &object);
+    void mergeFriend(const GRParser *parser, const QVariantMap &object);
+    void mergeSubscription(const GRParser *parser, const QVariantMap &object);
     QSet<GRTag *> categoriesByObjectsWithChild(const QVariantList &categories, GRTag *child);
 
     void endTagList(QSet<GRTag *> &leftovers);
@@ -56,7 +56,7 @@ private:
     GRAccount &m_account;
     GRAccountClient *m_client = nullptr;
     QList<std::shared_ptr<GRParser>> m_parsers;
-    // Tags of each kind the reply being parsed has not named yet.
-    QHash<int, QSet<GRTag *>> m_unHandledObjectsMap;
+    // For each parse at work, the tags of its kind its reply has not named yet.
+    QHash<const GRParser *, QSet<GRTag *>> m_unHandledObjectsMap;
     GRNonBlockingSave m_save;
 };

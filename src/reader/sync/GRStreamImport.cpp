@@ -52,8 +52,9 @@ bool GRStreamImport::decode(QVariantMap &reply, Result &result) const
                            .withUnderlying(jsonError);
         return false;
     }
-    const QVariant items = value.toMap().value("items");
-    if (value.typeId() != QMetaType::QVariantMap || (items.isValid() && items.typeId() != QMetaType::QVariantList)) {
+    // An object without its items ({} or a service's {"error": …}) is no stream: a newest refresh
+    // would take it for an empty one and drop every item of the tag.
+    if (value.toMap().value("items").typeId() != QMetaType::QVariantList) {
         result.error = foundation::Error(ErrorDomain, MalformedReply, QStringLiteral("The stream reply has no item list."));
         return false;
     }

@@ -116,6 +116,46 @@ TEST(GRXMLObjectParser, MalformedRepliesReportTheObjectsBeforeTheStreamError)
     }
 }
 
+TEST(GRXMLObjectParser, AParserToldItsListReportsOnlyThatListAndFailsWithoutIt)
+{
+    struct Case {
+        const char *name;
+        QByteArray data;
+        QStringList ids; // reported
+        bool fails;
+    };
+    const Case cases[] = {
+        {"the list among others",
+         "<object><list name=\"other\"><object><string name=\"id\">x</string></object></list>"
+         "<list name=\"tags\"><object><string name=\"id\">a</string></object></list></object>",
+         {"a"}, false},
+        {"the list, empty", "<object><list name=\"tags\"/></object>", {}, false},
+        {"a portal's page", "<html><head><title>Wi-Fi</title></head><body><p>Sign in</p></body></html>", {}, true},
+        {"another call's list", "<object><list name=\"subscriptions\"><object><string name=\"id\">s</string>"
+                                "</object></list></object>", {}, true},
+        {"a value where the list belongs", "<object><string name=\"tags\">none</string></object>", {}, true},
+        {"the list outside a root object", "<list name=\"tags\"><object><string name=\"id\">b</string></object></list>",
+         {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto parser = std::make_shared<GRXMLObjectParser>();
+        parser->setExpectedList(QStringLiteral("tags"));
+        ParserRecorder recorder;
+        ASSERT_TRUE(recorder.parseToTheEnd(parser, c.data));
+        QStringList ids;
+        for (const QVariant &item : recorder.items)
+            ids.append(item.toMap().value("id").toString());
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_EQ(recorder.events.contains("end"), !c.fails);
+        if (c.fails) {
+            ASSERT_TRUE(recorder.error);
+            EXPECT_EQ(recorder.error->domain(), GRXMLObjectParser::ErrorDomain);
+            EXPECT_EQ(recorder.error->code(), GRXMLObjectParser::NotTheListAskedFor);
+        }
+    }
+}
+
 TEST(GRXMLObjectParser, KeepsWhatWasReadInTheResultAfterAnError)
 {
     XmlParse parse("<object><string name=\"a\">1</string><list name=\"tags\"><object><string name=\"id\">x</string>"

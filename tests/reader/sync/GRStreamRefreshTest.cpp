@@ -440,6 +440,10 @@ TEST_F(GRStreamRefreshTest, FaultsEndTheRefreshWithAnErrorAndLeaveTheStoreAsItWa
         {"cut JSON", json(body.left(body.size() / 2)), GRStreamImport::ErrorDomain, GRStreamImport::MalformedReply},
         {"not a stream", json("[1, 2]"), GRStreamImport::ErrorDomain, GRStreamImport::MalformedReply},
         {"items not a list", json(R"({"items": {"id": 1}})"), GRStreamImport::ErrorDomain, GRStreamImport::MalformedReply},
+        {"no items", json("{}"), GRStreamImport::ErrorDomain, GRStreamImport::MalformedReply},
+        {"an error object", json(R"({"error": "Unauthorized"})"), GRStreamImport::ErrorDomain, GRStreamImport::MalformedReply},
+        {"null items", json(R"({"items": null, "continuation": "other"})"), GRStreamImport::ErrorDomain,
+         GRStreamImport::MalformedReply},
         {"connection dropped mid-body", json(body).truncatedAt(body.size() / 2), "url", -1005},
     };
     GRFeed *feed = makeFeed("http://a.example/rss");
