@@ -26,6 +26,7 @@ const QString kFeedB = "feed/http://b.example.com/atom.xml";
 const QString kRecommended = "feed/http://blog.example.net/atom.xml";
 const QString kAda = "user/08817349251836404722/state/com.google/broadcast";
 const QString kBob = "user/11111111111111111111/state/com.google/broadcast";
+const QString kCarol = "user/22222222222222222222/state/com.google/broadcast";
 
 class GRAccountSyncTest : public AccountSyncTest {
 protected:
@@ -376,6 +377,35 @@ TEST_F(GRAccountSyncTest, AnUnreadCountReplyWithoutAListOfCountsChangesNoCount)
         EXPECT_EQ(account->stateAllItems()->unreadCount(), 42) << c.name;
         EXPECT_EQ(account->status(), GRAccount::Idle) << c.name;
     }
+}
+
+TEST_F(GRAccountSyncTest, AFollowedPersonTakesOnlyProfileFieldsFromTheList)
+{
+    seedService();
+    // Keys named like the record's own fields as a tag.
+    reader->addFriend({{"stream", kCarol}, {"displayName", "Carol"}, {"types", QVariantList{0, 1}},
+                       {"id", "user/-/label/Carol"}, {"type", "2"}, {"unreadCount", "7"}, {"parentsCount", "3"},
+                       {"sortid", "00000000"}, {"title", "Not Carol"}, {"photo", "not a picture"},
+                       {"location", "Paris"}, {"givenName", "Caroline"}});
+    ASSERT_TRUE(synchronize());
+    ASSERT_TRUE(synchronize()) << "a second sync finds the same person";
+
+    GRCoreData onDisk(GRCoreData::storeNameForEmail(Email), GRCoreData::SQLiteStoreType);
+    const QList<store::ManagedObject *> stored = GRCoreData::fetchObjectsInContext(
+        onDisk.managedObjectContext(), "Friend", store::Predicate::equals("stream", kCarol));
+    ASSERT_EQ(stored.size(), 1) << "one record for the person";
+    auto *carol = dynamic_cast<GRFriend *>(stored.first());
+    ASSERT_NE(carol, nullptr);
+    EXPECT_EQ(carol->id(), kCarol);
+    EXPECT_EQ(carol->type(), GRTag::FriendType);
+    EXPECT_EQ(carol->title(), "Carol");
+    EXPECT_EQ(carol->unreadCount(), 0);
+    EXPECT_EQ(carol->parentsCount(), 1) << "the people followed";
+    EXPECT_NE(carol->sortid(), "00000000");
+    EXPECT_TRUE(carol->icon().isNull());
+    EXPECT_EQ(carol->value("location").toString(), "Paris");
+    EXPECT_EQ(carol->value("givenName").toString(), "Caroline");
+    EXPECT_EQ(account->friends().size(), 2);
 }
 
 } // namespace

@@ -11,6 +11,14 @@ GRFriend *GRFriend::createNewFriendInManagedObjectContext(store::Context *contex
     return context->insert<GRFriend>("Friend");
 }
 
+bool GRFriend::isProfileField(const QString &key) const
+{
+    // The record's own fields as a tag (id, type, counts, sort id…) are never the reply's to set,
+    // nor is the photo, which is loaded from the photo's address.
+    const store::EntityDescription *tag = entity()->parent();
+    return key != QLatin1String("photo") && (!tag || tag->propertyIndex(key) < 0);
+}
+
 QString GRFriend::displayName() const { return value("displayName").toString(); }
 QString GRFriend::photoUrl() const { return value("photoUrl").toString(); }
 QVariant GRFriend::types() const { return value("types"); }
@@ -36,7 +44,7 @@ void GRFriend::setValuesForKeysWithDictionary(const QVariantMap &values)
 {
     for (auto it = values.begin(); it != values.end(); ++it) {
         const int index = entity()->propertyIndex(it.key());
-        if (index < 0 || !entity()->isAttribute(index)) {
+        if (index < 0 || !entity()->isAttribute(index) || !isProfileField(it.key())) {
             foundation::log(QStringLiteral("%1 value: %2, key: %3")
                                 .arg(Q_FUNC_INFO, foundation::stringValue(it.value()), it.key()));
             continue;

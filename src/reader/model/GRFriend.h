@@ -15,10 +15,13 @@ public:
     // Takes a changed photo address (dropping the old photo so that it loads again), a changed
     // display name (also as the title) and changed types.
     void updatedByObject(const QVariantMap &person);
-    // Every key the entity stores is set; other keys and missing values are logged and ignored.
+    // Every profile field of the person is set; other keys and missing values are logged and ignored.
     void setValuesForKeysWithDictionary(const QVariantMap &values);
 
     // The photo; setting it announces "icon".
     QImage icon() const override;
     void setIcon(const QImage &icon) override;
+
+private:
+    bool isProfileField(const QString &key) const;
 };
