@@ -269,7 +269,7 @@ TEST_F(GRAccountSyncTest, AFailedListEndsTheRequestAndLeavesTheStore)
     for (const Case &c : cases) {
         events.clear();
         alertTitles.clear();
-        reader->setFault(c.path, FakeReply::status(403, "Forbidden"));
+        reader->setFault(c.path, FakeReply::status(500, "Internal error"));
         switch (c.kind) {
         case GRAccount::TagList: account->requestTagList(); break;
         case GRAccount::SubscriptionList: account->requestSubscriptionList(); break;
@@ -278,7 +278,7 @@ TEST_F(GRAccountSyncTest, AFailedListEndsTheRequestAndLeavesTheStore)
         default: account->requestRecommendTagList(); break;
         }
         ASSERT_TRUE(QTest::qWaitFor([this] { return !events.isEmpty(); }, 5000)) << c.path.constData();
-        EXPECT_EQ(events, QStringList({QStringLiteral("failed:%1:http:403").arg(c.kind)})) << c.path.constData();
+        EXPECT_EQ(events, QStringList({QStringLiteral("failed:%1:http:500").arg(c.kind)})) << c.path.constData();
         EXPECT_EQ(alertTitles, c.alerts) << c.path.constData();
         EXPECT_EQ(account->status(), GRAccount::Idle);
         EXPECT_EQ(int(account->tags().size()), tagCount) << c.path.constData();
@@ -538,6 +538,70 @@ TEST_F(GRAccountSyncTest, CancelledRequestsNeverReport)
 } // namespace
 
 namespace {
+
+// The service stops taking the account's sign-in while the application runs.
+TEST_F(GRAccountSyncTest, ARefusedSignInSignsInAgainOnceAndKeepsTheEdits)
+{
+    const QByteArray signIn = "/accounts/ClientLogin";
+    const QByteArray subscriptions = "/reader/api/0/subscription/list";
+    const QString itemId = "tag:google.com,2005:reader/item/00000000deadbeef";
+    const auto storedEdits = [] {
+        GRCoreData onDisk(GRCoreData::storeNameForEmail(Email), GRCoreData::SQLiteStoreType);
+        return GRCoreData::countForObjectsInContext(onDisk.managedObjectContext(), "RetryOperation");
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> refuse;
+        QStringList events; // after the token's refusal
+        int signIns;
+        bool editSent;
+    };
+    const Case cases[] = {
+        {"session revoked", [this] { reader->revokeSessions(); },
+         {"login", "succeeded:12", "succeeded:4", "succeeded:2", "succeeded:3", "succeeded:5"}, 1, true},
+        {"password changed", [this] { reader->setCredentials(Email, "changed elsewhere"); },
+         {"loginFailed:403", "failed:1:http:403"}, 1, false},
+        // Signed in again, the service still refuses a list: told as a refused sign-in, once.
+        {"a list refused whoever asks", [&] {
+             reader->revokeSessions();
+             reader->setFault(subscriptions, FakeReply::status(401, "Unauthorized"));
+         },
+         {"login", "succeeded:12", "loginFailed:401", "failed:1:http:401"}, 1, true},
+    };
+    seedService();
+    for (const Case &c : cases) {
+        ASSERT_TRUE(synchronize()) << c.name;
+        c.refuse();
+        reader->server().clearRequests();
+        const qsizetype editsBefore = reader->edits().size();
+        // An edit made now is refused with the old sign-in and waits, stored, for the next token.
+        auto edit = GROperation::create();
+        edit->setForMarkAsRead(itemId);
+        account->addOperatoin(edit);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return account->operations().isEmpty(); }, 5000)) << c.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return storedEdits() == 1u; }, 5000)) << c.name;
+
+        chain = true;
+        events.clear();
+        account->run();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return events.size() >= c.events.size(); }, 10000))
+            << c.name << ": " << events.join(", ").toStdString();
+        ASSERT_TRUE(waitForIdle()) << c.name;
+        chain = false;
+        EXPECT_EQ(events, c.events) << c.name;
+        EXPECT_EQ(reader->requestCount(signIn), c.signIns) << c.name << ": no loop of sign-ins";
+        EXPECT_EQ(reader->edits().size() > editsBefore, c.editSent) << c.name;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return storedEdits() == (c.editSent ? 0u : 1u); }, 5000)) << c.name;
+        EXPECT_TRUE(alertTitles.isEmpty()) << c.name << ": the refusal is the delegate's to tell";
+
+        // With the password the service takes, the next run sends what waited.
+        reader->clearFault(subscriptions);
+        reader->setCredentials(Email, FakeGoogleReader::DefaultPassword);
+        ASSERT_TRUE(synchronize()) << c.name << ": " << events.join(", ").toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reader->edits().size() > editsBefore; }, 5000)) << c.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return storedEdits() == 0u; }, 5000)) << c.name;
+    }
+}
 
 // Two subscription lists (or two friend lists) at once, the second begun while the first is
 // under way: each deletes only what its own reply left out.

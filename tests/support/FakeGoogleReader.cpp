@@ -80,7 +80,14 @@ QString FakeGoogleReader::auth() const
 {
     std::lock_guard lock(m_mutex);
     return QString::fromLatin1(
-        QCryptographicHash::hash((m_email + m_password).toUtf8(), QCryptographicHash::Sha1).toHex());
+        QCryptographicHash::hash((m_email + m_password + QString::number(m_session)).toUtf8(), QCryptographicHash::Sha1)
+            .toHex());
+}
+
+void FakeGoogleReader::revokeSessions()
+{
+    std::lock_guard lock(m_mutex);
+    ++m_session;
 }
 
 void FakeGoogleReader::setToken(const QString &token)

@@ -34,6 +34,8 @@ public:
     // The account.
     void setCredentials(const QString &email, const QString &password);
     QString auth() const;             // the value a successful sign-in hands out
+    // Every sign-in handed out so far is refused from now on (401); signing in again works.
+    void revokeSessions();
     void setToken(const QString &token);
     QString userId() const { return m_userId; }
     // "user/<id>/label/<name>" and "user/<id>/state/com.google/<state>" for the account's user.
@@ -101,6 +103,7 @@ private:
     mutable std::mutex m_mutex;
     QString m_email = DefaultEmail;
     QString m_password = DefaultPassword;
+    int m_session = 0;
     QString m_userId = DefaultUserId;
     QString m_token = QStringLiteral("Zx8CLaCIKRJGlPeC2Xp0kw");
     QStringList m_tags;

@@ -123,8 +123,8 @@ void GRTaglistSync::accountDidFailLoginWithError(GRAccount *account, const found
 {
     if (error.code() == foundation::Error::TimedOut)
         scheduleSignInRetry();
-    else if (error.code() == 403)
-        m_list.presentChangePasswordForm(account);
+    else if (error.code() == 401 || error.code() == 403)
+        m_list.presentChangePasswordForm(account); // the service refuses the password
 }
 
 // A service that keeps timing out is asked again later each time, not in a tight loop.

@@ -11,6 +11,8 @@
 #include "reader/GRErrorManager.h"
 #include "reader/sync/GRListMerge.h"
 
+#include <utility>
+
 namespace {
 
 const QString kStatus = QStringLiteral("status");
@@ -40,6 +42,20 @@ QString listPath(int kind)
 int kindOf(const OWHttpRequest *request)
 {
     return request->extraData().toMap().value(kStatus).toInt();
+}
+
+// The lists every sync needs. Recommendations are not among them: services without them may
+// refuse them whoever asks.
+bool isAccountList(int kind)
+{
+    return kind == GRAccount::TagList || kind == GRAccount::FriendList || kind == GRAccount::SubscriptionList
+        || kind == GRAccount::UnreadCounts;
+}
+
+// The service no longer takes the account's sign-in (a changed password, a revoked session).
+bool isRefusedSignIn(int kind, int statusCode)
+{
+    return (kind == GRAccount::Token || isAccountList(kind)) && (statusCode == 401 || statusCode == 403);
 }
 
 } // namespace
@@ -112,6 +128,7 @@ void GRAccountClient::requestList(int kind)
 
 void GRAccountClient::cancelAll()
 {
+    m_signingInAgain = false;
     for (const std::unique_ptr<OWHttpRequest> &request : m_requests) {
         request->setDelegate(nullptr);
         request->cancel();
@@ -138,7 +155,11 @@ void GRAccountClient::requestSucceeded(OWHttpRequest *request)
     const int kind = kindOf(request);
     const QByteArray body = request->receiveData();
     if (request->statusCode() != 200) {
-        failRequest(kind, foundation::Error(QStringLiteral("http"), request->statusCode(), QString::fromUtf8(body)));
+        const foundation::Error error(QStringLiteral("http"), request->statusCode(), QString::fromUtf8(body));
+        if (isRefusedSignIn(kind, request->statusCode()))
+            signInAgain(error);
+        else
+            failRequest(kind, error);
         return;
     }
     switch (kind) {
@@ -153,6 +174,8 @@ void GRAccountClient::requestSucceeded(OWHttpRequest *request)
     case GRAccount::SubscriptionList:
     case GRAccount::UnreadCounts:
     case GRAccount::Recommendations:
+        if (isAccountList(kind))
+            m_signingInAgain = false; // the service takes the sign-in
         m_merge.parse(kind, request->extraData(), body);
         break;
     default:
@@ -185,6 +208,19 @@ void GRAccountClient::handleLoginReply(const QByteArray &body)
     m_account.run();
 }
 
+void GRAccountClient::signInAgain(const foundation::Error &refusal)
+{
+    // The queued edits stay stored: the token of the new sign-in sends them.
+    m_account.setAuth({});
+    if (std::exchange(m_signingInAgain, true)) {
+        // Refused again though signed in anew with the stored credentials: they are no good.
+        m_signingInAgain = false;
+        failRequest(GRAccount::SigningIn, refusal);
+        return;
+    }
+    login();
+}
+
 void GRAccountClient::handleTokenReply(const QByteArray &body)
 {
     m_account.setToken(QString::fromUtf8(body));
@@ -195,22 +231,14 @@ void GRAccountClient::handleTokenReply(const QByteArray &body)
 
 void GRAccountClient::failRequest(int kind, const foundation::Error &error)
 {
-    GRAccountDelegate *delegate = m_account.delegate();
-    switch (kind) {
-    case GRAccount::SigningIn:
-        if (delegate)
+    if (kind == GRAccount::SigningIn) {
+        m_signingInAgain = false;
+        if (GRAccountDelegate *delegate = m_account.delegate())
             delegate->accountDidFailLoginWithError(&m_account, error);
         if (error.code() == -1009 || error.code() == 22)
             GRErrorManager::sharedInstance().showAlertWithError(error, kind);
-        break;
-    case GRAccount::TagList:
-    case GRAccount::FriendList:
-    case GRAccount::SubscriptionList:
-    case GRAccount::UnreadCounts:
+    } else if (isAccountList(kind)) {
         GRErrorManager::sharedInstance().showAlertWithError(error, kind);
-        break;
-    default:
-        break;
     }
     m_account.setStatus(GRAccount::Idle);
     if (GRAccountDelegate *current = m_account.delegate())

@@ -38,8 +38,12 @@ private:
     std::unique_ptr<OWHttpRequest> takeRequest(OWHttpRequest *request);
     void handleLoginReply(const QByteArray &body);
     void handleTokenReply(const QByteArray &body);
+    // A refused token or list call signs in again once with the stored credentials.
+    void signInAgain(const foundation::Error &refusal);
 
     GRAccount &m_account;
     GRListMerge &m_merge;
     std::vector<std::unique_ptr<OWHttpRequest>> m_requests;
+    // From a refusal until a list call is answered (or the refusal is told as a failed sign-in).
+    bool m_signingInAgain = false;
 };

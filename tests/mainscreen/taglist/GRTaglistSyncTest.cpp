@@ -238,6 +238,20 @@ TEST_F(GRTaglistSyncTest, ARefusedPasswordAsksForANewOneOnlyWhileNoFormIsUp)
     EXPECT_EQ(host.changePasswordForms, 2);
 }
 
+TEST_F(GRTaglistSyncTest, APasswordTheServiceStopsTakingIsAskedForAfterOneMoreSignIn)
+{
+    ASSERT_TRUE(run());
+    // Changed on the service while the application runs; its sign-ins answer 401.
+    reader->setCredentials(testsupport::FakeGoogleReader::DefaultEmail, "changed elsewhere");
+    reader->setFault(SignInPath, testsupport::FakeReply::status(401, "Error=BadAuthentication\n"));
+    const int signIns = reader->requestCount(SignInPath);
+
+    ASSERT_TRUE(refresh());
+    EXPECT_EQ(reader->requestCount(SignInPath), signIns + 1);
+    EXPECT_EQ(host.changePasswordForms, 1);
+    ASSERT_NE(split->modalViewController(), nullptr);
+}
+
 TEST_F(GRTaglistSyncTest, ASignInThatTimesOutIsTriedAgainLaterEachTime)
 {
     clock.emplace();
