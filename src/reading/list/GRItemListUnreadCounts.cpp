@@ -14,7 +14,8 @@ void reconcile(GRTag *tag, GRAccount *account)
     if (listed == counted)
         return;
     const qint64 delta = listed - counted;
-    const bool hasContinuation = !tag->continuation().isEmpty();
+    // An empty continuation is one too (a folder that just gained a feed has older items to load).
+    const bool hasContinuation = !tag->continuation().isNull();
     GRTag *allItems = account->stateAllItems();
     if (tag->type() == GRTag::SubscriptionType || tag->type() == GRTag::FriendType) {
         if (hasContinuation && counted >= listed)

@@ -172,6 +172,16 @@ TEST_F(GRItemListRulesTest, AFetchBringsTheUnreadCountsInLineWithTheUnreadItems)
     GRItemListUnreadCounts::reconcile(paged, account);
     EXPECT_EQ(paged->unreadCount(), 9);
 
+    // A folder that just gained a feed has older items to load, with an empty continuation: when
+    // its fetch fails, its count stands.
+    GRTag *grown = makeTag(GRTag::LabelType, "user/-/label/Grown", "Grown", 12);
+    grown->addChildrenObject(feedWith(0, 0, 6, "grown-a"));
+    grown->addChildrenObject(feedWith(0, 0, 6, "grown-b"));
+    makeItem("grown-1", {grown}, false);
+    grown->setContinuation("");
+    GRItemListUnreadCounts::reconcile(grown, account);
+    EXPECT_EQ(grown->unreadCount(), 12);
+
     // A folder of one feed: the child takes the difference and is marked for a refresh.
     GRTag *single = makeTag(GRTag::LabelType, "user/-/label/Single", "Single", 5);
     GRTag *child = feedWith(0, 0, 5, "child");
