@@ -25,6 +25,7 @@
 #include <QThreadPool>
 #include <QTimeZone>
 #include <algorithm>
+#include <cmath>
 
 const QString GRItem::NoContentHtml = QStringLiteral(
     "<div style=\"clear:both;font-style:italic;font-size:13pt;color:gray;text-align:center;"
@@ -439,6 +440,18 @@ QString GRItem::currentTimeStampForTag(const GRTag *tag) const
 {
     const QVariant stamp = timeStamps().value(tag->id());
     return stamp.isValid() ? stamp.toString() : QString();
+}
+
+std::optional<qint64> GRItem::timeStampMsecForTag(const GRTag *tag) const
+{
+    const QString stamp = currentTimeStampForTag(tag);
+    bool ok = false;
+    if (const qint64 whole = stamp.toLongLong(&ok); ok)
+        return whole;
+    const double decimal = stamp.toDouble(&ok);
+    if (ok && std::fabs(decimal) < 9.2e18)
+        return qint64(decimal);
+    return std::nullopt;
 }
 
 void GRItem::setTimeStamp(const QString &crawlTime, const QString &tagId)

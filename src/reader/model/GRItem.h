@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QVariantMap>
+#include <optional>
 
 class GRContent;
 class GRTag;
@@ -91,6 +92,9 @@ public:
     QString fullText() const;
     void setFullText(const QString &fullText);
     QString currentTimeStampForTag(const GRTag *tag) const;
+    // The same stamp in milliseconds, written either way: whole (the service's crawl times) or with
+    // decimals (the reader's own stamps when the user stars, shares or keeps an item unread).
+    std::optional<qint64> timeStampMsecForTag(const GRTag *tag) const;
     void setTimeStamp(const QString &crawlTime, const QString &tagId);
 
     // Tags.

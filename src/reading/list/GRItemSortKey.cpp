@@ -17,9 +17,8 @@ GRItemSortKey GRItemSortKey::forItem(const GRItem *item, const GRTag *tag)
 {
     GRItemSortKey key;
     key.published = item->published();
-    bool stamped = false;
-    const qint64 stamp = tag ? item->currentTimeStampForTag(tag).toLongLong(&stamped) : 0;
-    key.stampMsec = stamped ? stamp : key.published * 1000;
+    const std::optional<qint64> stamp = tag ? item->timeStampMsecForTag(tag) : std::nullopt;
+    key.stampMsec = stamp.value_or(key.published * 1000);
     key.link = item->link();
     key.title = item->title();
     key.id = item->id();

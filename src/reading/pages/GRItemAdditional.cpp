@@ -123,9 +123,8 @@ QString GRItemAdditional::bodyHeaderHTMLStringWithTag(const GRTag *currentTag) c
 
 QString GRItemAdditional::dateText(const GRTag *currentTag) const
 {
-    bool stamped = false;
-    const qint64 milliseconds = currentTag ? m_item.currentTimeStampForTag(currentTag).toLongLong(&stamped) : 0;
-    qint64 seconds = stamped && milliseconds > 0 ? milliseconds / 1000 : m_item.published();
+    const qint64 milliseconds = currentTag ? m_item.timeStampMsecForTag(currentTag).value_or(0) : 0;
+    const qint64 seconds = milliseconds > 0 ? milliseconds / 1000 : m_item.published();
     if (seconds <= 0)
         return {};
     return GRUtility::stringWithDate(QDateTime::fromSecsSinceEpoch(seconds), QStringLiteral("MMMM dd, yyyy HH:mm"));

@@ -237,7 +237,7 @@ TEST_F(GRItemAdditionalTest, LongSourcesAreShortenedBesideLongAuthors)
     }
 }
 
-TEST_F(GRItemAdditionalTest, AnItemWithoutATimeStampShowsItsPublishedTime)
+TEST_F(GRItemAdditionalTest, AnItemShowsItsTimeStampInTheTagElseItsPublishedTime)
 {
     testsupport::TestTheme theme;
     GRItem *stamped = makeEntry({{"title", "t"}, {"published", 1600000000}, {"crawlTimeMsec", "1700000123456"}});
@@ -245,6 +245,9 @@ TEST_F(GRItemAdditionalTest, AnItemWithoutATimeStampShowsItsPublishedTime)
     const auto title = [&](GRItem *item, GRTag *tag) { return GRItemAdditional(*item, Token, settings()).titleHTMLWithTag(tag); };
     EXPECT_TRUE(title(stamped, label).contains("November 14, 2023 22:15"));
     EXPECT_TRUE(title(stamped, otherTag).contains("September 13, 2020 12:26"));
+    // Starred here: the reader writes its own stamps with decimals.
+    stamped->setTimeStamp("1700000123456.000000", otherTag->id());
+    EXPECT_TRUE(title(stamped, otherTag).contains("November 14, 2023 22:15"));
     GRItem *undated = makeEntry({{"title", "t"}});
     EXPECT_FALSE(title(undated, otherTag).contains("1970"));
     EXPECT_TRUE(title(undated, otherTag).contains("<span id ='sourceIdQuillfeed'> | </span>"));

@@ -15,6 +15,7 @@
 #include "reader/model/GRItem.h"
 #include "reader/model/GRTag.h"
 #include "reading/browser/GRiPadItemWebViewController.h"
+#include "reading/list/GRItemSortKey.h"
 #include "reading/list/GRiPadItemListViewController.h"
 #include "reading/reader/GRReaderToolbar.h"
 #include "reading/reader/GRShareMenu.h"
@@ -94,12 +95,14 @@ TEST_P(ReaderToolbarTest, StateButtonsChangeTheItemOnTheServiceAndFollowItsFlags
         EXPECT_TRUE(waitForEdit("r", b.state));
         EXPECT_EQ(readerPane->toolbar().button(b.button)->currentImage().pixmap().toImage(), off);
     }
-    // Starred from a feed's list: the starred state holds the item, stamped with the time in ms.
+    // Starred from a feed's list: the starred state holds the item and lists it by the time it
+    // was starred, not by the day it was published.
+    ASSERT_LT(item->published() * 1000, QDateTime::currentMSecsSinceEpoch() - 86400000) << "an old item";
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
     tapButton(GRReaderToolbar::Star);
     GRTag *starred = account->stateStarred();
     EXPECT_TRUE(starred->items().contains(item));
-    EXPECT_GE(item->currentTimeStampForTag(starred).toDouble(), double(before));
+    EXPECT_GE(GRItemSortKey::forItem(item, starred).stampMsec, before);
 }
 
 TEST_P(ReaderToolbarTest, KeepUnreadOfAnOldItemExplainsItselfUntilToldNotTo)
