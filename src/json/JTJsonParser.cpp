@@ -1,10 +1,10 @@
 #include "json/JTJsonParser.h"
 
+#include "platform/foundation/DecimalNumber.h"
+
 #include <QVariantList>
 #include <QVariantMap>
 #include <array>
-#include <charconv>
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -453,12 +453,12 @@ bool JTJsonParser::scanNumber(QVariant &value)
         }
     }
 
-    double number = 0;
-    const auto [end, error] = std::from_chars(start, m_c, number);
-    if (error != std::errc() || end != m_c || !std::isfinite(number)) {
+    const std::optional<foundation::DecimalNumber> decimal =
+        foundation::DecimalNumber::fromJsonText(QByteArrayView(start, m_c - start));
+    if (!decimal) {
         addErrorWithCode(BadNumber, QStringLiteral("Failed creating decimal instance"));
         return false;
     }
-    value = number;
+    value = QVariant::fromValue(*decimal);
     return true;
 }

@@ -8,8 +8,8 @@
 
 // Strict JSON reader. Objects become QVariantMap, arrays QVariantList, strings QString,
 // true/false bool, null the null marker (QVariant::fromValue(nullptr)), integers that fit
-// 64 bits qint64 and every other number a double. The top level must be an object or an
-// array. One parser serves one thread at a time.
+// 64 bits qint64 and every other number a foundation::DecimalNumber, which keeps its digits.
+// The top level must be an object or an array. One parser serves one thread at a time.
 class JTJsonParser : public JTJsonBase {
 public:
     // The object or array, or an invalid QVariant with errorTrace() filled.

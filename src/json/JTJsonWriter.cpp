@@ -1,5 +1,7 @@
 #include "json/JTJsonWriter.h"
 
+#include "platform/foundation/DecimalNumber.h"
+
 #include <QStringList>
 #include <QVariantHash>
 #include <QVariantList>
@@ -122,6 +124,10 @@ bool JTJsonWriter::appendNumber(const QVariant &value, QString &json)
         return true;
     }
     default:
+        if (value.metaType() == QMetaType::fromType<foundation::DecimalNumber>()) {
+            json += value.value<foundation::DecimalNumber>().toString();
+            return true;
+        }
         addErrorWithCode(Unsupported, QStringLiteral("JSON serialisation not supported for %1")
                                           .arg(QLatin1String(value.typeName() ? value.typeName()
                                                                                : "nil")));

@@ -1,4 +1,7 @@
 #include "json/JTJsonParser.h"
+#include "json/JTJsonWriter.h"
+#include "platform/foundation/DecimalNumber.h"
+#include "platform/foundation/Value.h"
 
 #include <QVariantList>
 #include <QVariantMap>
@@ -29,7 +32,7 @@ TEST(JTJsonParser, MapsEveryKindOfValue)
     EXPECT_EQ(map["s"], QVariant(QStringLiteral("text")));
     EXPECT_EQ(map["i"].typeId(), QMetaType::LongLong);
     EXPECT_EQ(map["i"].toLongLong(), -42);
-    EXPECT_EQ(map["d"].typeId(), QMetaType::Double);
+    EXPECT_EQ(map["d"].metaType(), QMetaType::fromType<foundation::DecimalNumber>());
     EXPECT_DOUBLE_EQ(map["d"].toDouble(), 0.25);
     EXPECT_EQ(map["t"], QVariant(true));
     EXPECT_EQ(map["f"], QVariant(false));
@@ -58,10 +61,45 @@ TEST(JTJsonParser, KeepsSixtyFourBitIntegers)
     EXPECT_EQ(numbers[0].toLongLong(), std::numeric_limits<qint64>::max());
     EXPECT_EQ(numbers[1].typeId(), QMetaType::LongLong);
     EXPECT_EQ(numbers[1].toLongLong(), std::numeric_limits<qint64>::min());
-    EXPECT_EQ(numbers[2].typeId(), QMetaType::Double);
+    EXPECT_EQ(numbers[2].toString(), "9223372036854775808") << "past 64 bits, a decimal number";
     EXPECT_DOUBLE_EQ(numbers[2].toDouble(), 9223372036854775808.0);
-    EXPECT_EQ(numbers[3].typeId(), QMetaType::Double);
+    EXPECT_EQ(numbers[3].toString(), "12345678901234567890123");
     EXPECT_EQ(numbers[4].toLongLong(), 0);
+}
+
+TEST(JTJsonParser, NumbersThatAreNotSixtyFourBitIntegersKeepTheirDigitsWhenWrittenBack)
+{
+    const struct {
+        QByteArray read;
+        QByteArray written;
+    } cases[] = {
+        {"0.1", "0.1"},
+        {"12345678901234567890123", "12345678901234567890123"},
+        {"-1.000000000000000000001", "-1.000000000000000000001"},
+        {"1288396800000001.5", "1288396800000001.5"},
+        {"2.50E+3", "2500"},
+        {"1e-7", "0.0000001"},
+        {"-0.0", "0"},
+        {"1e150", "1" + QByteArray(150, '0')},
+        // The platform's decimal numbers hold 38 digits: the rest are rounded.
+        {"1234567890123456789012345678901234567850", "1234567890123456789012345678901234567900"},
+        {"0.99999999999999999999999999999999999999999", "1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.read.constData());
+        const QVariant read = parse("[" + c.read + "]");
+        ASSERT_TRUE(read.isValid());
+        EXPECT_EQ(JTJsonWriter().stringWithObject(read), QString::fromLatin1("[" + c.written + "]"));
+        EXPECT_EQ(foundation::stringValue(read.toList().first()), QString::fromLatin1(c.written));
+    }
+    // Within a value such a number reads as any other.
+    const QVariant amount = parse(R"({"a": 2.75, "b": -1e2, "c": 1e20})").toMap().value("a");
+    EXPECT_DOUBLE_EQ(foundation::doubleValue(amount), 2.75);
+    EXPECT_EQ(foundation::integerValue(amount), 2);
+    EXPECT_TRUE(foundation::boolValue(amount));
+    EXPECT_EQ(parse(R"([-1e2])").toList().first().toLongLong(), -100);
+    EXPECT_EQ(parse(R"([-1e2])").toList().first().toInt(), -100);
+    EXPECT_EQ(parse(R"([1e20])").toList().first().toLongLong(), 0) << "past 64 bits";
 }
 
 TEST(JTJsonParser, DecodesEscapesAndSurrogatePairs)
@@ -132,6 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"[1e+]", 3, "No digits after exponent"},
         Failure{"[+1]", 3, "Leading + disallowed in number"},
         Failure{"[1e400]", 3, "Failed creating decimal instance"},
+        Failure{"[1e166]", 3, "Failed creating decimal instance"},
+        Failure{"[1e-129]", 3, "Failed creating decimal instance"},
         Failure{"[nul]", 3, "Expected 'null'"},
         Failure{"[tru]", 3, "Expected 'true'"},
         Failure{"[falsy]", 3, "Expected 'false'"},

@@ -1,5 +1,6 @@
 #include "platform/foundation/KeyedArchiver.h"
 
+#include "platform/foundation/DecimalNumber.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Value.h"
@@ -91,6 +92,9 @@ Uid KeyedArchiver::encode(const QVariant &value, int depth)
         return Uid{0};
     if (isNullValue(value))
         return append(QVariantMap{{ClassKey, QVariant::fromValue(classReference(NullClass))}});
+    // Kept as a real, the form property lists give the platform's decimal numbers.
+    if (value.metaType() == QMetaType::fromType<DecimalNumber>())
+        return encode(value.toDouble(), depth);
 
     switch (value.typeId()) {
     case QMetaType::QString: {

@@ -1,5 +1,6 @@
 #include "platform/foundation/PropertyList.h"
 
+#include "platform/foundation/DecimalNumber.h"
 #include "platform/foundation/PropertyListGuard.h"
 #include "platform/foundation/Uid.h"
 #include "platform/foundation/Value.h"
@@ -185,6 +186,9 @@ public:
         }
         if (value.metaType() == QMetaType::fromType<Uid>())
             return Node(plist_new_uid(value.value<Uid>().value));
+        // A real, as the platform writes its decimal numbers.
+        if (value.metaType() == QMetaType::fromType<DecimalNumber>())
+            return Node(plist_new_real(value.toDouble()));
         if (isNullValue(value))
             return fail(QStringLiteral("a null value has no property list form"));
         if (!value.isValid())

@@ -1,5 +1,7 @@
 #include "platform/foundation/Value.h"
 
+#include "platform/foundation/DecimalNumber.h"
+
 #include <QDateTime>
 #include <QStringList>
 
@@ -8,8 +10,15 @@
 namespace foundation {
 
 namespace {
+bool isDecimal(const QVariant &value)
+{
+    return value.metaType() == QMetaType::fromType<DecimalNumber>();
+}
+
 bool isNumber(const QVariant &value)
 {
+    if (isDecimal(value))
+        return true;
     switch (value.typeId()) {
     case QMetaType::Bool:
     case QMetaType::Int:
@@ -30,7 +39,7 @@ bool isNumber(const QVariant &value)
 
 bool isFloating(const QVariant &value)
 {
-    return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
+    return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float || isDecimal(value);
 }
 
 // A string read as a number: leading and trailing spaces ignored, anything unreadable is 0.

@@ -1,3 +1,4 @@
+#include "platform/foundation/DecimalNumber.h"
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
 #include "platform/foundation/PropertyList.h"
@@ -116,6 +117,22 @@ TEST(KeyedArchive, RoundTripsValueTrees)
     EXPECT_EQ(archive["$version"], QVariant(qint64(100000)));
     EXPECT_EQ(archive["$objects"].toList().first(), QVariant("$null"));
     EXPECT_TRUE(archive["$top"].toMap()["root"].canConvert<Uid>());
+}
+
+TEST(KeyedArchive, ADecimalNumberIsKeptAsARealInArchivesAndPropertyLists)
+{
+    const QVariant decimal = QVariant::fromValue(*foundation::DecimalNumber::fromJsonText("2.75"));
+    const QVariantMap tree{{"comment", QVariantMap{{"score", decimal}}}};
+    Error error;
+    const QByteArray data = KeyedArchiver::archivedDataWithRootObject(tree, &error);
+    ASSERT_FALSE(error) << error.toString().toStdString();
+    const QVariant back = KeyedUnarchiver::unarchiveObjectWithData(data, {}, &error);
+    EXPECT_EQ(back.toMap()["comment"].toMap()["score"], QVariant(2.75));
+
+    using foundation::PropertyList;
+    const QVariant read = PropertyList::read(PropertyList::write(tree, PropertyList::Format::Xml, &error));
+    ASSERT_FALSE(error) << error.toString().toStdString();
+    EXPECT_EQ(read.toMap()["comment"].toMap()["score"], QVariant(2.75));
 }
 
 TEST(KeyedArchive, RoundTripsObjectsThatArchiveThemselves)

@@ -4,6 +4,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/store/Context.h"
 #include "json/JSONValue.h"
+#include "platform/foundation/Value.h"
 #include "reader/GRAccount.h"
 #include "reader/model/GRContent.h"
 #include "reader/model/GRCoreData.h"
@@ -166,6 +167,25 @@ TEST_F(GRItemTest, AnItemReadDuringANewestRefreshStaysRead)
     item->updateWithDic(read, tech);
     EXPECT_TRUE(item->read());
     EXPECT_EQ(tech->unreadItemsCount(), 5);
+}
+
+TEST_F(GRItemTest, CommentsKeepTheDigitsOfTheirNumbersAndTheSameReplyAgainChangesNothing)
+{
+    GRItem *item = build(0);
+    GRFeed *feed = makeFeed("http://www.example.com/feeds/posts/default");
+    QVariantMap update = object(0);
+    const QByteArray reply = R"({"c": [{"author": "Ada", "content": "Hi", "score": 2.5000000000000000000001}]})";
+    update["comments"] = JSONValue(reply).toMap().value("c");
+    item->updateWithDic(update, feed);
+    ASSERT_TRUE(context->save());
+
+    store::Context other(context->sharedCoordinator());
+    auto *stored = static_cast<GRItem *>(other.existingObjectWithId(item->objectId()));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(foundation::stringValue(stored->comments().value(0).toMap().value("score")),
+              "2.5000000000000000000001");
+    stored->updateWithDic(update, static_cast<GRTag *>(other.existingObjectWithId(feed->objectId())));
+    EXPECT_FALSE(other.hasChanges());
 }
 
 TEST_F(GRItemTest, UpdatesTakeCrawlTimesCommentsAndNotesButKeepFlagsWithoutCategories)
