@@ -69,13 +69,13 @@ void GRFulltextDownloader::setPriorDataSource(GRFulltextDownloaderDataSource *so
     }
     // A list with nothing left to download leaves the downloads under way alone (they would
     // otherwise never end while the list keeps coming back); one with work comes first.
-    store::ObjectId identity;
-    const QString url = source->urlForLoader(this, &identity);
+    QString url;
+    const store::ObjectId identity = nextOffer(source, &url);
     if (identity.isNull() || m_retryLater.contains(identity))
         return;
     m_priorDataSource = source;
     stopLoad();
-    take(url, identity);
+    loadUrl(url, identity);
 }
 
 void GRFulltextDownloader::beginLoad()
@@ -85,7 +85,7 @@ void GRFulltextDownloader::beginLoad()
     store::ObjectId identity;
     QString url;
     if (m_priorDataSource) {
-        url = m_priorDataSource->urlForLoader(this, &identity);
+        identity = nextOffer(m_priorDataSource, &url);
         // A source that offers an item waiting for a later try has nothing else to offer now.
         if (identity.isNull() || m_retryLater.contains(identity)) {
             identity = {};
@@ -95,7 +95,7 @@ void GRFulltextDownloader::beginLoad()
     if (identity.isNull()) {
         if (!m_dataSource)
             return;
-        url = m_dataSource->urlForLoader(this, &identity);
+        identity = nextOffer(m_dataSource, &url);
         if (identity.isNull())
             return;
         if (m_retryLater.contains(identity)) {
@@ -104,15 +104,25 @@ void GRFulltextDownloader::beginLoad()
             return;
         }
     }
-    take(url, identity);
+    loadUrl(url, identity);
 }
 
-void GRFulltextDownloader::take(const QString &url, const store::ObjectId &identity)
+store::ObjectId GRFulltextDownloader::nextOffer(GRFulltextDownloaderDataSource *source, QString *url)
 {
-    if (!url.isEmpty())
-        loadUrl(url, identity);
-    else if (m_dataSource)
-        m_dataSource->fulltextLoaderFinishedIdentity(this, identity);
+    for (;;) {
+        store::ObjectId identity;
+        *url = source->urlForLoader(this, &identity);
+        if (identity.isNull() || !url->isEmpty())
+            return identity;
+        // No page to load: the item needs no full text, and is not offered again.
+        GRItem *item = currentItem(identity);
+        if (!item)
+            return {};
+        item->setTextStatus(GRItem::FullContent);
+        GRCoreData::saveCurrentSoon();
+        if (m_dataSource)
+            m_dataSource->fulltextLoaderFinishedIdentity(this, identity);
+    }
 }
 
 void GRFulltextDownloader::loadUrl(const QString &url, const store::ObjectId &identity)

@@ -17,8 +17,9 @@ class GRFulltextDownloaderDataSource;
 // each item's full text and text status: 2 while loading, 3 with the article or a failure page
 // stored, back to 1 when cancelled or when nothing could be learnt of the page (no network, no
 // extraction script). Such an item is not offered by a source again until the next stopLoad;
-// only a direct loadUrl tries it sooner. Results for an item that is gone, or of a store that is
-// no longer current, are dropped. Main thread only.
+// only a direct loadUrl tries it sooner. An item offered without a link gets 0 (nothing to
+// download) and the next is taken. Results for an item that is gone, or of a store that is no
+// longer current, are dropped. What it writes reaches the store within seconds. Main thread only.
 //
 // Wiring (done by its users): the subscription list becomes the data source with a count of 1
 // and sends beginLoad when background full text starts; the visible item list sets itself as
@@ -61,8 +62,9 @@ private:
 
     void observeValueForKeyPath(const QString &keyPath, foundation::Observable *object,
                                 const foundation::KeyValueChange &change, void *context) override;
-    // Loads an offered item, or reports one that needs nothing.
-    void take(const QString &url, const store::ObjectId &identity);
+    // The source's next item with a page to load, marking the items without a link it offers
+    // first as needing no full text; null when it has nothing to load now.
+    store::ObjectId nextOffer(GRFulltextDownloaderDataSource *source, QString *url);
     void start(const QString &url, const store::ObjectId &identity);
     void removeDownloader(GRContentDownloader *downloader);
     void startDeferred();

@@ -276,6 +276,49 @@ TEST_F(GRFulltextDownloaderTest, ANewRequestTakesThePlaceOfTheRunningDownload)
     EXPECT_EQ(first->textStatus(), GRItem::SummaryOnly);
 }
 
+TEST_F(GRFulltextDownloaderTest, AnItemWithoutALinkNeedsNoFullTextAndTheNextIsTaken)
+{
+    Gate gate;
+    server.route("GET", "/*", gate.handler(FakeReply::text(articlePage("Flood", Paragraph).toUtf8(), "text/html")));
+    const auto linkless = [this] {
+        GRItem *item = itemAt("/unused");
+        item->setValue("link", QString());
+        return item;
+    };
+    const auto offer = [](RecordingTextSource &source, GRItem *item) { source.offers.append({item->link(), item->objectId()}); };
+
+    // In the background walk.
+    GRItem *bare = linkless();
+    GRItem *page = itemAt("/page");
+    offer(background, bare);
+    offer(background, page);
+    downloader.beginLoad();
+    EXPECT_EQ(bare->textStatus(), GRItem::FullContent);
+    EXPECT_EQ(background.finished, QList<store::ObjectId>{bare->objectId()});
+    EXPECT_TRUE(downloader.fullTextIsLoadingForIdentify(page->objectId())) << "the walk goes on";
+
+    // In a list that shows nothing else to download: the running download goes on.
+    RecordingTextSource list;
+    GRItem *listedBare = linkless();
+    offer(list, listedBare);
+    downloader.setPriorDataSource(&list);
+    EXPECT_EQ(listedBare->textStatus(), GRItem::FullContent);
+    EXPECT_EQ(downloader.priorDataSource(), nullptr);
+    EXPECT_TRUE(downloader.fullTextIsLoadingForIdentify(page->objectId()));
+
+    // In a list with a page after it: the list's page is loaded.
+    GRItem *secondBare = linkless();
+    GRItem *listedPage = itemAt("/listed");
+    offer(list, secondBare);
+    offer(list, listedPage);
+    downloader.setPriorDataSource(&list);
+    EXPECT_EQ(secondBare->textStatus(), GRItem::FullContent);
+    EXPECT_EQ(downloader.priorDataSource(), &list);
+    EXPECT_TRUE(downloader.fullTextIsLoadingForIdentify(listedPage->objectId()));
+    gate.open();
+    EXPECT_TRUE(waitForStatus(listedPage, GRItem::FullTextStored));
+}
+
 TEST_F(GRFulltextDownloaderTest, APriorSourceComesFirstAndANewOneStartsOver)
 {
     Gate gate;
