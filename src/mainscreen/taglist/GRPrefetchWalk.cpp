@@ -1,6 +1,5 @@
 #include "mainscreen/taglist/GRPrefetchWalk.h"
 
-#include "platform/foundation/Clock.h"
 #include "platform/store/Context.h"
 #include "reader/model/GRItem.h"
 #include "reader/model/GRTag.h"
@@ -34,11 +33,11 @@ bool GRPrefetchWalk::openCurrentTag(store::Context *context)
     if (hasEnded()) {
         m_tagsCursor = 0;
         m_itemsCursor = 0;
-        m_roundSince = {};
-        m_walkStarted = {};
+        m_roundSince.reset();
+        m_walkStarted.reset();
     }
-    if (!m_walkStarted.isValid())
-        m_walkStarted = foundation::Clock::current().now();
+    if (!m_walkStarted)
+        m_walkStarted = GRTag::lastChangeNumber();
     offerUnfinishedAgain(context);
     GRTag *tag = existingTag(context, m_tags[m_tagsCursor]);
     if (!tag)
@@ -103,7 +102,7 @@ bool GRPrefetchWalk::moveToNextTag(store::Context *context)
         GRTag *tag = existingTag(context, m_tags[m_tagsCursor]);
         if (!tag)
             continue;
-        if (m_roundSince.isValid() ? m_rules.changedSince(tag, m_roundSince) : m_rules.worthWalking(tag)) {
+        if (m_roundSince ? m_rules.changedSince(tag, *m_roundSince) : m_rules.worthWalking(tag)) {
             m_items = itemIds(tag);
             return true;
         }
@@ -117,10 +116,10 @@ bool GRPrefetchWalk::goRound(store::Context *context)
         return false;
     const bool unfinished = offerUnfinishedAgain(context);
     m_roundSince = m_walkStarted;
-    m_walkStarted = foundation::Clock::current().now();
+    m_walkStarted = GRTag::lastChangeNumber();
     for (int cursor = 0; cursor < m_tags.size(); ++cursor) {
         GRTag *tag = existingTag(context, m_tags[cursor]);
-        if (tag && m_rules.changedSince(tag, m_roundSince)) {
+        if (tag && m_rules.changedSince(tag, *m_roundSince)) {
             m_tagsCursor = cursor;
             m_items = itemIds(tag);
             m_itemsCursor = 0;
@@ -136,8 +135,8 @@ void GRPrefetchWalk::reset()
     m_items.clear();
     m_handedOut.clear();
     m_offerAgain.clear();
-    m_walkStarted = {};
-    m_roundSince = {};
+    m_walkStarted.reset();
+    m_roundSince.reset();
     m_tagsCursor = 0;
     m_itemsCursor = 0;
 }

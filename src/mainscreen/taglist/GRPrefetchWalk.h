@@ -2,9 +2,9 @@
 
 #include "platform/store/ObjectId.h"
 
-#include <QDateTime>
 #include <QList>
 #include <functional>
+#include <optional>
 
 class GRItem;
 class GRTag;
@@ -20,7 +20,8 @@ class Context;
 //
 // The walk offers every item that still needs work until none is left: an item handed out whose
 // work never ended (the loader was stopped) is offered again when the walk is opened again or
-// reaches its end; at its end the walk goes round again through the tags that changed meanwhile;
+// reaches its end; at its end the walk goes round again through the tags that changed meanwhile
+// (GRTag::changeNumber, an order no clock can turn back, so a round with no change is the last);
 // and a walk that had ended starts again from the first tag when it is opened again (after a
 // sync, a setting change or the network's return).
 class GRPrefetchWalk {
@@ -34,9 +35,9 @@ public:
         std::function<void(GRTag *)> leave;
         // A tag after the first is worth walking.
         std::function<bool(GRTag *)> worthWalking;
-        // The tag may have new work since the moment given (a walk going round again visits only
-        // these).
-        std::function<bool(GRTag *, const QDateTime &)> changedSince;
+        // The tag may have new work since the change number given (a walk going round again
+        // visits only these).
+        std::function<bool(GRTag *, quint64)> changedSince;
     };
 
     explicit GRPrefetchWalk(Rules rules) : m_rules(std::move(rules)) {}
@@ -66,9 +67,10 @@ private:
     QList<store::ObjectId> m_items;
     QList<store::ObjectId> m_handedOut;
     QList<store::ObjectId> m_offerAgain;
-    QDateTime m_walkStarted;
+    // The last change number when the round under way started.
+    std::optional<quint64> m_walkStarted;
     // While going round: the tags that changed since then are walked.
-    QDateTime m_roundSince;
+    std::optional<quint64> m_roundSince;
     int m_tagsCursor = 0;
     int m_itemsCursor = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "mainscreen/split/GRSlideSplitViewController.h"
 #include "mainscreen/taglist/GRiPadTaglistController.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/store/Context.h"
 #include "reader/model/GRCoreData.h"
 #include "reader/model/GRItem.h"
@@ -39,7 +41,7 @@ GRTaglistPrefetch::GRTaglistPrefetch(GRiPadTaglistController &list)
                          letGo(tag);
                      },
                      [](GRTag *tag) { return tag->hasUnloadImagesItem(); },
-                     [](GRTag *tag, const QDateTime &) { return tag->hasUnloadImagesItem(); }}),
+                     [](GRTag *tag, quint64) { return tag->hasUnloadImagesItem(); }}),
       m_fulltextWalk({[](GRItem *item) {
                           const qint64 status = item->textStatus();
                           return status == SummaryOnly || status == TextLoading;
@@ -48,8 +50,8 @@ GRTaglistPrefetch::GRTaglistPrefetch(GRiPadTaglistController &list)
                           return GRFulltextDownloader::sharedInstance()->fullTextIsLoadingForIdentify(item->objectId());
                       },
                       letGo, [](GRTag *tag) { return tag->autoDownloadContent(); },
-                      [](GRTag *tag, const QDateTime &since) {
-                          return tag->autoDownloadContent() && tag->updatedDate() > since;
+                      [](GRTag *tag, quint64 since) {
+                          return tag->autoDownloadContent() && tag->changeNumber() > since;
                       }})
 {
     GRImagesLoader *pictures = GRImagesLoader::sharedInstance();
@@ -58,10 +60,14 @@ GRTaglistPrefetch::GRTaglistPrefetch(GRiPadTaglistController &list)
     GRFulltextDownloader *fullText = GRFulltextDownloader::sharedInstance();
     fullText->setDataSource(this);
     fullText->setConcurrentCount(1);
+    foundation::NotificationCenter::defaultCenter().addObserver(
+        this, GRTag::AutoDownloadContentDidChangeNotification, nullptr,
+        [this](const foundation::Notification &) { fulltextSwitchesChanged(); });
 }
 
 GRTaglistPrefetch::~GRTaglistPrefetch()
 {
+    foundation::NotificationCenter::defaultCenter().removeObserver(this);
     GRImagesLoader *pictures = GRImagesLoader::sharedInstance();
     if (pictures->dataSource() == this) {
         pictures->setDataSource(nullptr);
@@ -132,6 +138,19 @@ void GRTaglistPrefetch::setAvailableLoadFulltext(bool available)
     m_fulltextWalk.setTags(idsOf(marked));
     if (store::Context *main = context(); main && m_fulltextWalk.openCurrentTag(main))
         GRFulltextDownloader::sharedInstance()->beginLoad();
+}
+
+void GRTaglistPrefetch::fulltextSwitchesChanged()
+{
+    if (std::exchange(m_switchesChanged, true))
+        return;
+    foundation::runOnMainThread([this, alive = std::weak_ptr<bool>(m_alive)] {
+        if (alive.expired() || !std::exchange(m_switchesChanged, false))
+            return;
+        // Only a walk switched on follows: the others wait for the end of the sync.
+        if (m_availableLoadFulltext)
+            setAvailableLoadFulltext(GRFulltextDownloader::isAvailable());
+    });
 }
 
 void GRTaglistPrefetch::resetImageLoading()

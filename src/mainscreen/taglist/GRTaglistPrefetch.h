@@ -6,6 +6,7 @@
 #include "reading/offline/GRImagesLoaderDataSource.h"
 
 #include <QList>
+#include <memory>
 
 class GRItem;
 class GRiPadTaglistController;
@@ -17,7 +18,8 @@ class Context;
 // and of the full-text downloader. Each walks the list's tags in list order, item by item, and
 // offers the next item still to be done, until nothing is left; switching a walk off and on goes
 // on where it was, and one that had ended starts again (after every sync, a setting change or the
-// network's return). What the loaders store reaches the disk within seconds, and at once when
+// network's return). A tag's full text switched on or off takes effect for the walk at once.
+// What the loaders store reaches the disk within seconds, and at once when
 // a walk has nothing left to offer. Items whose work finished are turned back into faults in
 // batches after a save, so a long prefetch does not keep the store in memory.
 class GRTaglistPrefetch : public GRImagesLoaderDataSource, public GRFulltextDownloaderDataSource {
@@ -54,6 +56,8 @@ private:
     // Holds a finished item for the next batch, unless the reader shows it.
     void finished(GRItem *item);
     static void walkIsThrough();
+    // A "Turn all on" switches every tag in one turn: the walk follows once, in the next.
+    void fulltextSwitchesChanged();
 
     GRiPadTaglistController &m_list;
     GRPrefetchWalk m_pictureWalk;
@@ -61,4 +65,6 @@ private:
     bool m_availableLoadImages = false;
     bool m_availableLoadFulltext = false;
     QList<store::ObjectId> m_faultItems;
+    bool m_switchesChanged = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

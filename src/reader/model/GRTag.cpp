@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/store/Context.h"
 #include "platform/store/ManagedObjectModel.h"
 #include "core/GRConfiguration.h"
@@ -19,10 +20,12 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
 const QString ItemsKey = QStringLiteral("items");
+const QString UpdatedDateKey = QStringLiteral("updatedDate");
 const QString RedundanceItemsKey = QStringLiteral("redundanceItems");
 const QString ChildrenKey = QStringLiteral("children");
 const QString ParentsKey = QStringLiteral("parents");
@@ -30,6 +33,13 @@ const QString ParentsKey = QStringLiteral("parents");
 GRAccount *account()
 {
     return GRAccount::currentAccount();
+}
+
+// Imports set their tags' dates on threads of their own.
+std::atomic<quint64> &changeCount()
+{
+    static std::atomic<quint64> count{0};
+    return count;
 }
 
 QVariant tagValue(const GRTag *tag)
@@ -169,8 +179,7 @@ qint64 GRTag::showType() const { return value("showType").toLongLong(); }
 void GRTag::setShowType(qint64 showType) { setValue("showType", showType); }
 bool GRTag::hasUnloadImagesItem() const { return value("hasUnloadImagesItem").toBool(); }
 bool GRTag::autoDownloadContent() const { return value("autoDownloadContent").toBool(); }
-QDateTime GRTag::updatedDate() const { return value("updatedDate").toDateTime(); }
-void GRTag::setUpdatedDate(const QDateTime &date) { setValue("updatedDate", date); }
+QDateTime GRTag::updatedDate() const { return value(UpdatedDateKey).toDateTime(); }
 QString GRTag::continuation() const { return value("continuation").toString(); }
 void GRTag::setContinuation(const QString &continuation) { setValue("continuation", continuation); }
 QString GRTag::latestTimestamp() const { return value("latestTimestamp").toString(); }
@@ -200,9 +209,28 @@ void GRTag::setHasUnloadImagesItem(bool value)
     changeValueForKey("hasUnloadImagesItem", [&] { setValue("hasUnloadImagesItem", value); });
 }
 
+void GRTag::setUpdatedDate(const QDateTime &date)
+{
+    setValue(UpdatedDateKey, date);
+    countChange();
+}
+
 void GRTag::setAutoDownloadContent(bool value)
 {
     changeValueForKey("autoDownloadContent", [&] { setValue("autoDownloadContent", value); });
+    if (value)
+        countChange();
+    foundation::NotificationCenter::defaultCenter().post(AutoDownloadContentDidChangeNotification);
+}
+
+quint64 GRTag::lastChangeNumber()
+{
+    return changeCount();
+}
+
+void GRTag::countChange()
+{
+    m_changeNumber = ++changeCount();
 }
 
 void GRTag::setIsExpand(bool expand)
@@ -873,6 +901,8 @@ void GRTag::didMergeChanges(const QStringList &keys)
 {
     if (keys.contains(ItemsKey) || keys.contains(RedundanceItemsKey))
         invalidateItemIndexes();
+    if (keys.contains(UpdatedDateKey))
+        countChange();
     ObservableObject::didMergeChanges(keys);
 }
 

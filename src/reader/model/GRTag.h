@@ -41,6 +41,9 @@ public:
     enum OperationStatus { NoOperation = 0, Unsubscribing = 33, Subscribing = 34 };
     // The unread counts the service reports stop at this number.
     static constexpr qint64 UnreadCountCap = 1000;
+    // Posted on the main thread when a tag's full text is switched on or off.
+    static inline const QString AutoDownloadContentDidChangeNotification =
+        QStringLiteral("GRTagAutoDownloadContentDidChangeNotification");
 
     GRTag();
     ~GRTag() override;
@@ -77,9 +80,17 @@ public:
     bool hasUnloadImagesItem() const;
     void setHasUnloadImagesItem(bool value);
     bool autoDownloadContent() const;
+    // Announces "autoDownloadContent" and posts AutoDownloadContentDidChangeNotification.
     void setAutoDownloadContent(bool value);
     QDateTime updatedDate() const;
     void setUpdatedDate(const QDateTime &date);
+    // The order, in this process, of the changes that may give the tag's items offline work: a
+    // refresh of its items (a new `updatedDate`, set here or merged from an import) or its full
+    // text switched on. Each takes the next number of one count that only goes forward, whatever
+    // the wall clock does; 0 before the first.
+    quint64 changeNumber() const { return m_changeNumber; }
+    // The number the latest such change of any tag took.
+    static quint64 lastChangeNumber();
     QString continuation() const;
     void setContinuation(const QString &continuation);
     QString latestTimestamp() const;
@@ -229,6 +240,7 @@ private:
     void invalidateItemIndexes();
     qint64 recountedUnreadCount(qint64 offset) const;
     int dragAndDropOrderIn(const QString &ordering, const GRTag *other) const;
+    void countChange();
 
     int m_status = Idle;
     int m_operationStatus = NoOperation;
@@ -237,6 +249,7 @@ private:
     std::unique_ptr<GRStreamRefresh> m_streamRefresh;
     QString m_contentSnippet;
     store::ObjectId m_usingItem;
+    quint64 m_changeNumber = 0;
     mutable ItemIndex m_itemIndex;
     mutable ItemIndex m_redundantIndex;
 };

@@ -22,7 +22,7 @@ protected:
             left.append(tag->title());
         },
         [](GRTag *tag) { return tag->hasUnloadImagesItem(); },
-        [](GRTag *tag, const QDateTime &) { return tag->hasUnloadImagesItem(); },
+        [](GRTag *tag, quint64) { return tag->hasUnloadImagesItem(); },
     }};
 
     GRTag *feedWithItems(const QString &title, int count, bool unloaded = true)

@@ -13,11 +13,16 @@
 #include "reader/model/GRTag.h"
 #include "reading/offline/GRFulltextDownloader.h"
 #include "reading/offline/GRImagesLoader.h"
+#include "support/ChildTestProcess.h"
 #include "support/ManualClock.h"
 #include "support/ReaderAccountSeed.h"
 #include "support/reader/StoreFile.h"
 
+#include <QCoreApplication>
+
 namespace {
+
+constexpr const char *WalkChildVariable = "QUILLFEED_WALK_CHILD";
 
 class GRTaglistPrefetchTest : public TaglistScreenTest {
 protected:
@@ -189,6 +194,68 @@ TEST_F(GRTaglistPrefetchTest, PictureStatusesReachTheDiskSoonAndAtOnceWhenTheWal
     EXPECT_EQ(nextPictureOwner(), nullptr);
     for (GRItem *item : left)
         EXPECT_EQ(statusOnDisk(item), GRItem::NoPictureSaved) << "saved as the walk found nothing left";
+}
+
+// Run by the test below, in a process of its own: a walk that never ends would hang it.
+class GRTaglistPrefetchChild : public GRTaglistPrefetchTest {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty(WalkChildVariable))
+            GTEST_SKIP() << "run by GRTaglistPrefetchWalk.EndsWhateverTheClockSays";
+        GRTaglistPrefetchTest::SetUp();
+    }
+};
+
+TEST_F(GRTaglistPrefetchChild, AFullTextWalkEndsWhenAStampLiesInTheFuture)
+{
+    GRConfiguration::sharedInstance()->setDownloadFullPost(2);
+    // The feeds were refreshed while the clock stood two hours ahead; it has been set back since.
+    for (GRTag *listed : list->arrangedTags()) {
+        listed->setUpdatedDate(QDateTime::currentDateTimeUtc().addSecs(2 * 3600));
+        listed->setAutoDownloadContent(true);
+        for (GRItem *item : listed->items())
+            item->setTextStatus(GRItem::FullTextStored);
+    }
+    ASSERT_TRUE(GRCoreData::trySave(account->context()));
+    prefetch().setAvailableLoadFulltext(true);
+    EXPECT_EQ(nextFullTextItem(), nullptr);
+    EXPECT_EQ(nextFullTextItem(), nullptr) << "and stays through";
+
+    // A later sync still counts, though its stamp lies before the stored ones.
+    const QStringList fresh = seed->addNewItems(3, 1);
+    ASSERT_TRUE(refresh());
+    GRItem *next = nextFullTextItem();
+    EXPECT_EQ(next ? next->id() : QString(), fresh.value(0));
+    GRConfiguration::sharedInstance()->setDownloadFullPost(0);
+}
+
+TEST(GRTaglistPrefetchWalk, EndsWhateverTheClockSays)
+{
+    const auto child = testsupport::ChildTestProcess::run(
+        QStringLiteral("GRTaglistPrefetchChild.AFullTextWalkEndsWhenAStampLiesInTheFuture"), {{WalkChildVariable, "1"}});
+    ASSERT_TRUE(child.finished) << "the walk went round for ever";
+    EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+    EXPECT_TRUE(child.output.contains("[       OK ] GRTaglistPrefetchChild")) << child.output.toStdString();
+}
+
+TEST_F(GRTaglistPrefetchTest, SwitchingTagsFullTextOnStartsTheBackgroundDownloadsAtOnce)
+{
+    GRConfiguration *configuration = GRConfiguration::sharedInstance();
+    configuration->setDownloadFullPost(2);
+    GRFulltextDownloader *downloader = GRFulltextDownloader::sharedInstance();
+    downloader->setDataSource(&prefetch());
+    prefetch().setAvailableLoadFulltext(true); // as at the end of a sync, with no tag marked
+    ASSERT_EQ(downloader->pendingCount(), 0);
+
+    // "Turn all on", or the switch of the feed's info popover.
+    for (GRTag *listed : list->arrangedTags())
+        listed->setAutoDownloadContent(listed->type() == GRTag::SubscriptionType);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(downloader->pendingCount(), 1) << "a page is on its way";
+
+    downloader->stopLoad();
+    configuration->setDownloadFullPost(0);
 }
 
 TEST_F(GRTaglistPrefetchTest, TheFullTextWalkTakesOnlyMarkedTagsAndStopsWhenNoneIsMarked)
