@@ -137,6 +137,25 @@ TEST(SettingsCells, TitleAndValueShareTheRowByOneRule)
     EXPECT_EQ(number.cell->titlelabel()->lineBreakMode(), Qt::ElideMiddle);
 }
 
+TEST(SettingsCells, AWiderValueChosenLaterIsShownWhole)
+{
+    // The row was laid out for the narrow value it opened with; the user then chose a wider one
+    // (the table gives the row its new value when the chooser closes, and lays out nothing).
+    ShownRow<MultiValueCell> row(
+        spec::multi("Download Full Text", "GRDownloadFullPost", {qint64(0), qint64(2)}, {"Never", "Always"}), 540);
+    row.cell->setValue(qint64(0));
+    row.layout();
+    row.cell->setValue(qint64(2));
+    row.cell->layoutIfNeeded();
+
+    const auto *value = static_cast<ui::Label *>(row.cell->valueview());
+    EXPECT_EQ(value->text(), "Always  ");
+    EXPECT_EQ(value->frame().width(), textWidth(value));
+    EXPECT_EQ(ui::TextDrawing::elided(value->text(), value->font(), value->frame().width(), Qt::ElideRight),
+              value->text());
+    EXPECT_DOUBLE_EQ(value->frame().right(), row.cell->contentView()->bounds().width() - 3);
+}
+
 TEST(SettingsCells, OnlyRowsThatLeadSomewhereOrActShowTheSelection)
 {
     ShownRow<ToggleSwitchCell> toggle(spec::row("PSToggleSwitchSpecifier", "Toggle", "Key"));

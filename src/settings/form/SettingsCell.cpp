@@ -150,6 +150,8 @@ void SettingsCell::setValue(const QVariant &value)
     if (m_value.isValid() && m_changedsettings)
         m_changedsettings->record(specifierString(QStringLiteral("Key")), value);
     m_value = value;
+    // A wider value than the one laid out would be cut short.
+    setNeedsLayout();
 }
 
 void SettingsCell::prepareForReuse()
