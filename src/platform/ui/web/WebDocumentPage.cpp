@@ -1,5 +1,6 @@
 #include "platform/ui/web/WebDocumentPage.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/ui/web/WebCallbackScheme.h"
 #include "platform/ui/web/WebDocumentProfile.h"
 #include "platform/ui/web/WebDocumentScheme.h"
@@ -117,6 +118,26 @@ void WebDocumentPage::runScript(const QString &script, std::function<void(const 
         if (callback)
             callback(value);
     });
+}
+
+void WebDocumentPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message,
+                                               int lineNumber, const QString &sourceID)
+{
+    if (level != ErrorMessageLevel || !comesFromOurScripts(message, sourceID))
+        return;
+    foundation::log(QStringLiteral("Page script error: %1 (%2, line %3)")
+                        .arg(message, sourceID.isEmpty() ? QStringLiteral("script run on the page") : sourceID)
+                        .arg(lineNumber));
+}
+
+bool WebDocumentPage::comesFromOurScripts(const QString &message, const QString &sourceID) const
+{
+    // What runScript runs has no source; the scripts added to a page are named "userscript:…".
+    if (sourceID.isEmpty() || sourceID.startsWith(QLatin1String("userscript:")))
+        return true;
+    // A document's own scripts never run, so an exception there, reported at the document's
+    // address, was thrown by one of ours.
+    return !browsesWeb(m_policy) && message.startsWith(QLatin1String("Uncaught "));
 }
 
 bool WebDocumentPage::acceptsWebNavigation(const QUrl &url, NavigationType type, bool isMainFrame) const

@@ -71,8 +71,13 @@ signals:
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+    // Only errors of our own scripts reach the log; what the engine or the web's scripts say
+    // about content we did not write goes nowhere (the engine would print it on the terminal).
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
+                                  const QString &sourceID) override;
 
 private:
+    bool comesFromOurScripts(const QString &message, const QString &sourceID) const;
     void applySettings();
     void loadLatestDocument();
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
