@@ -72,7 +72,7 @@ QString GRItemAdditional::headHTML(double minimumDetailsHeight) const
     return QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
                           "\"http://www.w3.org/TR/html4/loose.dtd\"><html><head>"
                           "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">"
-                          "<meta name=\"viewport\" content='initial-scale=1.0; maximum-scale=2.0;' />")
+                          "<meta name=\"viewport\" content='initial-scale=1.0, maximum-scale=2.0' />")
         + securityPolicyMeta() + m_styleSheet.cssString(minimumDetailsHeight)
         + GRItemPageScripts::javascriptString(m_token) + QStringLiteral("</head>");
 }
