@@ -36,17 +36,19 @@ void SerialFileWriter::write(const QString &path, const QByteArray &bytes, FileP
                              Completion completion)
 {
     QMutexLocker lock(&m_mutex);
-    std::vector<Completion> completions;
-    const auto earlier = std::find_if(m_waiting.begin(), m_waiting.end(),
-                                      [&path](const Request &request) { return request.path == path; });
-    if (earlier != m_waiting.end()) {
-        completions = std::move(earlier->completions);
-        m_waiting.erase(earlier);
+    // A file asked for again keeps the place of its earlier request: the writes of other files
+    // asked for since count on it being on disk before them (a value moved from one file into
+    // another is written to its new file before it leaves the old one).
+    auto request = std::find_if(m_waiting.begin(), m_waiting.end(),
+                                [&path](const Request &waiting) { return waiting.path == path; });
+    if (request == m_waiting.end()) {
+        request = m_waiting.insert(m_waiting.end(), Request{path, {}, protection, {}});
+        m_requested.wakeOne();
     }
+    request->bytes = bytes;
+    request->protection = protection;
     if (completion)
-        completions.push_back(std::move(completion));
-    m_waiting.push_back({path, bytes, protection, std::move(completions)});
-    m_requested.wakeOne();
+        request->completions.push_back(std::move(completion));
 }
 
 bool SerialFileWriter::flush(std::chrono::milliseconds timeout)

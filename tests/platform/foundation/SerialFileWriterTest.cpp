@@ -79,15 +79,35 @@ TEST_F(SerialFileWriterTest, WritesOffTheCallersThreadInOrderAndTheLatestBytesOf
         EXPECT_FALSE(writer.flush(path("a"), 0ms)) << "the flush gives up when its time runs out";
         EXPECT_FALSE(QFile::exists(path("a")));
     }
-    ASSERT_TRUE(writer.flush(path("a")));
-    // Asked for again, "a" took the place of its latest request: behind "b".
-    EXPECT_EQ(outcomes.seen(), QStringList({"b1", "a1", "a2"}));
+    ASSERT_TRUE(writer.flush(path("b"))) << "the writes asked for before b are done too";
+    // Asked for again, "a" kept the place of its first request, with the latest bytes.
+    EXPECT_EQ(outcomes.seen(), QStringList({"a1", "a2", "b1"}));
     EXPECT_EQ(contents(path("a")), "a2");
     EXPECT_EQ(contents(path("b")), "b1");
     EXPECT_EQ(testsupport::unixMode(path("a")), 0600);
     EXPECT_EQ(disk.syncsOnMainThread(), 0);
     EXPECT_EQ(disk.syncsElsewhere(), 3) << "the gate's file, b, and a once";
     EXPECT_TRUE(writer.flush(0ms));
+}
+
+TEST_F(SerialFileWriterTest, AFileAskedForAgainIsStillWrittenBeforeTheFilesThatCountOnIt)
+{
+    // Settings moved from the shared file into an account's: the account's file must be on disk
+    // before the shared file that no longer holds them, whatever is asked for meanwhile.
+    SerialFileWriter writer;
+    Outcomes outcomes;
+    {
+        testsupport::WriterGate gate(writer, dir.path());
+        writer.write(path("account"), "moved in", FileProtection::OwnerOnly, outcomes.record("account"));
+        writer.write(path("shared"), "moved out", FileProtection::OwnerOnly, outcomes.record("shared"));
+        writer.write(path("account"), "moved in, then changed", FileProtection::OwnerOnly,
+                     outcomes.record("account again"));
+        writer.write(path("credentials"), "token", FileProtection::OwnerOnly, outcomes.record("credentials"));
+    }
+    ASSERT_TRUE(writer.flush());
+    EXPECT_EQ(outcomes.seen(), QStringList({"account", "account again", "shared", "credentials"}));
+    EXPECT_EQ(contents(path("account")), "moved in, then changed");
+    EXPECT_EQ(contents(path("shared")), "moved out");
 }
 
 TEST_F(SerialFileWriterTest, AFailedWriteIsLoggedAndLeavesTheOldFile)
