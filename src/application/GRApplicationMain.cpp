@@ -4,27 +4,25 @@
 #include "application/GRRunningCopy.h"
 #include "application/GRiPadAppDelegate.h"
 #include "mainscreen/GRErrorAlertScreenPresenter.h"
-#include "platform/system/Application.h"
-#include "platform/ui/views/Window.h"
 #include "platform/foundation/SerialFileWriter.h"
 #include "platform/foundation/StandardPaths.h"
+#include "platform/system/Application.h"
+#include "platform/system/QuitSignals.h"
+#include "platform/ui/views/Window.h"
 #include "reader/GRErrorManager.h"
 
 #include <QApplication>
 #include <cstdio>
 
-int GRApplicationMain::run()
+namespace {
+
+// The window, its delegate and the event loop; everything made here is gone when it returns.
+int runSession(GRRunningCopy &runningCopy)
 {
-    GRRunningCopy runningCopy(foundation::StandardPaths::configPath());
-    switch (runningCopy.claim()) {
-    case GRRunningCopy::Claim::Claimed:
-        break;
-    case GRRunningCopy::Claim::HandedOver:
-        return 0;
-    case GRRunningCopy::Claim::OtherCopySilent:
-        std::fputs("Quillfeed is already running.\n", stderr);
-        return 1;
-    }
+    // A logout, Ctrl+C or a closed terminal quits as the quit key does, through the terminate path.
+    sys::QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &sys::QuitSignals::quitRequested, QCoreApplication::instance(),
+                     &QCoreApplication::quit);
 
     GRErrorAlertScreenPresenter alertPresenter;
     GRErrorManager::sharedInstance().setAlertPresenter(&alertPresenter);
@@ -47,7 +45,29 @@ int GRApplicationMain::run()
     const int status = QApplication::exec();
     application.setDelegate(nullptr);
     GRErrorManager::sharedInstance().setAlertPresenter(nullptr);
-    // Whatever was saved is on disk before the profile is free for a later launch to read.
+    runningCopy.setActivationHandler({});
+    return status;
+}
+
+} // namespace
+
+int GRApplicationMain::run()
+{
+    GRRunningCopy runningCopy(foundation::StandardPaths::configPath());
+    switch (runningCopy.claim()) {
+    case GRRunningCopy::Claim::Claimed:
+        break;
+    case GRRunningCopy::Claim::HandedOver:
+        return 0;
+    case GRRunningCopy::Claim::OtherCopySilent:
+        std::fputs("Quillfeed is already running.\n", stderr);
+        return 1;
+    }
+
+    const int status = runSession(runningCopy);
+    // What the session saved, as it ended too, is on disk before anyone may read it.
     foundation::SerialFileWriter::sharedInstance().flush();
+    // Settings objects that live as long as the process still write as they go.
+    runningCopy.holdUntilExit();
     return status;
 }

@@ -3,6 +3,7 @@
 #include "AppDelegateTest.h"
 
 #include "application/GRApplicationMain.h"
+#include "application/GRRunningCopy.h"
 #include "core/GRConfiguration.h"
 #include "net/Endpoints.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -13,11 +14,15 @@
 #include "reader/GRAccount.h"
 #include "reader/edits/GROperation.h"
 #include "reader/model/GRCoreData.h"
+#include "platform/foundation/StandardPaths.h"
 #include "support/ChildTestProcess.h"
+#include "support/DiskWrites.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -114,6 +119,38 @@ TEST(QuitChild, ClosingTheWindow)
     quitLikeADesktopUser([](ui::Window *window) { window->close(); });
 }
 
+// A desktop logout, Ctrl+C in the terminal, or the terminal closed: the signal the parent names.
+constexpr const char *SignalVariable = "QUILLFEED_QUIT_SIGNAL";
+
+TEST(QuitChild, Signal)
+{
+    if (!ChildTestProcess::enterParentFolders())
+        GTEST_SKIP() << "run by QuitProcessTest";
+    quitLikeADesktopUser([](ui::Window *) { std::raise(qEnvironmentVariableIntValue(SignalVariable)); });
+}
+
+// Says, for every file it writes, whether the profile was still this copy's at that moment.
+void reportWrite(const char *path)
+{
+    static const QString lock = foundation::StandardPaths::configPath() + QStringLiteral("/running.lock");
+    std::printf("wrote %s, profile %s\n", path, QFileInfo::exists(lock) ? "held" : "free");
+    std::fflush(stdout);
+}
+
+TEST(QuitChild, ReportsItsWritesAsItQuits)
+{
+    if (!ChildTestProcess::enterParentFolders())
+        GTEST_SKIP() << "run by QuitProcessTest";
+    testsupport::DiskWrites::setRenameWatcher(reportWrite);
+    Endpoints::sharedInstance().setBaseURL(Endpoints::Reader, qEnvironmentVariable(ServiceVariable));
+    Endpoints::sharedInstance().setBaseURL(Endpoints::Analytics, QStringLiteral("http://127.0.0.1:1"));
+    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+    EXPECT_EQ(GRApplicationMain::run(), 0);
+    std::printf("session over\n");
+    std::fflush(stdout);
+    // The process now ends as usual: the account's settings, destroyed at exit, are saved again.
+}
+
 using QuitProcessTest = AppDelegateTest;
 
 TEST_F(QuitProcessTest, CtrlQAndClosingTheWindowEndThroughTheTerminatePathWithStatusZero)
@@ -129,6 +166,42 @@ TEST_F(QuitProcessTest, CtrlQAndClosingTheWindowEndThroughTheTerminatePathWithSt
         EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
         EXPECT_TRUE(child.output.contains(WillTerminate)) << child.output.toStdString();
     }
+}
+
+TEST_F(QuitProcessTest, TheQuitSignalsEndThroughTheTerminatePathWithStatusZero)
+{
+    configureAccount();
+    GRConfiguration::sharedInstance()->synchronize();
+    GRCoreData::closeDataBase();
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const ChildTestProcess::Result child = ChildTestProcess::run(
+            "QuitChild.Signal", {{ServiceVariable, reader->server().baseUrl()}, {SignalVariable, QString::number(signal)}});
+        ASSERT_TRUE(child.finished) << child.output.toStdString();
+        EXPECT_EQ(child.exitStatus, QProcess::NormalExit) << child.output.toStdString();
+        EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+        EXPECT_TRUE(child.output.contains(WillTerminate)) << child.output.toStdString();
+    }
+}
+
+TEST_F(QuitProcessTest, AQuittingCopyHoldsTheProfileUntilItsLastWrite)
+{
+    configureAccount();
+    GRConfiguration::sharedInstance()->synchronize();
+    GRCoreData::closeDataBase();
+    const ChildTestProcess::Result child =
+        ChildTestProcess::run("QuitChild.ReportsItsWritesAsItQuits", {{ServiceVariable, reader->server().baseUrl()}});
+    ASSERT_TRUE(child.finished) << child.output.toStdString();
+    ASSERT_EQ(child.exitStatus, QProcess::NormalExit) << child.output.toStdString();
+    ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
+
+    const QByteArray afterSession = child.output.mid(child.output.indexOf("session over"));
+    ASSERT_TRUE(afterSession.contains(".setting, profile")) << "the account's settings are written as the process ends: "
+                                                            << child.output.toStdString();
+    EXPECT_FALSE(child.output.contains("profile free")) << child.output.toStdString();
+
+    GRRunningCopy next(foundation::StandardPaths::configPath());
+    EXPECT_EQ(next.claim(), GRRunningCopy::Claim::Claimed) << "the profile is free once the process ended";
 }
 
 TEST_F(QuitProcessTest, QuittingWithTheAccountOpenEndsCleanlyWithEverythingSaved)

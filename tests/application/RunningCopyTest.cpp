@@ -8,11 +8,14 @@
 
 #include <QCoreApplication>
 #include <QDirIterator>
+#include <QLockFile>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -38,6 +41,11 @@ TEST(RunningCopyChild, ClaimsTheProfileAndDies)
     if (copy.claim() != GRRunningCopy::Claim::Claimed)
         std::_Exit(3);
     std::raise(SIGKILL);
+}
+
+QString lockPath()
+{
+    return foundation::StandardPaths::configPath() + QStringLiteral("/running.lock");
 }
 
 // Every file under the data and cache folders: a launch that opens a store leaves some.
@@ -107,6 +115,20 @@ TEST(RunningCopyTest, TheProfileOfACopyThatDiedIsTakenOverAndAnswersLaterLaunche
     const ChildTestProcess::Result second = launchSecondCopy();
     EXPECT_EQ(second.exitCode, 0) << second.output.toStdString();
     EXPECT_EQ(activations, 1);
+}
+
+TEST(RunningCopyTest, ALaunchWaitsForACopyThatQuits)
+{
+    // A quitting copy no longer listens, and holds the profile until its process ends.
+    QLockFile quitting(lockPath());
+    ASSERT_TRUE(quitting.tryLock());
+    std::thread ends([&quitting] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        quitting.unlock();
+    });
+    GRRunningCopy next(foundation::StandardPaths::configPath());
+    EXPECT_EQ(next.claim(), GRRunningCopy::Claim::Claimed);
+    ends.join();
 }
 
 } // namespace

@@ -11,6 +11,7 @@ namespace {
 std::atomic<int> s_syncsOnMainThread{0};
 std::atomic<int> s_syncsElsewhere{0};
 std::atomic<bool> s_failing{false};
+std::atomic<testsupport::DiskWrites::RenameWatcher> s_renameWatcher{nullptr};
 
 } // namespace
 
@@ -29,7 +30,12 @@ extern "C" int rename(const char *from, const char *to) noexcept
         errno = EIO;
         return -1;
     }
-    return int(::syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
+    const int result = int(::syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
+    if (result == 0) {
+        if (const testsupport::DiskWrites::RenameWatcher watcher = s_renameWatcher)
+            watcher(to);
+    }
+    return result;
 }
 
 namespace testsupport {
@@ -63,6 +69,11 @@ void DiskWrites::reset()
 void DiskWrites::setFailing(bool failing)
 {
     s_failing = failing;
+}
+
+void DiskWrites::setRenameWatcher(RenameWatcher watcher)
+{
+    s_renameWatcher = watcher;
 }
 
 } // namespace testsupport

@@ -18,6 +18,10 @@ public:
     void reset();
     // While set, every rename fails with an input/output error.
     void setFailing(bool failing);
+    // Told of every file that a rename has put in place, on the thread that renamed it; none
+    // once cleared. It may be called as the process ends, from objects destroyed at exit.
+    using RenameWatcher = void (*)(const char *path);
+    static void setRenameWatcher(RenameWatcher watcher);
 };
 
 } // namespace testsupport
