@@ -19,6 +19,7 @@
 #include "reading/offline/GRImagesLoader.h"
 #include "reading/offline/Gate.h"
 #include "support/FakeWebSite.h"
+#include "support/SiteItems.h"
 #include "support/TestAccount.h"
 
 #include <QFile>
@@ -38,6 +39,7 @@ protected:
     {
         AppDelegateTest::SetUp();
         site = std::make_unique<FakeWebSite>(reader->server());
+        items = std::make_unique<testsupport::SiteItems>(*reader, *site);
         // Feeds served by the site, so their icons can be had, and one on a host that never resolves.
         reader->removeSubscription(AlphaFeed);
         reader->removeSubscription(BetaFeed);
@@ -71,47 +73,9 @@ protected:
         AppDelegateTest::TearDown();
     }
 
-    // An item of the feed with the pictures in its summary and the page behind its link.
-    QString addItem(const QString &feed, const QString &slug, const QString &link, const QStringList &pictures)
-    {
-        const qint64 crawl = 1300000000000 + qint64(++m_itemCount) * 60000;
-        const QString id = QStringLiteral("tag:google.com,2005:reader/item/%1").arg(1000 + m_itemCount);
-        reader->addItem({
-            {"id", id},
-            {"title", FakeWebSite::articleTitle(slug)},
-            {"crawlTimeMsec", QString::number(crawl)},
-            {"timestampUsec", QString::number(crawl * 1000)},
-            {"published", crawl / 1000},
-            {"categories", QStringList{reader->stateId("reading-list")}},
-            {"alternate", QVariantList{QVariantMap{{"href", link}, {"type", "text/html"}}}},
-            {"summary", QVariantMap{{"content", FakeWebSite::summary(slug, pictures)}}},
-            {"origin", QVariantMap{{"streamId", feed}, {"title", feed}, {"htmlUrl", site->siteUrl("harbour")}}},
-        });
-        m_newest[feed] = std::max(m_newest.value(feed), crawl);
-        m_counts[feed] += 1;
-        reader->setUnreadCount(feed, m_counts[feed], QString::number(m_newest[feed] * 1000));
-        m_feedOfItem[id] = feed;
-        return id;
-    }
-    // An article with a picture of its own size: a few wide and tall ones among them.
-    QString addArticle(const QString &feed, const QString &slug, const QSize pictureSize)
-    {
-        return addArticleShowing(feed, slug, site->pictureUrl(slug, pictureSize));
-    }
-    QString addArticleShowing(const QString &feed, const QString &slug, const QString &pictureUrl)
-    {
-        return addArticleAt(feed, slug, site->articleUrl(slug), pictureUrl);
-    }
-    QString addArticleAt(const QString &feed, const QString &slug, const QString &link, const QString &pictureUrl)
-    {
-        const QString id = addItem(feed, slug, link, {pictureUrl});
-        m_slugs[id] = slug;
-        return id;
-    }
-
     GRItem *item(const QString &id) const
     {
-        GRTag *owner = tag(m_feedOfItem.value(id));
+        GRTag *owner = tag(items->feedOf(id));
         return owner ? owner->getItemById(id) : nullptr;
     }
     void openList(const QString &feed) { tagList().pushViewControllerWithTag(tag(feed), {}, false); }
@@ -142,7 +106,7 @@ protected:
         GRItem *stored = item(id);
         ASSERT_NE(stored, nullptr);
         EXPECT_EQ(stored->textStatus(), GRItem::FullTextStored);
-        for (const QString &paragraph : FakeWebSite::articleParagraphs(m_slugs.value(id)))
+        for (const QString &paragraph : FakeWebSite::articleParagraphs(items->slugOf(id)))
             EXPECT_TRUE(stored->fullText().contains(paragraph.toHtmlEscaped()) || stored->fullText().contains(paragraph));
         EXPECT_FALSE(stored->fullText().contains(FakeWebSite::SiteHeaderText));
         EXPECT_FALSE(stored->fullText().contains(FakeWebSite::SiteFooterText));
@@ -173,28 +137,22 @@ protected:
 
     const QString DeadFeed = QStringLiteral("feed/http://news.invalid/rss");
     std::unique_ptr<FakeWebSite> site;
+    std::unique_ptr<testsupport::SiteItems> items;
     QString harbourFeed;
     QString valleyFeed;
     QString person;
-
-private:
-    int m_itemCount = 0;
-    QMap<QString, qint64> m_newest;
-    QMap<QString, int> m_counts;
-    QMap<QString, QString> m_feedOfItem;
-    QMap<QString, QString> m_slugs;
 };
 
 TEST_F(OfflineReadingTest, EverySyncsPicturesFullTextsAndIconsAreStoredWithoutOpeningAnything)
 {
-    const QStringList first = {addArticle(harbourFeed, "sea-wall", {800, 533}),
-                               addArticle(harbourFeed, "night-train", {1600, 400}),
-                               addArticle(harbourFeed, "orchids", {360, 1200}),
-                               addArticle(valleyFeed, "observatory", {640, 480}),
-                               addArticle(valleyFeed, "library", {500, 500})};
-    const QString stalled = addItem(valleyFeed, "stalled", site->stalledPageUrl(), {site->pictureUrl("stalled", {700, 400})});
-    const QString endless = addArticleShowing(valleyFeed, "endless", site->endlessPictureUrl());
-    const QString dead = addItem(DeadFeed, "gone", FakeWebSite::deadHostUrl("gone"), {site->pictureUrl("gone", {600, 400})});
+    const QStringList first = {items->addArticle(harbourFeed, "sea-wall", {800, 533}),
+                               items->addArticle(harbourFeed, "night-train", {1600, 400}),
+                               items->addArticle(harbourFeed, "orchids", {360, 1200}),
+                               items->addArticle(valleyFeed, "observatory", {640, 480}),
+                               items->addArticle(valleyFeed, "library", {500, 500})};
+    const QString stalled = items->addItem(valleyFeed, "stalled", site->stalledPageUrl(), {site->pictureUrl("stalled", {700, 400})});
+    const QString endless = items->addArticleShowing(valleyFeed, "endless", site->endlessPictureUrl());
+    const QString dead = items->addItem(DeadFeed, "gone", FakeWebSite::deadHostUrl("gone"), {site->pictureUrl("gone", {600, 400})});
     configureAccount();
     ASSERT_TRUE(launchSynced());
     ASSERT_NE(item(first.first()), nullptr) << "the sync brought the items";
@@ -214,8 +172,8 @@ TEST_F(OfflineReadingTest, EverySyncsPicturesFullTextsAndIconsAreStoredWithoutOp
     for (const QString &feed : {harbourFeed, valleyFeed, DeadFeed})
         tag(feed)->setAutoDownloadContent(true);
     openList(harbourFeed);
-    const QStringList second = {addArticle(harbourFeed, "bakers", {900, 600}),
-                                addArticle(valleyFeed, "potholes", {1200, 300})};
+    const QStringList second = {items->addArticle(harbourFeed, "bakers", {900, 600}),
+                                items->addArticle(valleyFeed, "potholes", {1200, 300})};
     const int unreadCountsBefore = reader->requestCount("/reader/api/0/unread-count");
     tagList().clickedRefreshButton();
     ASSERT_TRUE(waitForSync(unreadCountsBefore));
@@ -262,7 +220,7 @@ TEST_F(OfflineReadingTest, WorkLeftByAKilledApplicationIsDoneAfterTheNextLaunch)
     QStringList ids;
     for (const QString &slug : QStringList{"ferry", "lighthouse", "tides", "orchard"}) {
         const QString feed = ids.size() % 2 ? valleyFeed : harbourFeed;
-        ids.append(addArticleAt(feed, slug, reader->server().url(pages + slug.toUtf8()), reader->server().url(pictures + slug.toUtf8())));
+        ids.append(items->addArticleAt(feed, slug, reader->server().url(pages + slug.toUtf8()), reader->server().url(pictures + slug.toUtf8())));
     }
     configureAccount();
     ASSERT_TRUE(launchSynced());
