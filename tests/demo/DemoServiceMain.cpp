@@ -13,14 +13,12 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/StandardPaths.h"
 #include "core/GRConfiguration.h"
-#include "reader/GRAccount.h"
-#include "reader/model/GRCoreData.h"
-#include "reader/model/GRFeed.h"
 #include "sharing/common/GRShareEndpoints.h"
 #include "sharing/weibo/GRSinaWeiBo.h"
 #include "support/FakeGoogleReader.h"
 #include "support/FakeSinaWeibo.h"
 #include "support/ReaderAccountSeed.h"
+#include "support/reader/SignedInAccount.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -128,42 +126,21 @@ void quitAtEndOfInput(QCoreApplication &app)
     });
 }
 
-// The feeds as the subscription list would have made them, with their full posts downloaded in
-// the background (all but the one that asks first): only feeds that ask for it get their article
-// pages.
-void downloadFullPostsOfEveryFeed(GRAccount &account, const ReaderAccountSeed &seed)
-{
-    for (const ReaderAccountSeed::Feed &each : seed.feeds()) {
-        GRFeed *feed = GRFeed::createNewFeedInManagedObjectContext(account.context());
-        feed->setType(GRTag::SubscriptionType);
-        feed->setId(each.id);
-        feed->setTitle(each.title);
-        feed->setSortid(account.sortidForTag(feed));
-        feed->setLink(each.id);
-        feed->setAutoDownloadContent(each.number != AskingFeed);
-        account.addTagsObject(feed);
-    }
-}
-
+// Signed in with pictures and full text always downloaded, in the theme asked for. The store
+// already knows the feeds, with their full posts downloaded in the background (all but the one
+// that asks first), as a user who turned them on in an earlier session left them.
 bool signIn(const QString &email, const QString &password, const ReaderAccountSeed &seed)
 {
+    makeAccountCurrent(email, password);
     GRConfiguration *configuration = GRConfiguration::sharedInstance();
-    if (!configuration->containsAccountByEmail(email))
-        configuration->addAccount({{"AccountEmail", email}, {"AccountPassword", password}});
-    configuration->setCurrentAccountEmail(email);
     configuration->setDownloadImages(AlwaysDownload);
     configuration->setDownloadFullPost(AlwaysDownload);
     configuration->setThemeStyle(qEnvironmentVariable("QUILLFEED_DEMO_THEME") == QLatin1String("black") ? GRThemeManager::BlackStyle
                                                                                          : GRThemeManager::DefaultStyle);
-    configuration->synchronize();
-    GRAccount *account = GRAccount::reloadCurrentAccount();
-    if (!account)
-        return false;
-    account->setIsValid(true);
-    downloadFullPostsOfEveryFeed(*account, seed);
-    GRCoreData::safeSave(account->context());
-    GRCoreData::closeDataBase();
-    return true;
+    QList<SignedInFeed> feeds;
+    for (const ReaderAccountSeed::Feed &each : seed.feeds())
+        feeds.append({each.id, each.title, each.number != AskingFeed});
+    return storeSignedInAccount(feeds);
 }
 
 } // namespace
