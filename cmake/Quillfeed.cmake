@@ -62,11 +62,14 @@ function(quillfeed_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# quillfeed_test(<name> DEPS <targets...>)
+# quillfeed_test(<name> [TIMEOUT <seconds>] DEPS <targets...>)
 # One GoogleTest binary from the calling folder's sources (subfolders included); every case
-# becomes a CTest test.
+# becomes a CTest test, with the suite's time limit unless the binary's cases need more.
 function(quillfeed_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS" ${ARGN})
+  if(NOT ARG_TIMEOUT OR ARG_TIMEOUT LESS QUILLFEED_TEST_TIMEOUT)
+    set(ARG_TIMEOUT ${QUILLFEED_TEST_TIMEOUT})
+  endif()
   quillfeed_glob_sources(sources)
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${QUILLFEED_WARNINGS})
@@ -76,7 +79,7 @@ function(quillfeed_test name)
   # is set by the shared test main, so a binary run by hand behaves as under CTest.
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT ${QUILLFEED_TEST_TIMEOUT})
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # Adds every direct subfolder (recursively) of the calling folder that has its own CMakeLists.txt.
