@@ -1,10 +1,17 @@
 // Quillfeed as a person runs it on a desktop: the real program on a real X display (Xvfb, the xcb
 // platform), against a Google Reader service whose items have real article pages and pictures,
-// driven by real input (xdotool). A quit signal ends through the terminate path, and the next
-// launch opens the panes that were open.
+// driven by real input (xdotool). Offline work turned on in the settings screen is in the store
+// when the process is killed; a quit signal ends through the terminate path, and the next launch
+// opens the panes that were open.
+#include "core/GRPrivateUserDefaults.h"
 #include "net/Endpoints.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/StandardPaths.h"
+#include "reader/GRAccount.h"
+#include "reader/model/GRCoreData.h"
+#include "reader/model/GRItem.h"
+#include "reader/model/GRTag.h"
+#include "reading/offline/GRFulltextFailurePage.h"
 #include "support/FakeGoogleReader.h"
 #include "support/FakeWebSite.h"
 #include "support/SiteItems.h"
@@ -15,8 +22,12 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
+#include <QUuid>
 #include <csignal>
 #include <iostream>
 #include <gtest/gtest.h>
@@ -28,11 +39,26 @@ using namespace std::chrono_literals;
 namespace {
 
 // Where the window's controls are: the window stands for the tablet's 1024×748 screen.
+const QPoint SettingsButton(23, 654);
+const QPoint RefreshButton(23, 720);
+const QRect SettingsSheet(242, 64, 540, 620);
+const QPoint SheetDoneButton(277, 87);
+const QPoint SheetBackButton(285, 87);
+// Rows of the settings sheet scrolled to its end, and the last choice of a row's own screen.
+const QPoint DownloadPicturesRow(512, 294);
+const QPoint DownloadFullTextRow(512, 337);
+const QPoint AlwaysChoice(300, 218);
 const QPoint HarbourNewsRow(180, 155);
 const QRect Panes(0, 0, 1024, 748);
 
+constexpr int AlwaysDownload = 2;
 constexpr auto UiTimeout = 20s;
 constexpr int LaunchTimeoutMs = 60000;
+// The service serves everything within this; a stalled page holds a download for the request
+// time-out (15 s) of its own.
+constexpr int ServedTimeoutMs = 120000;
+// Once served and extracted, results are on disk within seconds.
+constexpr int StoredTimeoutMs = 30000;
 
 class DesktopSessionTest : public ::testing::Test {
 protected:
@@ -109,6 +135,40 @@ protected:
         ASSERT_TRUE(input.click(at)) << input.errorString().toStdString();
         ASSERT_TRUE(display.waitForChange(before, window(changing), UiTimeout)) << "a click at " << at.x() << "," << at.y();
     }
+    void chooseAlways(const QPoint &row)
+    {
+        clickAndWait(row, SettingsSheet);
+        clickAndWait(AlwaysChoice, SettingsSheet);
+        clickAndWait(SheetBackButton, SettingsSheet);
+    }
+
+    // Download Pictures and Download Full Text turned to Always in the settings screen.
+    void turnOnOfflineDownloads()
+    {
+        clickAndWait(SettingsButton, SettingsSheet);
+        const QImage top = display.screenshot();
+        ASSERT_TRUE(input.scroll(SettingsSheet.center(), 15)) << input.errorString().toStdString();
+        ASSERT_TRUE(display.waitForChange(top, window(SettingsSheet), UiTimeout));
+        chooseAlways(DownloadPicturesRow);
+        chooseAlways(DownloadFullTextRow);
+        clickAndWait(SheetDoneButton, Panes);
+        // The sheet's save writes the account's settings.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [this] {
+                const QVariantMap stored = accountSettings();
+                return stored.value("GRDownloadImages").toInt() == AlwaysDownload
+                    && stored.value("GRDownloadFullPost").toInt() == AlwaysDownload;
+            },
+            int(std::chrono::milliseconds(UiTimeout).count())))
+            << "the settings screen stored both choices";
+    }
+
+    static QVariantMap accountSettings()
+    {
+        const QString file = QDir(foundation::StandardPaths::documentsPath())
+                                 .filePath(GRPrivateUserDefaults::fileNameForEmail(FakeGoogleReader::DefaultEmail));
+        return foundation::PropertyList::readFile(file).toMap();
+    }
     static QVariantMap sharedSettings()
     {
         return foundation::PropertyList::readFile(
@@ -116,10 +176,61 @@ protected:
             .toMap();
     }
 
+    // Whether the service has been asked for every page and picture of the items on the site.
+    bool everyAddressServed()
+    {
+        QSet<QString> served;
+        for (const testsupport::ReceivedRequest &request : reader.server().requests())
+            served.insert(QString::fromUtf8(request.path));
+        const QStringList addresses = items.siteAddresses();
+        return std::all_of(addresses.cbegin(), addresses.cend(),
+                           [&served](const QString &address) { return served.contains(QUrl(address).path(QUrl::FullyEncoded)); });
+    }
+
+    // The items' statuses as the store file holds them, read by a connection of the test's own
+    // beside the running program's.
+    QMap<QString, std::pair<qint64, qint64>> storedStatuses() const
+    {
+        const QString connection = QUuid::createUuid().toString();
+        QMap<QString, std::pair<qint64, qint64>> statuses;
+        {
+            QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            database.setDatabaseName(QDir(foundation::StandardPaths::documentsPath())
+                                         .filePath(GRCoreData::storeNameForEmail(FakeGoogleReader::DefaultEmail)));
+            database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=1000"));
+            if (database.open()) {
+                QSqlQuery query(database);
+                if (query.exec(QStringLiteral("SELECT \"id\", \"textStatus\", \"pictureStatus\" FROM \"Item\""))) {
+                    while (query.next())
+                        statuses.insert(query.value(0).toString(), {query.value(1).toLongLong(), query.value(2).toLongLong()});
+                }
+            }
+        }
+        QSqlDatabase::removeDatabase(connection);
+        return statuses;
+    }
+    bool everyResultStored(const QStringList &ids) const
+    {
+        const auto statuses = storedStatuses();
+        return std::all_of(ids.cbegin(), ids.cend(), [&statuses](const QString &id) {
+            const auto found = statuses.constFind(id);
+            return found != statuses.constEnd() && found->first == GRItem::FullTextStored
+                && found->second != GRItem::PicturesNotFetched;
+        });
+    }
+
     void endWith(int signal)
     {
         ::kill(pid_t(app.processId()), signal);
         ASSERT_TRUE(app.waitForFinished(LaunchTimeoutMs));
+    }
+
+    static bool holdsArticle(const QString &fullText, const QString &slug)
+    {
+        const QStringList paragraphs = FakeWebSite::articleParagraphs(slug);
+        return std::all_of(paragraphs.cbegin(), paragraphs.cend(), [&fullText](const QString &paragraph) {
+            return fullText.contains(paragraph.toHtmlEscaped()) || fullText.contains(paragraph);
+        });
     }
 
     const QString DeadFeed = QStringLiteral("feed/http://news.invalid/rss");
@@ -133,6 +244,51 @@ protected:
     QString harbourFeed;
     QString valleyFeed;
 };
+
+TEST_F(DesktopSessionTest, OfflineWorkTurnedOnInTheSettingsIsInTheStoreWhenTheProcessIsKilled)
+{
+    const QStringList articles = {items.addArticle(harbourFeed, "sea-wall", {800, 533}),
+                                  items.addArticle(harbourFeed, "night-train", {1600, 400}),
+                                  items.addArticle(valleyFeed, "orchids", {360, 1200}),
+                                  items.addArticle(valleyFeed, "library", {500, 500})};
+    const QStringList failing = {
+        items.addItem(valleyFeed, "stalled", site.stalledPageUrl(), {site.pictureUrl("stalled", {700, 400})}),
+        items.addItem(DeadFeed, "gone", FakeWebSite::deadHostUrl("gone"), {site.pictureUrl("gone", {600, 400})})};
+    signIn();
+
+    launch();
+    turnOnOfflineDownloads();
+    // The sync's busy sign turns as long as it runs: nothing waits for the window to be still.
+    ASSERT_TRUE(input.click(RefreshButton)) << input.errorString().toStdString();
+
+    const QStringList everything = articles + failing;
+    ASSERT_TRUE(QTest::qWaitFor([this] { return everyAddressServed(); }, ServedTimeoutMs))
+        << "the service served every page and picture";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return everyResultStored(everything); }, StoredTimeoutMs))
+        << "every page and picture served is in the store file while the program runs";
+    endWith(SIGKILL);
+
+    GRCoreData onDisk(GRCoreData::storeNameForEmail(FakeGoogleReader::DefaultEmail), GRCoreData::SQLiteStoreType);
+    store::Context *stored = onDisk.managedObjectContext();
+    ASSERT_NE(stored, nullptr);
+    const auto item = [stored](const QString &id) {
+        const QList<store::ManagedObject *> found =
+            GRCoreData::fetchObjectsInContext(stored, "Item", store::Predicate::equals("id", id));
+        return found.isEmpty() ? nullptr : dynamic_cast<GRItem *>(found.first());
+    };
+    for (const QString &id : everything) {
+        SCOPED_TRACE(id.toStdString());
+        GRItem *found = item(id);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->pictureStatus(), GRItem::PicturesSaved);
+        EXPECT_EQ(found->textStatus(), GRItem::FullTextStored);
+        if (failing.contains(id)) {
+            EXPECT_EQ(found->fullText(), GRFulltextFailurePage::pageNotLoaded()) << "a dead or stalled link's failure page";
+        } else if (found->textStatus() == GRItem::FullTextStored) {
+            EXPECT_TRUE(holdsArticle(found->fullText(), items.slugOf(id)));
+        }
+    }
+}
 
 TEST_F(DesktopSessionTest, ASigtermEndsThroughTheTerminatePathAndTheNextLaunchOpensThePanesAgain)
 {
