@@ -64,6 +64,8 @@ class DesktopSessionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        if (!testsupport::XvfbDisplay::isInstalled())
+            GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it): the program is not run on a real display";
         ASSERT_TRUE(display.isRunning()) << display.errorString().toStdString();
         ASSERT_TRUE(log.isValid());
         harbourFeed = QStringLiteral("feed/%1rss").arg(site.siteUrl("harbour"));

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QStandardPaths>
 #include <QThread>
 #include <QtEndian>
 
@@ -34,6 +35,11 @@ XwdLayout xwdLayout(const uchar *header)
 constexpr qsizetype XwdColourSize = 12;
 
 } // namespace
+
+bool XvfbDisplay::isInstalled()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty();
+}
 
 XvfbDisplay::XvfbDisplay(const QSize &size)
 {

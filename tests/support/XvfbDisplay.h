@@ -19,6 +19,9 @@ public:
     XvfbDisplay(const XvfbDisplay &) = delete;
     XvfbDisplay &operator=(const XvfbDisplay &) = delete;
 
+    // Whether Xvfb is on the PATH at all: without it there is no display to test on.
+    static bool isInstalled();
+
     // False, with the reason in errorString(), when Xvfb is missing or did not start.
     bool isRunning() const { return !m_name.isEmpty(); }
     QString errorString() const { return m_error; }
