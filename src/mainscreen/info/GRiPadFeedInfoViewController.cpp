@@ -330,12 +330,13 @@ ui::TableViewCell *GRiPadFeedInfoViewController::cellForRowAtIndexPath(ui::Table
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     ui::Label *label = cell->textLabel();
     label->setFont(ui::Font::boldSystemFont(18));
+    // After a removal the node is gone while the popover still fades out with its rows.
     if (section == SortSection) {
         label->setText(foundation::localizedString(row == 0 ? QStringLiteral("Sort by Newest")
                                                             : QStringLiteral("Sort by Oldest")));
-        setChecked(cell, row == m_feed->sortType());
+        setChecked(cell, m_feed && row == m_feed->sortType());
     } else if (section == TitleSection) {
-        label->setText(m_feed->title());
+        label->setText(m_feed ? m_feed->title() : QString());
         label->setNumberOfLines(0);
         setLeadsOn(cell);
     } else if (section == NewFolderSection) {

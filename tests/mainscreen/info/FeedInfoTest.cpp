@@ -17,6 +17,7 @@
 #include "support/QtPrinters.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -164,6 +165,31 @@ TEST_F(FeedInfoTest, UnsubscribingAsksFirst)
     release();
     EXPECT_EQ(popover(), nullptr);
     expectTableFollowsGroup("unsubscribed from the popover");
+}
+
+TEST_F(FeedInfoTest, ThePopoverScrolledWhileItFadesAfterARemovalShowsItsRowsWithoutTheNode)
+{
+    for (const char *node : {"T1", "Beta"}) {
+        SCOPED_TRACE(node);
+        const QPointer<GRiPadFeedInfoViewController> screen = openInfo(node);
+        ASSERT_TRUE(screen);
+        tapFooter();
+        alerts.clickButton(1);
+        ASSERT_EQ(titled(node), nullptr);
+        ASSERT_TRUE(screen) << "still fading out";
+        // The sort rows come back into view while the node is gone.
+        ui::TableView *table = screen->folderTableView();
+        QStringList texts;
+        for (int row : {0, 1}) {
+            table->scrollToRowAtIndexPath({1, row}, ui::TableViewScrollPosition::None, false);
+            ui::TableViewCell *cell = table->cellForRowAtIndexPath({1, row});
+            ASSERT_TRUE(cell);
+            texts << cell->textLabel()->text();
+        }
+        EXPECT_EQ(texts, (QStringList{"Sort by Newest", "Sort by Oldest"}));
+        release();
+        EXPECT_EQ(popover(), nullptr);
+    }
 }
 
 TEST_F(FeedInfoTest, AFolderCanBeSortedRenamedAndDeleted)
