@@ -206,6 +206,24 @@ TEST(GRThemeManager, ReloadThemeConfigActsOnlyWhenTheConfiguredStyleDiffers)
     EXPECT_EQ(manager.colorForKey(QStringLiteral("k")), QColor::fromRgbF(0, 0, 1)) << "colours read before the change";
 }
 
+TEST(GRThemeManager, AStoredStyleWithoutThemeFileLoadsTheDefaultTheme)
+{
+    ThemeFolder folder(themeWith(QStringLiteral("light")), themeWith(QStringLiteral("dark")));
+    int configured = 7;
+    GRThemeManager manager(folder.bundle(), [&] { return configured; });
+    EXPECT_EQ(manager.themeStyle(), GRThemeManager::DefaultStyle);
+    EXPECT_EQ(manager.stringForKey(QStringLiteral("k")), QStringLiteral("light"));
+
+    StyleObserver observer;
+    observer.manager = &manager;
+    foundation::KeyValueObservation observation(&manager, &observer, QStringLiteral("themeStyle"));
+    manager.setThemeStyle(GRThemeManager::BlackStyle);
+    configured = -1;
+    manager.reloadThemeConfig();
+    EXPECT_EQ(observer.stylesSeen, (QList<int>{GRThemeManager::BlackStyle, GRThemeManager::DefaultStyle}));
+    EXPECT_EQ(manager.stringForKey(QStringLiteral("k")), QStringLiteral("light"));
+}
+
 TEST(GRThemeManager, StyleWithoutThemeFileIsAProgrammingError)
 {
     ThemeFolder folder({}, {});

@@ -53,7 +53,7 @@ GRThemeManager &GRThemeManager::sharedInstance()
 GRThemeManager::GRThemeManager(foundation::Bundle bundle, StyleSource configuredStyle)
     : m_bundle(std::move(bundle)), m_configuredStyle(std::move(configuredStyle))
 {
-    setThemeStyle(m_configuredStyle());
+    setThemeStyle(configuredThemeStyle());
     foundation::NotificationCenter::defaultCenter().addObserver(
         this, QString::fromLatin1(sys::Application::kDidReceiveMemoryWarningNotification), nullptr,
         [this](const foundation::Notification &) { didReceiveMemoryWarning(); });
@@ -78,9 +78,16 @@ void GRThemeManager::setThemeStyle(int style)
     didChangeValueForKey(kThemeStyleKey);
 }
 
+int GRThemeManager::configuredThemeStyle() const
+{
+    // The setting comes from a file: a style without a theme of its own reads as the default.
+    const int configured = m_configuredStyle();
+    return plistFileForStyle(configured).isEmpty() ? DefaultStyle : configured;
+}
+
 void GRThemeManager::reloadThemeConfig()
 {
-    const int configured = m_configuredStyle();
+    const int configured = configuredThemeStyle();
     if (configured != m_themeStyle)
         setThemeStyle(configured);
 }

@@ -39,7 +39,8 @@ public:
     // Loads the style's file and empties the cache, also when the style is unchanged; observers
     // of "themeStyle" hear of it once the new file is in place.
     void setThemeStyle(int style);
-    // Loads the configured style only when it differs from the loaded one.
+    // Loads the configured style only when it differs from the loaded one. A configured style
+    // without a theme file counts as the default style, here and at creation.
     void reloadThemeConfig();
 
     // The loaded file: theme key to value; empty when the file is missing or unreadable.
@@ -100,6 +101,7 @@ public:
 #undef GR_THEME_STRING_ACCESSOR
 
 private:
+    int configuredThemeStyle() const;
     void configWithTheme(int style);
     QVariant configValue(const QString &key) const;
     QString enumWord(const QString &key) const;
