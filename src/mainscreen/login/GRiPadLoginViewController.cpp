@@ -387,16 +387,21 @@ void GRiPadLoginViewController::login()
         alert->show();
         return;
     }
-    showSpinner(true);
+    showSigningIn(true);
     dropRequest();
+    // The reply is about this pair, whatever the fields hold by then.
+    m_sentEmail = emailText();
+    m_sentPassword = passwordText();
     m_httpRequest = std::make_unique<OWHttpRequest>(static_cast<OWHttpRequestDelegate *>(this));
-    GRClientLogin::start(*m_httpRequest, GRClientLogin::parameters(email, passwordText()));
+    GRClientLogin::start(*m_httpRequest, GRClientLogin::parameters(email, m_sentPassword));
 }
 
-void GRiPadLoginViewController::showSpinner(bool show)
+void GRiPadLoginViewController::showSigningIn(bool signingIn)
 {
-    m_signinButton->setViewHidden(show);
-    if (show)
+    m_signinButton->setViewHidden(signingIn);
+    m_emailTF->setEnabled(!signingIn);
+    m_passwordTF->setEnabled(!signingIn);
+    if (signingIn)
         m_spinerView->startAnimating();
     else
         m_spinerView->stopAnimating();
@@ -418,20 +423,20 @@ void GRiPadLoginViewController::requestSucceeded(OWHttpRequest *request)
         requestFailed(request, foundation::Error(QStringLiteral("http"), request->statusCode(), reply));
         return;
     }
-    showSpinner(false);
+    showSigningIn(false);
     const QVariantMap info = GRClientLogin::parseLoginString(reply);
     dropRequest();
     if (m_delegate)
-        m_delegate->accountDidSucceedLoginEmail(GRUtility::emailAddressAddendsGoogle(emailText()), passwordText(), info);
+        m_delegate->accountDidSucceedLoginEmail(GRUtility::emailAddressAddendsGoogle(m_sentEmail), m_sentPassword, info);
     dismiss();
 }
 
 void GRiPadLoginViewController::requestFailed(OWHttpRequest *, const foundation::Error &error)
 {
-    showSpinner(false);
+    showSigningIn(false);
     dropRequest();
     if (m_delegate)
-        m_delegate->accountDidFailedLoginEmail(emailText(), passwordText(), error);
+        m_delegate->accountDidFailedLoginEmail(m_sentEmail, m_sentPassword, error);
 }
 
 // The account page

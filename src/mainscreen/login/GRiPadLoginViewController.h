@@ -117,7 +117,8 @@ private:
     ui::Button *makeFormButton(const QString &title);
     void placeViews();
     void updateSigninButton();
-    void showSpinner(bool show);
+    // The spinner in place of Sign in, and the fields locked, while the request runs.
+    void showSigningIn(bool signingIn);
     void dropRequest();
     void dismiss();
 
@@ -131,6 +132,9 @@ private:
     QString m_email;
     QString m_password;
     std::unique_ptr<OWHttpRequest> m_httpRequest;
+    // The e-mail as typed and the password of the request in flight.
+    QString m_sentEmail;
+    QString m_sentPassword;
     foundation::NotificationCenter::ObserverToken m_textChanges = 0;
 
     QPointer<ui::TextField> m_emailTF;

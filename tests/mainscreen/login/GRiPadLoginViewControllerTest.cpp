@@ -166,6 +166,24 @@ TEST_F(GRiPadLoginViewControllerTest, ASuccessfulSignInTellsTheDelegateWithTheFu
     EXPECT_EQ(sent.value("source"), "Quillfeed");
 }
 
+TEST_F(GRiPadLoginViewControllerTest, TheReplyIsAboutThePairThatWasSentWhileTheFieldsStayLocked)
+{
+    reader.setCredentials("ann@example.com", "ann-pw");
+    present([](GRiPadLoginViewController &f) { f.setDisableAccountsSelection(true); });
+    signIn("ann@example.com", "ann-pw");
+    ASSERT_TRUE(form->isSigningIn());
+    EXPECT_FALSE(form->emailTF()->isEnabled());
+    EXPECT_FALSE(form->passwordTF()->isEnabled());
+    QTest::keyClicks(form->emailTF()->editor(), "x");
+    EXPECT_EQ(form->emailText(), "ann@example.com") << "no typing while signing in";
+
+    // Whatever the fields come to hold, the reply belongs to what was sent.
+    form->emailTF()->setText("bob@example.com");
+    form->passwordTF()->setText("bob-pw");
+    ASSERT_TRUE(waitForReply());
+    EXPECT_EQ(delegate.heard, QStringList{"succeeded ann@example.com ann-pw"});
+}
+
 TEST_F(GRiPadLoginViewControllerTest, FailuresAreReportedAndTheFormStaysUsable)
 {
     struct Case {
@@ -193,6 +211,8 @@ TEST_F(GRiPadLoginViewControllerTest, FailuresAreReportedAndTheFormStaysUsable)
         EXPECT_FALSE(form->signinButton()->isViewHidden());
         EXPECT_FALSE(form->spinerView()->isAnimating());
         EXPECT_EQ(form->emailTF()->text(), "reader@example.com") << "the texts stay for another try";
+        EXPECT_TRUE(form->emailTF()->isEnabled());
+        EXPECT_TRUE(form->passwordTF()->isEnabled());
         presenter.dismissModalViewControllerAnimated(false);
         reader.clearFault("/accounts/ClientLogin");
     }
