@@ -13,6 +13,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/StringsTable.h"
 #include "platform/system/Application.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/views/FirstFrame.h"
@@ -244,8 +245,10 @@ void GRiPadAppDelegate::changeAccount(const QVariantMap &entry, const QVariantMa
     if (m_tagListViewController)
         m_tagListViewController->setAccount(nullptr);
     GRAccount *account = GRAccount::reloadCurrentAccount();
-    if (!account)
+    if (!account) {
+        showStoreOpenFailure(email);
         return;
+    }
     if (!auth.isEmpty()) {
         account->setAuth(auth);
         account->setIsValid(true);
@@ -253,6 +256,19 @@ void GRiPadAppDelegate::changeAccount(const QVariantMap &entry, const QVariantMa
     if (m_tagListViewController)
         m_tagListViewController->setAccount(account);
     account->run();
+}
+
+void GRiPadAppDelegate::showStoreOpenFailure(const QString &email)
+{
+    // The sign-in form has closed as a success: without a word the user would see an empty list.
+    if (email.isEmpty())
+        return;
+    const QString message = foundation::localizedString(QStringLiteral("account_store_failed_message"),
+                                                        QStringLiteral("Quillfeed cannot keep the items of %1 on "
+                                                                       "this computer: %2"));
+    GRErrorManager::sharedInstance().showAlertWithTitle(
+        foundation::localizedString(QStringLiteral("account_store_failed_title"), QStringLiteral("Cannot Open Account")),
+        message.arg(email, GRCoreData::lastOpenError().description()));
 }
 
 void GRiPadAppDelegate::removeAccount(const QString &email)

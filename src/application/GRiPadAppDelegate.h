@@ -121,6 +121,7 @@ private:
     void updateAvailability();
     void updateBadge();
     void closeAccount();
+    void showStoreOpenFailure(const QString &email);
     void dropShareOverlay();
 
     ui::Window *m_window;

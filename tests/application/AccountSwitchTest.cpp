@@ -9,8 +9,13 @@
 #include "reader/GRAccount.h"
 #include "reader/GRErrorAlertPresenter.h"
 #include "reader/GRErrorManager.h"
+#include "platform/foundation/StandardPaths.h"
+#include "reader/model/GRCoreData.h"
 #include "reader/model/GRTag.h"
 #include "support/QtPrinters.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -120,9 +125,12 @@ TEST_F(AccountSwitchTest, ASignInReplacesTheStoredEntryWhosePasswordDiffers)
 
 struct RecordedAlerts : GRErrorAlertPresenter {
     QStringList titles;
-    void showAlert(const QString &title, const QString &, const QString &, std::function<void()> dismissed) override
+    QStringList messages;
+    void showAlert(const QString &title, const QString &message, const QString &,
+                   std::function<void()> dismissed) override
     {
         titles.append(title);
+        messages.append(message);
         dismissed();
     }
 };
@@ -135,6 +143,31 @@ TEST_F(AccountSwitchTest, AFailedSignInIsShownAsASignInFailure)
     GRErrorManager::sharedInstance().setAlertPresenter(nullptr);
     EXPECT_EQ(alerts.titles, QStringList{"Cannot Sign into Google Reader"});
     EXPECT_EQ(GRAccount::currentAccount(), account);
+}
+
+TEST_F(AccountSwitchTest, AnAccountWhoseStoreCannotBeOpenedSaysSo)
+{
+    configuredEmails.append(NewEmail);
+    // The store's path leads through a regular file: no one can create it, not even root.
+    QTemporaryDir elsewhere;
+    QFile regular(elsewhere.filePath("regular"));
+    ASSERT_TRUE(regular.open(QIODevice::WriteOnly));
+    regular.close();
+    const QString storePath =
+        QDir(foundation::StandardPaths::documentsPath()).filePath(GRCoreData::storeNameForEmail(NewEmail));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("regular/store.sqlite"), storePath));
+
+    RecordedAlerts alerts;
+    GRErrorManager::sharedInstance().setAlertPresenter(&alerts);
+    delegate().accountDidSucceedLoginEmail(NewEmail, "fresh", {{"Auth", reader->auth()}});
+    GRErrorManager::sharedInstance().setAlertPresenter(nullptr);
+    QFile::remove(storePath);
+
+    EXPECT_EQ(alerts.titles, QStringList{"Cannot Open Account"});
+    ASSERT_EQ(alerts.messages.size(), 1);
+    EXPECT_TRUE(alerts.messages.first().contains(NewEmail)) << alerts.messages.first().toStdString();
+    EXPECT_EQ(GRAccount::currentAccount(), nullptr);
+    EXPECT_EQ(tagList().account(), nullptr);
 }
 
 TEST_F(AccountSwitchTest, RemovingTheCurrentAccountDetachesTheList)
