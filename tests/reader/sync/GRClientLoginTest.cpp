@@ -46,7 +46,9 @@ TEST(GRClientLoginTest, AnAddressWithPlusAndAPasswordWithAmpersandReachTheServic
         void requestFailed(OWHttpRequest *, const foundation::Error &) override { status = -1; }
     } delegate;
     OWHttpRequest request(&delegate);
+    request.setUsingTimeout(true); // as a request object reused from a watched call would be
     GRClientLogin::start(request, GRClientLogin::parameters("ada+news@example.com", "p&ss=w+rd"));
+    EXPECT_FALSE(request.isWatchdogArmed()) << "the sign-in is never cut short by the idle watchdog";
     ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.status != 0; }, 5000));
 
     EXPECT_EQ(delegate.status, 200) << delegate.body.constData();
@@ -55,7 +57,6 @@ TEST(GRClientLoginTest, AnAddressWithPlusAndAPasswordWithAmpersandReachTheServic
     EXPECT_EQ(form.value("service"), "reader");
     EXPECT_EQ(form.value("source"), "Quillfeed");
     EXPECT_FALSE(reader.server().lastRequest().hasHeader("Authorization"));
-    EXPECT_FALSE(request.isWatchdogArmed());
 }
 
 } // namespace
