@@ -12,6 +12,8 @@
 #include "reader/GRAccount.h"
 #include "reader/model/GRTag.h"
 
+#include <algorithm>
+
 namespace {
 
 // The reader's swipe mode that turns pages with the toolbar's buttons (the other one swipes).
@@ -401,9 +403,15 @@ void GRSlideSplitViewController::switchOn(bool on)
 
 // Orientation ----------------------------------------------------------------------------------
 
-bool GRSlideSplitViewController::shouldAutorotateToInterfaceOrientation(sys::InterfaceOrientation)
+bool GRSlideSplitViewController::shouldAutorotateToInterfaceOrientation(sys::InterfaceOrientation orientation)
 {
-    return !(rotationLock() && rotationLock()());
+    if (rotationLock() && rotationLock()())
+        return false;
+    // The panes turn with the main screen: one amid a transition of its own holds the turn.
+    const QList<GRiPadViewController *> panes = allViewControllers();
+    return std::all_of(panes.begin(), panes.end(), [orientation](GRiPadViewController *pane) {
+        return pane->shouldAutorotateToInterfaceOrientation(orientation);
+    });
 }
 
 void GRSlideSplitViewController::willRotateToInterfaceOrientation(sys::InterfaceOrientation, double)

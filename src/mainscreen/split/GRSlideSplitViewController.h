@@ -90,7 +90,7 @@ public:
     GRSwitchView *showNewSwitch() const { return m_controls.showNewSwitch(); }
 
     // Orientation. `setRotationLock` answers whether rotating is refused right now (a dialog with the
-    // keyboard up).
+    // keyboard up); a pane refusing the orientation refuses it too.
     bool shouldAutorotateToInterfaceOrientation(sys::InterfaceOrientation orientation) override;
     void willRotateToInterfaceOrientation(sys::InterfaceOrientation orientation, double duration) override;
     void willAnimateRotationToInterfaceOrientation(sys::InterfaceOrientation orientation, double duration) override;

@@ -109,11 +109,13 @@ TEST_P(ReaderTest, PageButtonsTurnToTheNeighboursAndTheListFollows)
     if (mode() == 1) {
         // The old page stays until the new one is loaded; the screen does not turn meanwhile.
         EXPECT_TRUE(readerPane->isHalfAnimation());
-        EXPECT_FALSE(readerPane->shouldAutorotateToInterfaceOrientation(sys::InterfaceOrientation::Portrait));
+        window.rotate();
+        EXPECT_FALSE(split->isPortrait()) << "the window turned amid the page change";
+        window.rotate();
     }
     ASSERT_TRUE(waitForPageOf(second));
     EXPECT_EQ(itemList()->currentSelectedItem(), second);
-    EXPECT_TRUE(readerPane->shouldAutorotateToInterfaceOrientation(sys::InterfaceOrientation::Portrait));
+    EXPECT_TRUE(split->shouldAutorotateToInterfaceOrientation(sys::InterfaceOrientation::Portrait));
     readerPane->pageUp();
     ASSERT_TRUE(waitForPageOf(first));
     EXPECT_EQ(itemList()->currentSelectedItem(), first);
@@ -325,12 +327,13 @@ TEST_P(SingleWebViewReaderTest, APageThatNeverLoadsEndsItsTransitionOnTheTimeOut
     testsupport::ManualClock clock;
     readerPane->pageDown();
     ASSERT_TRUE(readerPane->isHalfAnimation());
+    EXPECT_FALSE(split->shouldAutorotateToInterfaceOrientation(sys::InterfaceOrientation::Portrait));
     // The engine has had no turn yet; the time-out comes first.
     clock.advance(GRReaderWebViews::kLoadTimeout);
     EXPECT_FALSE(readerPane->isHalfAnimation());
     driver.settle();
     EXPECT_FALSE(readerPane->isAnimationPlaying());
-    EXPECT_TRUE(readerPane->shouldAutorotateToInterfaceOrientation(sys::InterfaceOrientation::Portrait));
+    EXPECT_TRUE(split->shouldAutorotateToInterfaceOrientation(sys::InterfaceOrientation::Portrait));
     EXPECT_EQ(readerPane->webView()->tag(), GRReaderWebViews::OnShowTag);
     EXPECT_TRUE(waitForPageOf(second));
 }
