@@ -122,11 +122,13 @@ TEST_F(LoadingOverlayTest, NestedOverlaysShowOnceAndOnlyTheLastHideCanSucceed)
     EXPECT_FALSE(onScreen(*outer));
     EXPECT_TRUE(outer->successedImageView()->isViewHidden());
 
-    // The last hide passes the real outcome, on the overlay that was never shown.
+    // The last hide passes the real outcome, on the overlay that was never shown: its check mark
+    // runs its course and only then says the lock view may show again.
     OWIpadLoadingFactory::hide(inner.get(), true);
     EXPECT_FALSE(inner->successedImageView()->isViewHidden());
+    EXPECT_EQ(canShow.values, (QList<bool>{false, true}));
     driver.advance(1.0);
-    EXPECT_FALSE(onScreen(*inner));
+    EXPECT_EQ(canShow.values, (QList<bool>{false, true, true}));
 }
 
 TEST_F(LoadingOverlayTest, FamiliesNestSeparatelyAndAHideWithoutShowStaysAtZero)
