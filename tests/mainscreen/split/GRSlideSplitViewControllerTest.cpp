@@ -7,6 +7,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/animation/ManualAnimationDriver.h"
+#include "platform/ui/gestures/PanGestureRecognizer.h"
 #include "platform/ui/views/Window.h"
 #include "reader/GRAccount.h"
 #include "reader/model/GRTag.h"
@@ -159,6 +160,19 @@ TEST(GRSlideSplitViewController, PortraitDragCollapsesTheListAndATapOnItsEdgeOpe
 
 TEST(GRSlideSplitViewController, ReaderPansNeverBeginInPortrait)
 {
+    // The list open to the right of the subscriptions: in landscape the reader's pan may begin,
+    // in portrait it may not.
+    for (const bool portrait : {false, true}) {
+        MainScreen s(portrait);
+        ASSERT_GT(s.split->listFrame().x(), 0);
+        ui::GestureRecognizer *pan = nullptr;
+        for (ui::GestureRecognizer *recognizer : s.reader->view()->gestureRecognizers())
+            if (qobject_cast<ui::PanGestureRecognizer *>(recognizer))
+                pan = recognizer;
+        ASSERT_TRUE(pan && pan->delegate());
+        EXPECT_EQ(pan->delegate()->gestureRecognizerShouldBegin(pan), !portrait) << "portrait " << portrait;
+    }
+
     MainScreen s(true);
     s.drag(QPoint(600, 500), -20);
     s.settle();
