@@ -16,6 +16,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
+#include <vector>
 
 using foundation::Notification;
 using foundation::NotificationCenter;
@@ -392,18 +393,23 @@ TEST_F(GRConfigurationTest, WorkersReadSafelyWhileTheAccountChanges)
     configuration->addAccount(accountEntry("bob@example.com"));
     configuration->setRecentItemsCount(2);
 
+    // Each read finds one account's settings or the other's, never none and never a closed one.
     std::atomic<bool> stop{false};
     std::atomic<int> unexpected{0};
-    std::thread reader([&] {
-        while (!stop) {
-            const int count = configuration->recentItemsCount();
-            if (count != 100 && count != 25 && count != 15)
-                ++unexpected;
-        }
-    });
-    for (int i = 0; i < 20; ++i)
+    std::vector<std::thread> readers;
+    for (int reader = 0; reader < 4; ++reader) {
+        readers.emplace_back([&] {
+            while (!stop) {
+                const int count = configuration->recentItemsCount();
+                if (count != 100 && count != 25)
+                    ++unexpected;
+            }
+        });
+    }
+    for (int i = 0; i < 100; ++i)
         configuration->setCurrentAccountEmail(i % 2 ? "bob@example.com" : "ann@example.com");
     stop = true;
-    reader.join();
+    for (std::thread &reader : readers)
+        reader.join();
     EXPECT_EQ(unexpected.load(), 0);
 }
