@@ -140,7 +140,17 @@ void FakeHttpServer::respond(const FakeReply &reply, httplib::Response &response
     const auto limit = static_cast<size_t>(std::max(0, reply.faultBytes));
     switch (reply.fault) {
     case FakeReply::Fault::None:
-        response.set_content(body, contentType);
+        if (body.empty()) {
+            response.set_content(body, contentType);
+            return;
+        }
+        // Sent as it is. Set as content, text would be compressed for a client that accepts
+        // brotli, at brotli's slowest setting: tens of milliseconds a reply, longer than all the
+        // client's work on it.
+        response.set_content_provider(body.size(), contentType,
+                                      [body](size_t offset, size_t length, httplib::DataSink &sink) {
+                                          return sink.write(body.data() + offset, length);
+                                      });
         return;
     case FakeReply::Fault::Drop:
         // Headers announce a body that never comes: the connection closes at once.
