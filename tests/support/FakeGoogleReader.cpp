@@ -209,6 +209,13 @@ void FakeGoogleReader::setStreamContents(const QString &streamId, const QByteArr
 void FakeGoogleReader::addItem(const QVariantMap &item)
 {
     std::lock_guard lock(m_mutex);
+    // Listed under every stream that names it: a page then reads its own stream's items only.
+    QStringList streams = item.value("categories").toStringList();
+    streams.append(item.value("origin").toMap().value("streamId").toString());
+    streams.removeDuplicates();
+    for (const QString &stream : std::as_const(streams))
+        if (!stream.isEmpty())
+            m_itemsByStream[stream].append(m_items.size());
     m_items.append(item);
 }
 
@@ -223,11 +230,9 @@ QVariantMap FakeGoogleReader::streamPage(const QString &streamId, const QMap<QSt
     const qint64 oldestSecond = query.value("ot").toLongLong();
 
     QVariantList listed;
-    for (const QVariant &value : m_items) {
-        const QVariantMap item = value.toMap();
-        const QStringList categories = item.value("categories").toStringList();
-        const bool named = categories.contains(stream) || item.value("origin").toMap().value("streamId") == stream;
-        if (!named || (!excluded.isEmpty() && categories.contains(excluded))
+    for (const qsizetype index : m_itemsByStream.value(stream)) {
+        const QVariantMap item = m_items.at(index).toMap();
+        if ((!excluded.isEmpty() && item.value("categories").toStringList().contains(excluded))
             || item.value("crawlTimeMsec").toLongLong() / 1000 < oldestSecond)
             continue;
         listed.append(item);

@@ -2,6 +2,8 @@
 
 #include "support/FakeHttpServer.h"
 
+#include <QHash>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -114,6 +116,7 @@ private:
     QVariantList m_recommendations;
     QMap<QString, QByteArray> m_streams;
     QVariantList m_items;
+    QHash<QString, QList<qsizetype>> m_itemsByStream; // indexes into m_items
     QMap<QByteArray, FakeReply> m_faults;
     bool m_networkDown = false;
     QList<QVariantMap> m_edits;
