@@ -34,6 +34,8 @@ protected:
         // The test asks the walks itself; the loaders stay out of it.
         GRImagesLoader::sharedInstance()->setDataSource(nullptr);
         GRFulltextDownloader::sharedInstance()->setDataSource(nullptr);
+        // A save the loaders asked for meanwhile is done now, not due on the real clock in a test.
+        GRCoreData::saveCurrentNow();
     }
 
     GRTaglistPrefetch &prefetch() { return list->prefetch(); }
