@@ -9,6 +9,7 @@
 #include "reader/model/GRItem.h"
 #include "reader/model/GRTag.h"
 #include "reading/offline/GRImagesLoader.h"
+#include "reading/offline/GRPictureCacheRound.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -56,6 +57,8 @@ void GRCachedImagesDeletion::start(const Folders &folders, std::function<void()>
     gIsDeletingImages = true;
     reevaluatePictureDownloads();
     GRImagesLoader::sharedInstance()->stopLoad();
+    // The writes still on a worker are taken back rather than recorded.
+    GRPictureCacheRound::end();
     QThreadPool::globalInstance()->start([folders, finished = std::move(finished)]() mutable {
         emptyFolder(folders.pictures);
         emptyFolder(folders.thumbnails);

@@ -10,7 +10,8 @@ class GRAccount;
 // The folders are emptied on a thread of their own; then, on the main thread (the store's objects
 // live there), every item that has any picture state loses it (status, thumbnail name, picture
 // files) and every subscription is marked as holding items without pictures. While it runs
-// gIsDeletingImages is set, and the background picture downloads stop and start again after it.
+// gIsDeletingImages is set, and the background picture downloads stop and start again after it;
+// a picture or thumbnail still being written when it starts is neither kept nor recorded.
 class GRCachedImagesDeletion {
 public:
     // The success is shown this long after the store was reset.

@@ -17,12 +17,18 @@
 #include "settings/GRCachedImagesDeletion.h"
 #include "settings/GRiPadSettingsViewController.h"
 #include "support/FakeGoogleReader.h"
+#include "support/DiskWrites.h"
 #include "support/FakeNetworkReachability.h"
 #include "support/ManualClock.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace std::chrono_literals;
 
@@ -180,4 +186,35 @@ TEST_F(ImageDeletionTest, AMissingFolderIsAskedAboutButNotMadeAndAScreenThatGoes
     EXPECT_FALSE(gIsDeletingImages);
     EXPECT_FALSE(QFileInfo::exists(folders.thumbnails)) << "a folder that was not there is not made";
     EXPECT_TRUE(entries(folders.pictures).isEmpty());
+}
+
+TEST_F(ImageDeletionTest, APictureStillBeingWrittenWhenTheDeletionStartsIsNeitherKeptNorRecorded)
+{
+    testsupport::ManualClock clock;
+    testsupport::DiskWrites disk;
+    QImage noise(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, QRandomGenerator::global()->generate() | 0xFF000000u);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && noise.save(&buffer, "PNG"));
+    reader.server().route("GET", "/late.png", testsupport::FakeReply::text(png, "image/png"));
+    plain->setSummary(QStringLiteral("<p><img src=\"%1\"></p>").arg(reader.server().url("/late.png")));
+
+    // The picture is in place, but its worker has not said so yet when the deletion starts.
+    disk.holdWritersInto(folders.pictures);
+    GRImagesLoader::sharedInstance()->beginLoadPictures(plain->picturesForEmpty(), plain->objectId());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return disk.writersHeld() == 1; }, 10000));
+    GRCachedImagesDeletion::start(folders, {});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return feed->hasUnloadImagesItem(); }, 10000)) << "the items were reset";
+    disk.holdWritersInto({});
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(entries(folders.pictures).isEmpty());
+    for (const GRPictureRef &picture : plain->pictures())
+        EXPECT_TRUE(picture->file.isEmpty()) << "the item names a file the deletion took: " << picture->file.toStdString();
+    clock.advance(GRCachedImagesDeletion::kSuccessDelay);
 }

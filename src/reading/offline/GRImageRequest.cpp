@@ -4,6 +4,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "reading/offline/GRImageRequestDelegate.h"
 #include "reading/offline/GRImagesHandler.h"
+#include "reading/offline/GRPictureCacheRound.h"
 #include "reading/offline/OfflineTransfer.h"
 
 #include <QFileInfo>
@@ -64,11 +65,14 @@ void GRImageRequest::prepare(QByteArray data)
     const std::shared_ptr<OWRequest> keep = shared_from_this();
     setFinished(true);
     std::weak_ptr<OWRequest> weak = weak_from_this();
+    const GRPictureCacheRound::Round round = GRPictureCacheRound::current();
     QThreadPool::globalInstance()->start([weak, data = std::move(data), path = m_storagePath, picture = m_userData,
-                                          identity = m_identity]() mutable {
-        GRImagesHandler::Prepared prepared = GRImagesHandler::prepareData(data, path);
+                                          identity = m_identity, round]() mutable {
+        GRImagesHandler::Prepared prepared = GRImagesHandler::prepareData(data, path, round);
         foundation::runOnMainThread([weak, data = std::move(data), prepared = std::move(prepared), path, picture,
-                                     identity]() mutable {
+                                     identity, round]() mutable {
+            // The cached pictures were deleted meanwhile, the file with them.
+            prepared.stored = prepared.stored && GRPictureCacheRound::isCurrent(round);
             const auto request = std::static_pointer_cast<GRImageRequest>(weak.lock());
             if (!request || !request->m_preparing) {
                 // Stopped meanwhile: what was written is kept for the item all the same.

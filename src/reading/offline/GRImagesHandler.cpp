@@ -1,6 +1,5 @@
 #include "reading/offline/GRImagesHandler.h"
 
-#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
 #include "platform/store/Context.h"
 #include "reader/GRAccount.h"
@@ -9,6 +8,7 @@
 #include "reader/model/GRFriend.h"
 #include "reader/model/GRItem.h"
 #include "reading/offline/GRImageRequest.h"
+#include "reading/offline/GRPictureCacheRound.h"
 #include "reading/offline/GRPictureData.h"
 
 #include <QFile>
@@ -31,7 +31,8 @@ foundation::Error refusal(int code, const QString &description)
 
 } // namespace
 
-GRImagesHandler::Prepared GRImagesHandler::prepareData(const QByteArray &data, const QString &storagePath)
+GRImagesHandler::Prepared GRImagesHandler::prepareData(const QByteArray &data, const QString &storagePath,
+                                                       quint64 cacheRound)
 {
     Prepared prepared;
     if (storagePath.isEmpty()) {
@@ -49,7 +50,7 @@ GRImagesHandler::Prepared GRImagesHandler::prepareData(const QByteArray &data, c
         return prepared;
     }
     foundation::Error writeError;
-    prepared.stored = foundation::AtomicFile::write(storagePath, data, foundation::FileProtection::Default, &writeError);
+    prepared.stored = GRPictureCacheRound::write(cacheRound, storagePath, data, &writeError);
     if (!prepared.stored)
         prepared.error = refusal(GRImageRequest::WriteFailed, QStringLiteral("not written")).withUnderlying(writeError);
     return prepared;

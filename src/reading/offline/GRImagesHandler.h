@@ -27,8 +27,9 @@ public:
         foundation::Error error;
     };
     // Off the main thread: with a storage path, a picture of at least SmallestPicture bytes is
-    // written there atomically; without, the picture is decoded. Errors say what was refused.
-    static Prepared prepareData(const QByteArray &data, const QString &storagePath);
+    // written there atomically for the picture cache's round; without, the picture is decoded.
+    // Errors say what was refused.
+    static Prepared prepareData(const QByteArray &data, const QString &storagePath, quint64 cacheRound);
 
     // The file an item's picture is stored under, in the current account's picture folder;
     // empty when the item or the account is gone.

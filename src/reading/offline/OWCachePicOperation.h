@@ -20,7 +20,8 @@ public:
 
 // Writes one block of data to a file atomically on a worker (no half-written file is ever seen)
 // and reports on the main thread. Nothing is written or reported without data or a path, or
-// once cancelled. The owner cancels the operation before it goes away.
+// once cancelled; a write whose picture cache round ended meanwhile leaves nothing and reports
+// a failure. The owner cancels the operation before it goes away.
 class OWCachePicOperation : public foundation::Operation, public std::enable_shared_from_this<OWCachePicOperation> {
 public:
     OWCachePicOperation(QByteArray imageData, QString filePath, QString imageName, QVariant token,
@@ -45,4 +46,5 @@ private:
     QVariant m_token;
     store::ObjectId m_contextIdentifier;
     OWCachePicOperationDelegate *m_delegate;
+    quint64 m_cacheRound;
 };
