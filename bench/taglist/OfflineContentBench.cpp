@@ -1,9 +1,10 @@
 // Offline content after a sync: from the end of a sync that brought 300 items, each with a
 // picture in its summary and an article page behind its link, to every picture and full text
-// stored by the application's own background walk (the subscription list on screen), against
-// the raw download of the same bytes with the same number of transfers at a time in the same
-// run. Reported: the ratio (goal at most 1.5) and the longest task of the main thread meanwhile
-// (goal at most 16 ms).
+// stored by the application's own background walk (the subscription list on screen) and in the
+// store file, as a connection of its own reads it, against the raw download of the same bytes
+// with the same number of transfers at a time in the same run. Reported: the ratio of the time
+// until the store file holds everything (goal at most 1.5), when the items in memory had it, and
+// the longest task of the main thread meanwhile, its saves included (goal at most 16 ms).
 #include "BenchAccount.h"
 #include "LaunchedApplication.h"
 #include "MainLoopStalls.h"
@@ -15,6 +16,8 @@
 #include "mainscreen/taglist/GRiPadTaglistController.h"
 #include "net/Endpoints.h"
 #include "net/OWHttpRequest.h"
+#include "platform/store/Context.h"
+#include "platform/store/Predicate.h"
 #include "reader/GRAccount.h"
 #include "reader/model/GRItem.h"
 #include "reader/model/GRTag.h"
@@ -158,6 +161,28 @@ Stored storedNow(GRAccount &account)
     return stored;
 }
 
+// The items of the store file still without their pictures dealt with or their full text, read by
+// a connection of its own.
+class StoreFileLook {
+public:
+    explicit StoreFileLook(GRAccount &account) : m_file(account.context()->sharedCoordinator()) {}
+
+    bool holdsEverything()
+    {
+        using store::Predicate;
+        // A status never set is missing from the row, and reads as not fetched on the item.
+        const QString pictureStatus = QStringLiteral("pictureStatus");
+        const Predicate unfinished = Predicate::equals(pictureStatus, QVariant())
+            || Predicate::equals(pictureStatus, qint64(GRItem::PicturesNotFetched))
+            || Predicate::compare(QStringLiteral("textStatus"), Predicate::Operator::NotEqual,
+                                  qint64(GRItem::FullTextStored));
+        return m_file.count({m_file.entity(QStringLiteral("Item")), unfinished}) == 0;
+    }
+
+private:
+    store::Context m_file;
+};
+
 // Runs the main loop as the application does, asleep between events, and looks every few
 // milliseconds: looking on every pass kept the main thread busy with the looking and slowed the
 // work looked at. The looks are the benchmark's own work: not counted among the main thread's.
@@ -249,18 +274,25 @@ void BM_OfflineContentAfterASyncOf300Items(benchmark::State &state)
         QElapsedTimer elapsed;
         elapsed.start();
         stalls.start();
-        // When each kind was done, to tell which one the whole waits for.
+        // When each kind was done in memory, to tell which one the whole waits for, and when the
+        // store file held it all.
         double picturesSeconds = 0;
         double fullTextsSeconds = 0;
+        double inMemorySeconds = 0;
+        StoreFileLook file(*account);
         const bool stored = runUntil(
             [&] {
-                const Stored now = storedNow(*account);
                 const double seconds = double(elapsed.nsecsElapsed()) / 1e9;
-                if (now.pictures && picturesSeconds == 0)
-                    picturesSeconds = seconds;
-                if (now.fullTexts && fullTextsSeconds == 0)
-                    fullTextsSeconds = seconds;
-                return now.pictures && now.fullTexts;
+                if (inMemorySeconds == 0) {
+                    const Stored now = storedNow(*account);
+                    if (now.pictures && picturesSeconds == 0)
+                        picturesSeconds = seconds;
+                    if (now.fullTexts && fullTextsSeconds == 0)
+                        fullTextsSeconds = seconds;
+                    if (now.pictures && now.fullTexts)
+                        inMemorySeconds = seconds;
+                }
+                return inMemorySeconds > 0 && file.holdsEverything();
             },
             TimeoutMs);
         stalls.stop();
@@ -279,10 +311,11 @@ void BM_OfflineContentAfterASyncOf300Items(benchmark::State &state)
         const MainLoopStalls::Summary summary = stalls.summary();
         longestOwnMs = std::max(longestOwnMs, summary.longestOwnMs);
         ratio = std::max(ratio, storedSeconds / rawSeconds);
-        std::printf("\nround %d: stored in %.2f s (pictures %.2f s, full texts %.2f s), raw download %.2f s (ratio "
-                    "%.2f); main thread's longest own task %.1f ms, %d over %.0f ms\n",
-                    round, storedSeconds, picturesSeconds, fullTextsSeconds, rawSeconds, storedSeconds / rawSeconds,
-                    summary.longestOwnMs, summary.ownOverFrame, MainLoopStalls::FrameMs);
+        std::printf("\nround %d: in the store file in %.2f s, on the items in memory in %.2f s (pictures %.2f s, "
+                    "full texts %.2f s), raw download %.2f s (ratio %.2f); main thread's longest own task %.1f ms, "
+                    "%d over %.0f ms\n",
+                    round, storedSeconds, inMemorySeconds, picturesSeconds, fullTextsSeconds, rawSeconds,
+                    storedSeconds / rawSeconds, summary.longestOwnMs, summary.ownOverFrame, MainLoopStalls::FrameMs);
         stalls.printLongestStalls(ReportedStalls);
         std::fflush(stdout);
     }
