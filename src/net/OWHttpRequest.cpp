@@ -287,11 +287,14 @@ void OWHttpRequest::start(const sys::UrlRequest &request, Indicator indicator, W
     m_statusCode = 0;
     m_contentType = ContentTypeUnrecognised;
     m_urlRequest = request;
+    m_urlRequest.setMaximumBodySize(m_maximumBodySize);
+    m_urlRequest.setDeadline(m_deadline);
     if (indicator == Indicator::Shown && !m_indicatorHidden) {
         sys::NetworkActivityIndicator::sharedInstance()->begin();
         m_indicatorShown = true;
     }
-    m_connection = std::make_unique<sys::UrlConnection>(request, static_cast<sys::UrlConnectionDelegate *>(this));
+    m_connection =
+        std::make_unique<sys::UrlConnection>(m_urlRequest, static_cast<sys::UrlConnectionDelegate *>(this));
     m_connection->start();
     if (watchdog == Watchdog::WhenUsingTimeout && m_usingTimeout)
         armWatchdog();
@@ -336,24 +339,11 @@ void OWHttpRequest::onWatchdogFired()
         target->requestFailed(this, foundation::Error(WatchdogErrorDomain, foundation::Error::TimedOut));
 }
 
-void OWHttpRequest::failTooLarge()
-{
-    m_receiveData.clear();
-    finish();
-    if (OWHttpRequestDelegate *target = delegate())
-        target->requestFailed(this, foundation::Error(sys::UrlConnection::ErrorDomain, DataLengthExceedsMaximum,
-                                                      QStringLiteral("The reply is larger than allowed.")));
-}
-
 void OWHttpRequest::connectionDidReceiveResponse(sys::UrlConnection *, const sys::UrlResponse &response)
 {
     m_urlResponse = response;
     m_statusCode = response.statusCode();
     const qint64 announced = response.expectedContentLength();
-    if (exceedsMaximum(announced)) {
-        failTooLarge();
-        return;
-    }
     if (announced > 0)
         m_receiveData.reserve(qsizetype(std::min(announced, kLargestReservation)));
     const QByteArray type = response.header("Content-Type").toLower();
@@ -365,10 +355,6 @@ void OWHttpRequest::connectionDidReceiveResponse(sys::UrlConnection *, const sys
 
 void OWHttpRequest::connectionDidReceiveData(sys::UrlConnection *, const QByteArray &data)
 {
-    if (exceedsMaximum(m_receiveData.size() + data.size())) {
-        failTooLarge();
-        return;
-    }
     m_receiveData += data;
 }
 

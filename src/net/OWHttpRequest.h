@@ -30,8 +30,6 @@ public:
     static constexpr std::chrono::milliseconds DefaultRequestTimeout = std::chrono::seconds(15);
     static constexpr std::chrono::milliseconds WatchdogInterval = std::chrono::seconds(25);
     static const QString WatchdogErrorDomain; // "errorTimeOut"
-    // The transport code of a body larger than the request allows.
-    static constexpr int DataLengthExceedsMaximum = -1103;
 
     // The process-wide request time-out; tests lengthen it to watch the watchdog alone.
     static void setRequestTimeout(std::chrono::milliseconds timeout);
@@ -55,6 +53,10 @@ public:
     // anything beyond it is kept; 0 (the default) sets no bound.
     qint64 maximumBodySize() const { return m_maximumBodySize; }
     void setMaximumBodySize(qint64 bytes) { m_maximumBodySize = bytes; }
+    // The exchange fails once this long has passed since its start, however steadily bytes
+    // arrive; 0 (the default) sets no bound.
+    std::chrono::milliseconds deadline() const { return m_deadline; }
+    void setDeadline(std::chrono::milliseconds deadline) { m_deadline = deadline; }
 
     int statusCode() const { return m_statusCode; }
     const QByteArray &receiveData() const { return m_receiveData; }
@@ -114,8 +116,6 @@ private:
     void armWatchdog();
     void onWatchdogFired();
     void switchIndicatorOff();
-    bool exceedsMaximum(qint64 bytes) const { return m_maximumBodySize > 0 && bytes > m_maximumBodySize; }
-    void failTooLarge();
 
     void connectionDidReceiveResponse(sys::UrlConnection *, const sys::UrlResponse &response) override;
     void connectionDidReceiveData(sys::UrlConnection *, const QByteArray &data) override;
@@ -132,6 +132,7 @@ private:
     bool m_indicatorHidden = false;
     bool m_indicatorShown = false;
     qint64 m_maximumBodySize = 0;
+    std::chrono::milliseconds m_deadline{0};
 
     std::unique_ptr<sys::UrlConnection> m_connection;
     sys::UrlRequest m_urlRequest;

@@ -185,7 +185,11 @@ void FakeHttpServer::respond(const FakeReply &reply, httplib::Response &response
             [this, body, limit, interval](size_t offset, size_t, httplib::DataSink &sink) {
                 if (offset > 0 && !waitUnlessStopping(interval))
                     return false;
-                return sink.write(body.data() + offset, std::min(limit, body.size() - offset));
+                const size_t length = std::min(limit, body.size() - offset);
+                if (!sink.write(body.data() + offset, length))
+                    return false;
+                m_streamedBytes += qint64(length);
+                return true;
             });
         return;
     }
@@ -193,7 +197,10 @@ void FakeHttpServer::respond(const FakeReply &reply, httplib::Response &response
         const auto pause = reply.trickleInterval;
         response.set_chunked_content_provider(contentType, [this, body, pause](size_t, httplib::DataSink &sink) {
             // A failed write means the client has gone.
-            return sink.write(body.data(), body.size()) && waitUnlessStopping(pause);
+            if (!sink.write(body.data(), body.size()))
+                return false;
+            m_streamedBytes += qint64(body.size());
+            return waitUnlessStopping(pause);
         });
         return;
     }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -49,6 +50,10 @@ public:
     int requestCount() const;
     void clearRequests();
 
+    // Body bytes the trickled and endless replies have handed to the network so far: how far a
+    // client has let such a reply run.
+    qint64 streamedBytes() const { return m_streamedBytes; }
+
 private:
     void respond(const FakeReply &reply, httplib::Response &response);
     Handler handlerFor(const QByteArray &method, const QByteArray &path) const;
@@ -64,6 +69,7 @@ private:
     bool m_stopping = false;
     std::map<std::pair<QByteArray, QByteArray>, Handler> m_routes;
     QList<ReceivedRequest> m_requests;
+    std::atomic<qint64> m_streamedBytes{0};
 };
 
 } // namespace testsupport

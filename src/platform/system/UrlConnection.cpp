@@ -82,6 +82,8 @@ QString descriptionFor(int code)
         return QStringLiteral("A secure connection to the server could not be made.");
     case UrlConnection::CannotDecodeContentData:
         return QStringLiteral("The data could not be decoded.");
+    case UrlConnection::DataLengthExceedsMaximum:
+        return QStringLiteral("The reply is larger than allowed.");
     default:
         return QStringLiteral("The request failed.");
     }
@@ -151,7 +153,8 @@ foundation::Error UrlConnection::errorWithCode(int code)
 }
 
 UrlConnection::UrlConnection(UrlRequest request, UrlConnectionDelegate *delegate, QObject *parent)
-    : QObject(parent), m_request(std::move(request)), m_delegate(delegate)
+    : QObject(parent), m_request(std::move(request)), m_delegate(delegate),
+      m_maximumBodySize(m_request.maximumBodySize())
 {
 }
 
@@ -165,6 +168,9 @@ void UrlConnection::start()
     if (m_state != State::Idle)
         return;
     m_state = State::Running;
+    // Redirects run within the time of the first request: a chain of them is no way round it.
+    if (m_request.deadline().count() > 0)
+        m_deadline = foundation::Timer::singleShot(m_request.deadline(), [this] { onTimeout(); });
     if (!isUsable(m_request.url())) {
         QMetaObject::invokeMethod(
             this, [this] { fail(errorWithCode(foundation::Error::BadURL)); }, Qt::QueuedConnection);
@@ -199,6 +205,7 @@ void UrlConnection::send(const UrlRequest &request)
 {
     m_request = request;
     m_responseDelivered = false;
+    m_bodyBytes = 0;
     m_transfer = new UrlTransfer(networkRequestFor(request), request.method(), request.body());
     ++m_transferSerial;
     connectReport(&UrlTransfer::responseReceived, &UrlConnection::onResponse);
@@ -218,6 +225,7 @@ void UrlConnection::stop(State end)
 {
     m_state = end;
     m_idleTimer.cancel();
+    m_deadline.cancel();
     releaseTransfer();
 }
 
@@ -266,10 +274,19 @@ void UrlConnection::onResponse(const UrlResponse &response)
 {
     if (followRedirectIfAsked(response))
         return;
+    if (exceedsMaximumBodySize(response.expectedContentLength())) {
+        fail(errorWithCode(DataLengthExceedsMaximum));
+        return;
+    }
     m_responseDelivered = true;
     restartIdleTimer();
     if (m_delegate)
         m_delegate->connectionDidReceiveResponse(this, response);
+}
+
+bool UrlConnection::exceedsMaximumBodySize(qint64 bytes) const
+{
+    return m_maximumBodySize > 0 && bytes > m_maximumBodySize;
 }
 
 void UrlConnection::onData(const QByteArray &data)
@@ -277,6 +294,12 @@ void UrlConnection::onData(const QByteArray &data)
     const QPointer<UrlConnection> self(this);
     const quint64 serial = m_transferSerial;
     if (m_responseDelivered) {
+        // Nothing beyond the bound is handed on.
+        m_bodyBytes += data.size();
+        if (exceedsMaximumBodySize(m_bodyBytes)) {
+            fail(errorWithCode(DataLengthExceedsMaximum));
+            return;
+        }
         restartIdleTimer();
         if (m_delegate)
             m_delegate->connectionDidReceiveData(this, data);

@@ -14,7 +14,8 @@ class UrlTransfer;
 // One HTTP exchange reported on the main thread. The reply itself is received on the loading
 // thread, so a large body costs the main thread only short appends of bounded slices.
 // No cache is read or written; cookies only when the request asks for them. The request's
-// time-out is an idle time-out on the current clock: it runs again whenever bytes move.
+// time-out is an idle time-out on the current clock: it runs again whenever bytes move. Its
+// deadline and its body size bound the exchange as a whole.
 class UrlConnection : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +27,7 @@ public:
         NetworkConnectionLost = -1005,
         SecureConnectionFailed = -1200,
         CannotDecodeContentData = -1016,
+        DataLengthExceedsMaximum = -1103,
     };
     static foundation::Error errorWithCode(int code);
 
@@ -55,17 +57,21 @@ private:
     void onFinished(int networkError, int httpStatus);
     void restartIdleTimer();
     void onTimeout();
+    bool exceedsMaximumBodySize(qint64 bytes) const;
     // Returns true when the transfer was replaced by the request of a followed redirect.
     bool followRedirectIfAsked(const UrlResponse &response);
     void fail(const foundation::Error &error);
 
     UrlRequest m_request;
     UrlConnectionDelegate *m_delegate = nullptr;
+    const qint64 m_maximumBodySize; // the first request's: a redirect cannot lift it
     UrlTransfer *m_transfer = nullptr; // lives on the loading thread
     quint64 m_transferSerial = 0;      // tells the current transfer's queued reports from older ones
     foundation::Timer m_idleTimer;
+    foundation::Timer m_deadline;
     State m_state = State::Idle;
     bool m_responseDelivered = false;
+    qint64 m_bodyBytes = 0;
     int m_redirects = 0;
 };
 

@@ -51,6 +51,26 @@ public:
     bool shouldHandleCookies() const { return m_shouldHandleCookies; }
     void setShouldHandleCookies(bool handle) { m_shouldHandleCookies = handle; }
 
+    // A reply body announced or grown past this many bytes fails the exchange before more of it
+    // is kept; 0 sets no bound.
+    qint64 maximumBodySize() const { return m_maximumBodySize; }
+    void setMaximumBodySize(qint64 bytes) { m_maximumBodySize = bytes; }
+
+    // The whole exchange, redirects included, fails once this long has passed since its start,
+    // however steadily bytes arrive; 0 sets no bound.
+    std::chrono::milliseconds deadline() const { return m_deadline; }
+    void setDeadline(std::chrono::milliseconds deadline) { m_deadline = deadline; }
+
+    // The bounds of an exchange nobody watches as it runs (a background download, the reply of a
+    // web service), so that no server can hold it or fill memory for ever.
+    static constexpr qint64 StandardMaximumBodySize = 20 * 1024 * 1024;
+    static constexpr std::chrono::milliseconds StandardDeadline = std::chrono::minutes(3);
+    void setStandardBounds()
+    {
+        m_maximumBodySize = StandardMaximumBodySize;
+        m_deadline = StandardDeadline;
+    }
+
 private:
     QUrl m_url;
     QByteArray m_method = "GET";
@@ -59,6 +79,8 @@ private:
     std::chrono::milliseconds m_timeout = std::chrono::seconds(60);
     CachePolicy m_cachePolicy = CachePolicy::UseProtocolCachePolicy;
     bool m_shouldHandleCookies = true;
+    qint64 m_maximumBodySize = 0;
+    std::chrono::milliseconds m_deadline{0};
 };
 
 } // namespace sys

@@ -39,6 +39,8 @@ void UrlTransfer::start()
     else
         m_reply = manager->sendCustomRequest(m_request, m_method, m_body);
     m_body.clear();
+    // Qt's default buffers without limit on this thread, whatever the receiver does.
+    m_reply->setReadBufferSize(ReadBufferSize);
 
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &UrlTransfer::sendResponseOnce);
     connect(m_reply, &QNetworkReply::readyRead, this, &UrlTransfer::sendWhatIsReady);

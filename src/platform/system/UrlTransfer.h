@@ -17,12 +17,14 @@ namespace sys {
 //
 // Only a few slices are on their way at a time; the receiver calls sliceTaken() for each.
 // So the receiving thread never finds a long row of slices waiting to be handled in one go,
-// and its event loop gets a turn between them.
+// and its event loop gets a turn between them. Behind them the reply holds at most
+// ReadBufferSize bytes: while the receiver is busy, the socket is not read, and the server waits.
 class UrlTransfer : public QObject {
     Q_OBJECT
 public:
     static constexpr qsizetype SliceSize = 256 * 1024;
     static constexpr int SlicesOnTheirWay = 4;
+    static constexpr qint64 ReadBufferSize = SliceSize * SlicesOnTheirWay;
 
     UrlTransfer(QNetworkRequest request, QByteArray method, QByteArray body);
     ~UrlTransfer() override;

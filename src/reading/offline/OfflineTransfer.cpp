@@ -7,7 +7,7 @@ OWHttpRequest *startOfflineTransfer(OWHttpRequestDelegate *delegate, const QStri
     auto *request = new OWHttpRequest(delegate);
     request->setNetworkActivityIndicatorHidden(indicatorHidden);
     request->setUsingTimeout(true);
-    request->setMaximumBodySize(OfflineTransferLimit);
+    request->setMaximumBodySize(sys::UrlRequest::StandardMaximumBodySize);
     request->requestGET(url);
     return request;
 }

@@ -1,11 +1,15 @@
 #include "platform/system/UrlConnection.h"
 #include "platform/system/UrlTransfer.h"
 #include "support/FakeHttpServer.h"
+#include "support/ManualClock.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <thread>
 
+using namespace std::chrono_literals;
 using testsupport::FakeHttpServer;
 using testsupport::FakeReply;
 
@@ -135,7 +139,11 @@ TEST(UrlConnectionTest, ABodyCutShortEndsInOneFailureAfterEverySliceThatCame)
     EXPECT_EQ(delegate.ends, 1);
     EXPECT_EQ(delegate.slicesAfterTheEnd, 0);
     EXPECT_EQ(delegate.failure.code(), sys::UrlConnection::NetworkConnectionLost);
-    EXPECT_EQ(delegate.body(), body.left(cut));
+    // What the loading thread still held back when the connection broke may be dropped with the
+    // failed exchange; what came did so in order, without gaps.
+    EXPECT_GT(delegate.body().size(), 0);
+    EXPECT_LE(delegate.body().size(), cut);
+    EXPECT_TRUE(body.startsWith(delegate.body()));
 }
 
 TEST(UrlConnectionTest, AReplyWhoseConnectionClosesRightAfterItsHeadersIsAFailureEveryTime)
@@ -179,4 +187,89 @@ TEST(UrlConnectionTest, ACompressedBodyArrivesDecodedAndOneTheEngineGivesUpOnIsA
     EXPECT_EQ(refused.ends, 1);
     EXPECT_EQ(refused.failure.code(), sys::UrlConnection::CannotDecodeContentData);
     EXPECT_LT(refused.body().size(), huge.size());
+}
+
+TEST(UrlConnectionTest, ABodyThatKeepsTricklingEndsAtTheDeadline)
+{
+    testsupport::ManualClock clock;
+    FakeHttpServer server;
+    server.route("GET", "/drip", FakeReply::text(QByteArray(100000, 'x'), kBinary).trickled(1, 2ms));
+    sys::UrlRequest request(QUrl(server.url("/drip")), sys::UrlRequest::CachePolicy::UseProtocolCachePolicy, 15s);
+    request.setDeadline(60s);
+    RecordingConnectionDelegate delegate;
+    sys::UrlConnection connection(request, &delegate);
+    connection.start();
+
+    // A byte a second on the clock: the idle time-out never runs out.
+    std::chrono::seconds elapsed{0};
+    while (delegate.ends == 0 && elapsed < 120s) {
+        const qsizetype received = delegate.body().size();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.body().size() > received; }, 10000));
+        clock.advance(1s);
+        elapsed += 1s;
+    }
+    EXPECT_EQ(elapsed, 60s);
+    ASSERT_EQ(delegate.ends, 1);
+    EXPECT_EQ(delegate.failure.code(), foundation::Error::TimedOut);
+    EXPECT_GE(delegate.body().size(), 60);
+}
+
+TEST(UrlConnectionTest, NoBodyGrowsPastTheBound)
+{
+    constexpr qint64 bound = 1024 * 1024;
+    const QByteArray piece = numberedBody(1000); // 10 kB
+    FakeHttpServer server;
+    server.route("GET", "/announced", FakeReply::text(QByteArray(bound + 1, 'a'), kBinary));
+    server.route("GET", "/endless", FakeReply::text(piece, kBinary).endless(1ms));
+    server.route("GET", "/just-fits", FakeReply::text(QByteArray(bound, 'a'), kBinary));
+    server.route("GET", "/redirect", FakeReply::redirect("/endless"));
+    const struct {
+        const char *path;
+        bool fits;
+    } cases[] = {{"/announced", false}, {"/endless", false}, {"/just-fits", true}, {"/redirect", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        sys::UrlRequest request(QUrl(server.url(c.path)));
+        request.setMaximumBodySize(bound);
+        RecordingConnectionDelegate delegate;
+        sys::UrlConnection connection(request, &delegate);
+        connection.start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.ends > 0; }, 10000));
+        settle();
+        EXPECT_EQ(delegate.ends, 1);
+        EXPECT_EQ(delegate.failure.code(), c.fits ? 0 : int(sys::UrlConnection::DataLengthExceedsMaximum));
+        EXPECT_LE(delegate.body().size(), bound);
+    }
+}
+
+// The receiving thread stops taking slices (a long task on the main thread): the server of an
+// endless body without a length must be held back, not read into memory on the loading thread.
+TEST(UrlConnectionTest, AReceiverThatIsBusyHoldsTheServerBack)
+{
+    FakeHttpServer server;
+    server.route("GET", "/endless", FakeReply::text(QByteArray(64 * 1024, 'x'), kBinary).endless(0ms));
+    sys::UrlRequest request(QUrl(server.url("/endless")));
+    request.setStandardBounds();
+    RecordingConnectionDelegate delegate;
+    sys::UrlConnection connection(request, &delegate);
+    connection.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate.slices.isEmpty(); }, 10000));
+
+    // Busy until the server is held back (nothing sent for a while), or has sent far too much.
+    constexpr qint64 farTooMuch = 4 * sys::UrlRequest::StandardMaximumBodySize;
+    qint64 sent = server.streamedBytes();
+    QDeadlineTimer still(300);
+    while (!still.hasExpired() && sent < farTooMuch) {
+        std::this_thread::sleep_for(10ms);
+        if (const qint64 now = server.streamedBytes(); now != sent) {
+            sent = now;
+            still.setRemainingTime(300);
+        }
+    }
+    // What the loading thread and the sockets hold: a few megabytes, whatever the body's size.
+    EXPECT_LT(sent, 16 * 1024 * 1024);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.ends > 0; }, 20000));
+    EXPECT_EQ(delegate.failure.code(), sys::UrlConnection::DataLengthExceedsMaximum);
+    EXPECT_LE(delegate.body().size(), sys::UrlRequest::StandardMaximumBodySize);
 }

@@ -4,9 +4,8 @@
 #include "reader/model/GRFeed.h"
 #include "reader/model/GRItem.h"
 #include "reading/offline/Gate.h"
-#include "net/OWHttpRequest.h"
+#include "platform/system/UrlConnection.h"
 #include "reading/offline/GRImagesLoader.h"
-#include "reading/offline/OfflineTransfer.h"
 #include "reading/offline/GROfflineAvailability.h"
 #include "reading/offline/PictureBytes.h"
 #include "reading/offline/RecordingPictureSource.h"
@@ -140,16 +139,18 @@ TEST_F(GRImagesLoaderTest, APictureWrittenWhileLoadingStopsIsKept)
 TEST_F(GRImagesLoaderTest, PicturesLargerThanTheLimitAreFailuresAndNothingIsWritten)
 {
     background.store = true;
-    server.route("GET", "/huge.png", FakeReply::text(QByteArray(OfflineTransferLimit + 1, 'a'), "image/png"));
-    server.route("GET", "/endless.png", FakeReply::text(QByteArray(OfflineTransferLimit + 1, 'a'), "image/png")
-                                            .trickled(1024 * 1024, std::chrono::milliseconds(1)));
+    // One announces a length over the limit; the other announces none and grows past it.
+    server.route("GET", "/huge.png",
+                 FakeReply::text(QByteArray(sys::UrlRequest::StandardMaximumBodySize + 1, 'a'), "image/png"));
+    server.route("GET", "/endless.png",
+                 FakeReply::text(QByteArray(1024 * 1024, 'a'), "image/png").endless(std::chrono::milliseconds(1)));
     GRItem *item = itemWithPictures({"/huge.png", "/endless.png"});
     background.offer(item->objectId(), item->picturesForEmpty());
     loader.beginLoad();
     ASSERT_TRUE(waitFor([&] { return !background.finished.isEmpty(); }, 20000));
     ASSERT_EQ(background.loaded.size(), 2);
     for (const RecordingPictureSource::Loaded &loaded : background.loaded)
-        EXPECT_EQ(loaded.error, QStringLiteral("url %1").arg(OWHttpRequest::DataLengthExceedsMaximum)) << loaded.imageURL.toStdString();
+        EXPECT_EQ(loaded.error, QStringLiteral("url %1").arg(sys::UrlConnection::DataLengthExceedsMaximum)) << loaded.imageURL.toStdString();
     EXPECT_TRUE(pictureFiles().isEmpty());
     EXPECT_EQ(item->pictureStatus(), GRItem::NoPictureSaved);
 }
