@@ -8,6 +8,7 @@ OWHttpRequest *startOfflineTransfer(OWHttpRequestDelegate *delegate, const QStri
     request->setNetworkActivityIndicatorHidden(indicatorHidden);
     request->setUsingTimeout(true);
     request->setMaximumBodySize(sys::UrlRequest::StandardMaximumBodySize);
+    request->setDeadline(sys::UrlRequest::StandardDeadline);
     request->requestGET(url);
     return request;
 }

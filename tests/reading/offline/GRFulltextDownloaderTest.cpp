@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/store/Context.h"
+#include "platform/system/UrlRequest.h"
 #include "reader/GRAccount.h"
 #include "reader/model/GRCoalescedSave.h"
 #include "reader/model/GRFeed.h"
@@ -198,6 +199,34 @@ TEST_F(GRFulltextDownloaderTest, StalledPagesEndWithTheFailurePage)
     // The transfers' timers ran on this test's clock: they end with it.
     silent.open();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(GRFulltextDownloaderTest, APageThatNeverStopsTricklingEndsAtItsDeadlineAndTheNextItemIsFetched)
+{
+    testsupport::FakeNetworkReachability network;
+    testsupport::ManualClock clock;
+    server.route("GET", "/drip", FakeReply::text(QByteArray(100000, ' '), "text/html").trickled(1, std::chrono::milliseconds(2)));
+    server.route("GET", "/story", FakeReply::text(articlePage("Flood", Paragraph).toUtf8(), "text/html"));
+    GRItem *dripping = itemAt("/drip");
+    GRItem *next = itemAt("/story");
+    background.offers.append({dripping->link(), dripping->objectId()});
+    background.offers.append({next->link(), next->objectId()});
+    downloader.beginLoad();
+
+    // A byte a second on the clock, which neither the time-out nor the watchdog ever sees as a stall.
+    std::chrono::seconds elapsed{0};
+    while (dripping->textStatus() == GRItem::FullTextLoading && elapsed < 2 * sys::UrlRequest::StandardDeadline) {
+        const qint64 sent = server.streamedBytes();
+        ASSERT_TRUE(waitFor([&] { return server.streamedBytes() > sent; }));
+        QCoreApplication::processEvents();
+        clock.advance(std::chrono::seconds(1));
+        elapsed += std::chrono::seconds(1);
+    }
+    EXPECT_EQ(elapsed, sys::UrlRequest::StandardDeadline);
+    EXPECT_EQ(dripping->textStatus(), GRItem::FullTextStored);
+    EXPECT_EQ(dripping->fullText(), GRFulltextFailurePage::pageNotLoaded());
+    ASSERT_TRUE(waitForStatus(next, GRItem::FullTextStored));
+    EXPECT_TRUE(next->fullText().contains(Paragraph));
 }
 
 TEST_F(GRFulltextDownloaderTest, WithoutANetworkTheItemWaitsForALaterTry)
