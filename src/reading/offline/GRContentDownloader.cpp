@@ -16,6 +16,15 @@ namespace {
 // full-text slot for the next item.
 constexpr std::chrono::seconds decodeTimeLimit(20);
 
+// Only a page holds an article: a sound, a document or a picture behind the link is none, whatever
+// its bytes would make as text. A reply that does not say its type may be one.
+bool isPage(const QByteArray &contentType)
+{
+    const QByteArray mediaType = contentType.split(';').constFirst().trimmed().toLower();
+    return mediaType.isEmpty() || mediaType == "text/html" || mediaType == "application/xhtml+xml"
+        || mediaType == "text/plain";
+}
+
 } // namespace
 
 std::shared_ptr<GRContentDownloader> GRContentDownloader::contentDownloader()
@@ -59,7 +68,7 @@ void GRContentDownloader::requestSucceeded(OWHttpRequest *request)
     const QByteArray contentType = request->urlResponse().header("Content-Type");
     const QUrl address = request->urlResponse().url().isValid() ? request->urlResponse().url() : QUrl(m_href);
     releaseTransfer(m_httpRequest);
-    if (status < 200 || status > 299) {
+    if (status < 200 || status > 299 || !isPage(contentType)) {
         finishDealWith(true, GRFulltextFailurePage::pageNotLoaded());
         return;
     }

@@ -178,6 +178,39 @@ TEST_F(GRFulltextDownloaderTest, PagesThatCannotBeHadEndWithTheFailurePageStored
     EXPECT_NE(GRFulltextFailurePage::pageNotLoaded(), GRFulltextFailurePage::nothingFound());
 }
 
+TEST_F(GRFulltextDownloaderTest, OnlyAPageIsRenderedWhateverTheBytesBehindTheLink)
+{
+    // Every reply carries an article: only its type says whether it is a page.
+    const QByteArray article = articlePage("Flood", Paragraph).toUtf8();
+    const struct {
+        const char *contentType;
+        bool page;
+    } cases[] = {
+        {"audio/mpeg", false},
+        {"application/pdf", false},
+        {"image/png", false},
+        {"application/octet-stream", false},
+        {"text/html; charset=utf-8", true},
+        {"TEXT/HTML", true},
+        {"application/xhtml+xml", true},
+        {"text/plain", true},
+    };
+    int made = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.contentType);
+        const QString path = QStringLiteral("/typed/%1").arg(++made);
+        server.route("GET", path.toUtf8(), FakeReply::text(article, c.contentType));
+        GRItem *item = itemAt(path);
+        load(item);
+        ASSERT_TRUE(waitFor([&] { return downloader.pendingCount() == 0; }, 20000));
+        EXPECT_EQ(item->textStatus(), GRItem::FullTextStored);
+        if (c.page)
+            EXPECT_TRUE(item->fullText().contains(Paragraph));
+        else
+            EXPECT_EQ(item->fullText(), GRFulltextFailurePage::pageNotLoaded());
+    }
+}
+
 TEST_F(GRFulltextDownloaderTest, StalledPagesEndWithTheFailurePage)
 {
     testsupport::ManualClock clock;
