@@ -231,7 +231,7 @@ void GRIpadSearchedFeedsTableViewCell::drawContentView(QPainter &painter, const 
     if (!m_feed)
         return;
     const QImage icon = m_feed->icon();
-    const QRectF iconRect(kStateColumn, 7, 16, 16);
+    const QRectF iconRect(kStateColumn, 7, GRFeed::IconSide, GRFeed::IconSide);
     if (!icon.isNull())
         painter.drawImage(iconRect, icon);
     else

@@ -8,6 +8,8 @@
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/views/ImageView.h"
 #include "reader/GRAccount.h"
+#include "reader/model/GRFeed.h"
+#include "reader/model/GRFriend.h"
 #include "reader/model/GRTag.h"
 
 #include <QPainter>
@@ -323,10 +325,10 @@ qreal GRiPadTableViewCellContent::drawIcons(QPainter &painter, const QRectF &con
     switch (m_tag->type()) {
     case GRTag::SubscriptionType:
     case GRTag::RecommendedSourceType:
-        box = 16;
+        box = GRFeed::IconSide;
         break;
     case GRTag::FriendType:
-        box = outline.isNull() ? 24 : 20;
+        box = outline.isNull() ? GRFriend::PhotoSide : 20;
         break;
     default:
         break;

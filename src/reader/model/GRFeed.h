@@ -11,6 +11,9 @@
 // account's edit queue.
 class GRFeed : public GRTag, public GROperationDelegate {
 public:
+    // The side, in points, of the square the rows draw a feed's icon in.
+    static constexpr int IconSide = 16;
+
     GRFeed();
     ~GRFeed() override;
 

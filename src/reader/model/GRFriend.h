@@ -6,6 +6,9 @@
 // by key from the person's object in the friends list.
 class GRFriend : public GRTag {
 public:
+    // The side, in points, of the square the rows draw a person's photo in (the largest of them).
+    static constexpr int PhotoSide = 24;
+
     static GRFriend *createNewFriendInManagedObjectContext(store::Context *context);
 
     QString displayName() const;

@@ -2,13 +2,14 @@
 
 #include "appearance/theme/GRThemeManager.h"
 #include "platform/ui/controls/Button.h"
+#include "reader/model/GRFeed.h"
 
 namespace {
 constexpr qreal kMarkAsReadX = 273;
 constexpr qreal kButtonGap = 5;
 constexpr qreal kIconGap = 17;
 constexpr qreal kIconY = 14;
-constexpr qreal kIconSide = 16;
+constexpr qreal kIconSide = GRFeed::IconSide;
 } // namespace
 
 GRItemListMenuBar::GRItemListMenuBar() : ui::ImageView(GRThemeManager::sharedInstance().itemlistMenuBGImage())

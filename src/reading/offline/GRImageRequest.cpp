@@ -67,8 +67,9 @@ void GRImageRequest::prepare(QByteArray data)
     std::weak_ptr<OWRequest> weak = weak_from_this();
     const GRPictureCacheRound::Round round = GRPictureCacheRound::current();
     QThreadPool::globalInstance()->start([weak, data = std::move(data), path = m_storagePath, picture = m_userData,
-                                          identity = m_identity, round]() mutable {
-        GRImagesHandler::Prepared prepared = GRImagesHandler::prepareData(data, path, round);
+                                          identity = m_identity, round,
+                                          iconSide = GRImagesHandler::iconSideFor(m_identity)]() mutable {
+        GRImagesHandler::Prepared prepared = GRImagesHandler::prepareData(data, path, round, iconSide);
         foundation::runOnMainThread([weak, data = std::move(data), prepared = std::move(prepared), path, picture,
                                      identity, round]() mutable {
             // The cached pictures were deleted meanwhile, the file with them.

@@ -17,10 +17,10 @@ class OWHttpRequest;
 // One download of the picture loader: a picture of an item, the icon of a feed or the photo of
 // a followed person. The request finishes (and leaves its queue) when the transfer ends. The body
 // of a successful (2xx) reply is then prepared off the main thread (GRImagesHandler::prepareData):
-// an item picture is checked and written to its file, an icon or photo decoded; only then is the
-// delegate told. Any other reply, a transport failure or a body that is no picture ends it with
-// an error. A cancelled request, even one finished and still being prepared, tells nobody. Main
-// thread only.
+// an item picture is checked and written to its file, an icon or photo decoded at the size its
+// rows draw it; only then is the delegate told. Any other reply, a transport failure or a body
+// that is no picture ends it with an error. A cancelled request, even one finished and still
+// being prepared, tells nobody. Main thread only.
 class GRImageRequest : public OWRequest, private OWHttpRequestDelegate {
 public:
     static inline const QString ErrorDomain = QStringLiteral("GRImageRequest");

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/store/Context.h"
+#include "platform/store/EntityDescription.h"
 #include "reader/GRAccount.h"
 #include "reader/model/GRCoreData.h"
 #include "reader/model/GRFeed.h"
@@ -31,12 +32,18 @@ foundation::Error refusal(int code, const QString &description)
 
 } // namespace
 
+int GRImagesHandler::iconSideFor(const store::ObjectId &owner)
+{
+    const bool photo = owner.entity() && owner.entity()->name() == QLatin1String("Friend");
+    return (photo ? GRFriend::PhotoSide : GRFeed::IconSide) * SharpestDisplayScale;
+}
+
 GRImagesHandler::Prepared GRImagesHandler::prepareData(const QByteArray &data, const QString &storagePath,
-                                                       quint64 cacheRound)
+                                                       quint64 cacheRound, int iconSide)
 {
     Prepared prepared;
     if (storagePath.isEmpty()) {
-        prepared.image = GRPictureData::decode(data);
+        prepared.image = GRPictureData::decode(data, iconSide);
         if (prepared.image.isNull())
             prepared.error = refusal(GRImageRequest::NotAPicture, QStringLiteral("not a picture"));
         return prepared;

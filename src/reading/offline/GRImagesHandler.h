@@ -13,12 +13,17 @@ class GRImageRequest;
 // What becomes of a downloaded picture. Item pictures are stored as files of the account's
 // picture folder (one name per item and address) and recorded on the item; a feed's icon must be
 // a real picture of some size, else the feed's icon address is dropped; a followed person's photo
-// is taken as it decodes.
+// is taken as it decodes. Icons and photos are kept no larger than their rows draw them on the
+// sharper of the two display scales.
 class GRImagesHandler {
 public:
     static constexpr qsizetype SmallestPicture = 2049;
     static constexpr qsizetype SmallestIcon = 450;
     static constexpr int SmallestIconSide = 5;
+    static constexpr int SharpestDisplayScale = 2;
+
+    // The side, in pixels, of the square an owner's icon or photo is kept within.
+    static int iconSideFor(const store::ObjectId &owner);
 
     // The worker's part of a finished download.
     struct Prepared {
@@ -27,9 +32,10 @@ public:
         foundation::Error error;
     };
     // Off the main thread: with a storage path, a picture of at least SmallestPicture bytes is
-    // written there atomically for the picture cache's round; without, the picture is decoded.
-    // Errors say what was refused.
-    static Prepared prepareData(const QByteArray &data, const QString &storagePath, quint64 cacheRound);
+    // written there atomically for the picture cache's round; without, the picture is decoded to
+    // fit a square of `iconSide` pixels. Errors say what was refused.
+    static Prepared prepareData(const QByteArray &data, const QString &storagePath, quint64 cacheRound,
+                                int iconSide);
 
     // The file an item's picture is stored under, in the current account's picture folder;
     // empty when the item or the account is gone.

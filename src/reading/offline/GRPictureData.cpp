@@ -38,7 +38,7 @@ std::optional<QSize> GRPictureData::pictureFileSize(const QString &path)
     return size && withinCaps(*size) ? size : std::nullopt;
 }
 
-QImage GRPictureData::decode(const QByteArray &data)
+QImage GRPictureData::decode(const QByteArray &data, int largestSide)
 {
     QBuffer buffer;
     buffer.setData(data);
@@ -46,6 +46,9 @@ QImage GRPictureData::decode(const QByteArray &data)
     const std::optional<QSize> size = declaredSize(reader);
     if (!size || !withinCaps(*size))
         return {};
+    // Where the format allows, a large picture decodes straight to the size wanted.
+    if (largestSide > 0 && (size->width() > largestSide || size->height() > largestSide))
+        reader.setScaledSize(size->scaled(largestSide, largestSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     return reader.read();
 }
 

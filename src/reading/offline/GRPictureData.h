@@ -17,8 +17,9 @@ public:
     // the caps.
     static std::optional<QSize> pictureSize(const QByteArray &data);
     static std::optional<QSize> pictureFileSize(const QString &path);
-    // The decoded picture; null when pictureSize() says no or the data does not decode.
-    static QImage decode(const QByteArray &data);
+    // The decoded picture, scaled down to fit a square of `largestSide` pixels when one is given;
+    // null when pictureSize() says no or the data does not decode.
+    static QImage decode(const QByteArray &data, int largestSide = 0);
     // The picture of a file decoded at a reduced size whose shorter side is at least `shortSide`
     // (the whole size when it is smaller); null as above.
     static QImage decodeFileForSide(const QString &path, int shortSide);

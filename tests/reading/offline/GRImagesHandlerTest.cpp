@@ -176,6 +176,23 @@ TEST_F(GRImagesHandlerTest, StoredPicturesIconsAndPhotosReachTheDiskWithinTheDel
     EXPECT_FALSE(stored.object<GRFriend>(person->objectId())->icon().isNull());
 }
 
+TEST_F(GRImagesHandlerTest, IconsAndPhotosAreStoredAtTheSizeTheirRowsDraw)
+{
+    // Rows draw icons in 16 points and photos in 24, at most two pixels to the point.
+    GRFeed *wide = makeFeed("http://wide.example.com/");
+    GRFeed *small = makeFeed("http://small.example.com/");
+    auto *person = GRFriend::createNewFriendInManagedObjectContext(context);
+    loadImage(wide, "/wide.png", picturebytes::png({2400, 1200}));
+    loadImage(small, "/small.png", picturebytes::png({20, 20}));
+    loadImage(person, "/photo.png", picturebytes::png({900, 900}));
+
+    ASSERT_TRUE(GRCoreData::trySave(context));
+    testsupport::StoreFile stored(*context);
+    EXPECT_EQ(stored.object<GRFeed>(wide->objectId())->icon().size(), QSize(32, 16));
+    EXPECT_EQ(stored.object<GRFeed>(small->objectId())->icon().size(), QSize(20, 20)) << "never enlarged";
+    EXPECT_EQ(stored.object<GRFriend>(person->objectId())->icon().size(), QSize(48, 48));
+}
+
 TEST_F(GRImagesHandlerTest, AnOwnerGoneMeanwhileIsLeftAlone)
 {
     QStringList logged;
