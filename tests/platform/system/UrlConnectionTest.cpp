@@ -2,6 +2,7 @@
 #include "platform/system/UrlTransfer.h"
 #include "support/FakeHttpServer.h"
 #include "support/ManualClock.h"
+#include "support/TrickleClock.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -200,15 +201,7 @@ TEST(UrlConnectionTest, ABodyThatKeepsTricklingEndsAtTheDeadline)
     sys::UrlConnection connection(request, &delegate);
     connection.start();
 
-    // A byte a second on the clock: the idle time-out never runs out.
-    std::chrono::seconds elapsed{0};
-    while (delegate.ends == 0 && elapsed < 120s) {
-        const qsizetype received = delegate.body().size();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.body().size() > received; }, 10000));
-        clock.advance(1s);
-        elapsed += 1s;
-    }
-    EXPECT_EQ(elapsed, 60s);
+    EXPECT_EQ(testsupport::advanceWithTrickle(clock, server, [&] { return delegate.ends > 0; }, 120s), 60s);
     ASSERT_EQ(delegate.ends, 1);
     EXPECT_EQ(delegate.failure.code(), foundation::Error::TimedOut);
     EXPECT_GE(delegate.body().size(), 60);

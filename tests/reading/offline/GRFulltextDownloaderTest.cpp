@@ -15,6 +15,7 @@
 #include "reading/offline/Gate.h"
 #include "support/FakeNetworkReachability.h"
 #include "support/ManualClock.h"
+#include "support/TrickleClock.h"
 #include "support/TestAccount.h"
 #include "support/reader/StoreFile.h"
 
@@ -246,16 +247,10 @@ TEST_F(GRFulltextDownloaderTest, APageThatNeverStopsTricklingEndsAtItsDeadlineAn
     background.offers.append({next->link(), next->objectId()});
     downloader.beginLoad();
 
-    // A byte a second on the clock, which neither the time-out nor the watchdog ever sees as a stall.
-    std::chrono::seconds elapsed{0};
-    while (dripping->textStatus() == GRItem::FullTextLoading && elapsed < 2 * sys::UrlRequest::StandardDeadline) {
-        const qint64 sent = server.streamedBytes();
-        ASSERT_TRUE(waitFor([&] { return server.streamedBytes() > sent; }));
-        QCoreApplication::processEvents();
-        clock.advance(std::chrono::seconds(1));
-        elapsed += std::chrono::seconds(1);
-    }
-    EXPECT_EQ(elapsed, sys::UrlRequest::StandardDeadline);
+    // Neither the time-out nor the watchdog ever sees a stall.
+    const auto ended = [&] { return dripping->textStatus() != GRItem::FullTextLoading; };
+    EXPECT_EQ(testsupport::advanceWithTrickle(clock, server, ended, 2 * sys::UrlRequest::StandardDeadline),
+              sys::UrlRequest::StandardDeadline);
     EXPECT_EQ(dripping->textStatus(), GRItem::FullTextStored);
     EXPECT_EQ(dripping->fullText(), GRFulltextFailurePage::pageNotLoaded());
     ASSERT_TRUE(waitForStatus(next, GRItem::FullTextStored));
