@@ -25,6 +25,7 @@ void OAAsynchronousDataFetcher::start()
     if (m_connection)
         return;
     m_request.prepare();
+    m_request.setStandardBounds();
     m_responseData.clear();
     m_connection =
         std::make_unique<sys::UrlConnection>(m_request, static_cast<sys::UrlConnectionDelegate *>(this));

@@ -11,7 +11,8 @@
 
 // Signs a request, sends it on the main event loop and reports once: didFinish for every
 // completed exchange (the ticket tells whether the status was below 400), didFail for a
-// transport failure. A cancelled fetcher reports nothing.
+// transport failure (a reply beyond the standard size or deadline among them). A cancelled
+// fetcher reports nothing.
 class OAAsynchronousDataFetcher : public QObject, private sys::UrlConnectionDelegate {
     Q_OBJECT
 public:

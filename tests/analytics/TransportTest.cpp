@@ -153,6 +153,16 @@ TEST_F(TransportTest, TheTimeOutBoundsTheWholeExchange)
     EXPECT_EQ(response->error().code(), foundation::Error::TimedOut);
 }
 
+TEST_F(TransportTest, AReplyIsHeldToTheStandardSize)
+{
+    server.route("POST", "/aap.do", FakeReply::text(QByteArray(16 * 1024, 'x'), "application/octet-stream").endless(1ms));
+    const std::optional<TallyHTTPResponse> response =
+        TallyHTTPEater::sendMethod("POST", QUrl(server.url("/aap.do")), "r", OctetStream, 5, false);
+    ASSERT_TRUE(response);
+    EXPECT_FALSE(response->isSuccess());
+    EXPECT_EQ(response->error().code(), sys::UrlConnection::DataLengthExceedsMaximum);
+}
+
 TEST_F(TransportTest, ASendWhoseReplyNobodyReadsStillGoesOut)
 {
     server.route("POST", "/aap.do", FakeReply::text("ok"));

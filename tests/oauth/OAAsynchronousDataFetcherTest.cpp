@@ -3,15 +3,20 @@
 #include "platform/foundation/UserDefaults.h"
 #include "support/FakeHttpServer.h"
 #include "support/FakeNetworkReachability.h"
+#include "support/TrickleClock.h"
 
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace std::chrono_literals;
 using testsupport::FakeHttpServer;
 using testsupport::FakeReply;
 
 namespace {
+
+// Not a type the server compresses, so a body goes out as it is.
+const QByteArray kBinary = "application/octet-stream";
 
 struct Outcome {
     int finished = 0;
@@ -95,6 +100,28 @@ TEST(OAAsynchronousDataFetcher, TransportFailuresFailAndCancelledFetchesSayNothi
     fetcherFor(server.url("/slower"), control)->start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return control.finished > 0; }, 10000));
     EXPECT_EQ(cancelled.finished + cancelled.failed, 0);
+}
+
+TEST(OAAsynchronousDataFetcher, AReplyThatNeverEndsFailsAtTheStandardSizeOrDeadline)
+{
+    testsupport::ManualClock clock;
+    FakeHttpServer server;
+    server.route("POST", "/endless", FakeReply::text(QByteArray(64 * 1024, 'x'), kBinary).endless(1ms));
+    server.route("POST", "/drip", FakeReply::text(QByteArray(100000, 'x'), kBinary).trickled(1, 2ms));
+
+    Outcome endless;
+    fetcherFor(server.url("/endless"), endless)->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return endless.finished + endless.failed > 0; }, 20000));
+    EXPECT_EQ(endless.failed, 1);
+    EXPECT_EQ(endless.error.code(), sys::UrlConnection::DataLengthExceedsMaximum);
+
+    Outcome dripping;
+    fetcherFor(server.url("/drip"), dripping)->start();
+    const auto ended = [&] { return dripping.finished + dripping.failed > 0; };
+    EXPECT_EQ(testsupport::advanceWithTrickle(clock, server, ended, 2 * sys::UrlRequest::StandardDeadline),
+              sys::UrlRequest::StandardDeadline);
+    EXPECT_EQ(dripping.failed, 1);
+    EXPECT_EQ(dripping.error.code(), foundation::Error::TimedOut);
 }
 
 TEST(OAToken, KeepsKeyAndSecretInTheStandardUserDefaults)

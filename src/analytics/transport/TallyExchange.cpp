@@ -43,8 +43,10 @@ void TallyExchange::startUnwatched(sys::UrlRequest request)
 void TallyExchange::start()
 {
     m_running = shared_from_this();
-    m_deadline = foundation::Timer::singleShot(m_request.timeout(), [this] { timeOut(); });
-    m_connection = new sys::UrlConnection(m_request, &m_collector);
+    sys::UrlRequest bounded = m_request;
+    bounded.setDeadline(m_request.timeout());
+    bounded.setMaximumBodySize(sys::UrlRequest::StandardMaximumBodySize);
+    m_connection = new sys::UrlConnection(bounded, &m_collector);
     m_connection->start();
 }
 
@@ -56,7 +58,6 @@ void TallyExchange::timeOut()
 
 void TallyExchange::finish()
 {
-    m_deadline.cancel();
     if (m_connection)
         m_connection->abandon();
     m_done = true;

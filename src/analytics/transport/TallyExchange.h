@@ -2,7 +2,6 @@
 
 #include "analytics/transport/TallyConnectionDelegate.h"
 #include "analytics/transport/TallyHTTPResponse.h"
-#include "platform/foundation/Timer.h"
 #include "platform/system/UrlConnection.h"
 #include "platform/system/UrlRequest.h"
 
@@ -13,8 +12,9 @@
 
 // One HTTP exchange driven on the main thread, where connections live, for a caller on any thread
 // that waits for its end. The request's time-out bounds the whole exchange on the current clock,
-// not only the silences in it; a caller off the main thread also gives up after a margin of real
-// time, so a process whose event loop has stopped never keeps a sender waiting.
+// not only the silences in it, and the reply is held to the standard size; a caller off the main
+// thread also gives up after a margin of real time, so a process whose event loop has stopped
+// never keeps a sender waiting.
 class TallyExchange : public std::enable_shared_from_this<TallyExchange> {
 public:
     static constexpr std::chrono::seconds GiveUpMargin{5};
@@ -38,7 +38,6 @@ private:
     TallyConnectionDelegate m_collector;
     // The parts below belong to the main thread.
     QPointer<sys::UrlConnection> m_connection;
-    foundation::Timer m_deadline;
     std::shared_ptr<TallyExchange> m_running; // keeps the exchange alive while it runs
     // Hands the finished exchange over to a waiting caller on another thread.
     QSemaphore m_finished;

@@ -106,6 +106,7 @@ void FBRequest::connect()
     request.setMethod("POST");
     request.setHeader("Content-Type", "multipart/form-data; boundary=" + Boundary);
     request.setBody(generatePostBody());
+    request.setStandardBounds();
     m_timestamp = foundation::Clock::current().now();
     releaseConnection();
     m_connection = std::make_unique<sys::UrlConnection>(request, static_cast<sys::UrlConnectionDelegate *>(this));

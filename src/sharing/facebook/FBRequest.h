@@ -19,8 +19,9 @@ class UrlConnection;
 }
 
 // One call of the Facebook REST interface: the standard parameters and the MD5 signature added,
-// sent as a multipart form POST when the session's pacing lets it start, the XML reply turned
-// into values, an "error_response" reply reported as an error.
+// sent as a multipart form POST when the session's pacing lets it start, the XML reply (held to
+// the standard size and deadline) turned into values, an "error_response" reply reported as an
+// error.
 class FBRequest : public QObject, private sys::UrlConnectionDelegate {
     Q_OBJECT
 public:

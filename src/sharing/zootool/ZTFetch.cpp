@@ -5,8 +5,10 @@
 void ZTFetch::start(const sys::UrlRequest &request, QObject *parent, Completion completion)
 {
     auto *fetch = new ZTFetch(parent, std::move(completion));
+    sys::UrlRequest bounded = request;
+    bounded.setStandardBounds();
     fetch->m_connection =
-        std::make_unique<sys::UrlConnection>(request, static_cast<sys::UrlConnectionDelegate *>(fetch));
+        std::make_unique<sys::UrlConnection>(bounded, static_cast<sys::UrlConnectionDelegate *>(fetch));
     fetch->m_connection->start();
 }
 

@@ -12,7 +12,8 @@ class UrlConnection;
 }
 
 // One Zootool exchange: the whole reply body and its status, or the transport's error. It reports
-// once, on the main thread, and deletes itself afterwards.
+// once, on the main thread, and deletes itself afterwards. The reply is held to the standard size
+// and deadline, so a share never waits on it for ever.
 class ZTFetch : public QObject, private sys::UrlConnectionDelegate {
     Q_OBJECT
 public:

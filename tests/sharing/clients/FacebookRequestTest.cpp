@@ -7,7 +7,9 @@
 #include "sharing/facebook/FBRequest.h"
 #include "sharing/facebook/FBSession.h"
 #include "sharing/facebook/FBSessionReply.h"
+#include "platform/system/UrlConnection.h"
 #include "support/ManualClock.h"
+#include "support/TrickleClock.h"
 
 #include <QTest>
 
@@ -140,6 +142,25 @@ TEST_F(FacebookRequestTest, AStalledReplyTimesOutAfterThreeMinutes)
     EXPECT_EQ(delegate.outcomes, QStringList{"failed"});
     EXPECT_EQ(delegate.error.code(), foundation::Error::TimedOut);
     EXPECT_FALSE(request.loading());
+}
+
+TEST_F(FacebookRequestTest, AReplyThatNeverEndsFailsAtTheStandardSizeOrDeadline)
+{
+    const QByteArray binary = "application/octet-stream";
+    facebook.setReply(FakeReply::text(QByteArray(64 * 1024, 'x'), binary).endless(1ms));
+    getSession("t");
+    EXPECT_EQ(delegate.outcomes, QStringList{"failed"});
+    EXPECT_EQ(delegate.error.code(), sys::UrlConnection::DataLengthExceedsMaximum);
+
+    facebook.setReply(FakeReply::text(QByteArray(100000, 'x'), binary).trickled(1, 2ms));
+    clock.advance(FBSession::BurstWindow);
+    delegate.outcomes.clear();
+    request.call(FBRequest::GetSessionMethod, {{"auth_token", "t"}});
+    const auto ended = [&] { return !delegate.outcomes.isEmpty(); };
+    EXPECT_EQ(testsupport::advanceWithTrickle(clock, facebook.server, ended, 2 * sys::UrlRequest::StandardDeadline),
+              sys::UrlRequest::StandardDeadline);
+    EXPECT_EQ(delegate.outcomes, QStringList{"failed"});
+    EXPECT_EQ(delegate.error.code(), foundation::Error::TimedOut);
 }
 
 TEST_F(FacebookRequestTest, AFailedSignatureIsRefusedByTheService)

@@ -5,6 +5,7 @@
 #include "sharing/dispatch/GRThirdShareService.h"
 #include "sharing/zootool/GRIpadZootoolViewController.h"
 #include "support/QtPrinters.h"
+#include "support/TrickleClock.h"
 
 using testsupport::FakeReply;
 
@@ -123,6 +124,19 @@ TEST_F(ZootoolShareTest, ASaveUnderWayWhenTheReaderAccountChangesStoresNothingAn
     EXPECT_EQ(storedIn(QString(Email), GRZootoolAccount::PasswordKey), kPassword);
     settings().setCurrentAccountEmail(QString(Email));
     settings().removeAccountByEmail(other);
+}
+
+TEST_F(ZootoolShareTest, AReplyThatNeverEndsTakesTheOverlayDownAtItsDeadline)
+{
+    storePair(kUser, kPassword);
+    zootool.setReply("/api/add/", FakeReply::text(QByteArray(100000, ' '), "application/octet-stream")
+                                      .trickled(1, std::chrono::milliseconds(2)));
+    dispatcher().itemManagerDidTapType(Zootool);
+    clock.advance(GRThirdShareService::kZootoolSendDelay);
+    const auto ended = [&] { return progress.calls.size() >= 2; };
+    EXPECT_EQ(testsupport::advanceWithTrickle(clock, zootool.server, ended, 2 * sys::UrlRequest::StandardDeadline),
+              sys::UrlRequest::StandardDeadline);
+    EXPECT_EQ(progress.calls, QStringList({"start Saving for Later|Saved", "finish no"}));
 }
 
 TEST_F(ZootoolShareTest, AfterASaveFromTheFormTheNextShareNeedsNoForm)
