@@ -28,15 +28,33 @@ QString PictureServer::url(const QString &path) const
     return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
 }
 
-QByteArray photograph(int width, int height)
+namespace {
+
+QImage shaded(int width, int height, const QColor &from, const QColor &to)
 {
     QImage image(width, height, QImage::Format_RGB32);
     QPainter painter(&image);
-    QLinearGradient sky(0, 0, width, height);
-    sky.setColorAt(0, QColor(90, 140, 200));
-    sky.setColorAt(1, QColor(230, 190, 120));
-    painter.fillRect(image.rect(), sky);
-    painter.end();
+    QLinearGradient shade(0, 0, width, height);
+    shade.setColorAt(0, from);
+    shade.setColorAt(1, to);
+    painter.fillRect(image.rect(), shade);
+    return image;
+}
+
+QByteArray encoded(const QImage &image, const char *format, int quality = -1)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, quality);
+    return bytes;
+}
+
+} // namespace
+
+QByteArray photograph(int width, int height)
+{
+    QImage image = shaded(width, height, QColor(90, 140, 200), QColor(230, 190, 120));
     QRandomGenerator grain(11);
     for (int y = 0; y < height; ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
@@ -47,9 +65,10 @@ QByteArray photograph(int width, int height)
                            std::clamp(qBlue(pixel) + noise, 0, 255));
         }
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 85);
-    return bytes;
+    return encoded(image, "JPEG", 85);
+}
+
+QByteArray smoothPng(int width, int height)
+{
+    return encoded(shaded(width, height, QColor(200, 60, 40), QColor(40, 90, 200)), "PNG");
 }

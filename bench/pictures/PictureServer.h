@@ -27,3 +27,5 @@ private:
 
 // A photograph-like JPEG (gradients and grain) of that size.
 QByteArray photograph(int width, int height);
+// A smooth PNG of that size: large in pixels, small in bytes.
+QByteArray smoothPng(int width, int height);

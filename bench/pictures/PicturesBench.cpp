@@ -1,6 +1,8 @@
 // Offline pictures: what the main thread spends on each stored picture and its thumbnail (the
 // goal is at most 2 ms), and how many pictures a second the loader stores, with the checks, the
-// file writes and the thumbnails, against the same downloads with no processing.
+// file writes and the thumbnails, against the same downloads with no processing. And the longest
+// task of the main thread while feed icons far larger than their rows are loaded and stored (the
+// goal is at most 16 ms).
 #include "BusyApplication.h"
 #include "PictureServer.h"
 
@@ -20,6 +22,7 @@
 #include "reading/offline/OWThumbOperation.h"
 
 #include <QFileInfo>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -27,18 +30,29 @@ namespace {
 
 constexpr int PictureCount = 40;
 constexpr int Concurrency = 2;
+constexpr int IconCount = 4;
+constexpr int OversizedIconSide = 5600; // a favicon far larger than any row draws it
 
 PictureServer *gServer = nullptr;
+PictureServer *gIconServer = nullptr;
 double gStoredPerSecond = 0;
 double gRawPerSecond = 0;
+
+GRAccount *benchAccount()
+{
+    static GRAccount *account = [] {
+        GRConfiguration *configuration = GRConfiguration::sharedInstance();
+        configuration->addAccount({{"AccountEmail", "bench@example.com"}, {"AccountPassword", "secret"}});
+        configuration->setCurrentAccountEmail("bench@example.com");
+        return GRAccount::reloadCurrentAccount();
+    }();
+    return account;
+}
 
 GRFeed *benchFeed()
 {
     static GRFeed *feed = [] {
-        GRConfiguration *configuration = GRConfiguration::sharedInstance();
-        configuration->addAccount({{"AccountEmail", "bench@example.com"}, {"AccountPassword", "secret"}});
-        configuration->setCurrentAccountEmail("bench@example.com");
-        GRAccount *account = GRAccount::reloadCurrentAccount();
+        GRAccount *account = benchAccount();
         GRFeed *made = GRFeed::createNewFeedInManagedObjectContext(account->context());
         made->setType(GRTag::SubscriptionType);
         made->setUrl("http://photos.example.com/feed");
@@ -116,6 +130,14 @@ private:
     foundation::OperationQueue m_files;
 };
 
+// The loader of one run, with the main thread's account started afresh.
+void prepareLoader(GRImagesLoader &loader, GRImagesLoaderDataSource *source)
+{
+    loader.setDataSource(source);
+    loader.setConcurrentCount(Concurrency);
+    BusyApplication::instance()->takeBusy();
+}
+
 void BM_StoredPicturesWithThumbnails(benchmark::State &state)
 {
     int run = 0;
@@ -125,9 +147,7 @@ void BM_StoredPicturesWithThumbnails(benchmark::State &state)
         state.PauseTiming();
         StoringSource source(makeItems(run++));
         GRImagesLoader loader;
-        loader.setDataSource(&source);
-        loader.setConcurrentCount(Concurrency);
-        BusyApplication::instance()->takeBusy();
+        prepareLoader(loader, &source);
         state.ResumeTiming();
 
         loader.beginLoad();
@@ -146,6 +166,75 @@ void BM_StoredPicturesWithThumbnails(benchmark::State &state)
     state.counters["longest_main_ms"] = longestMs;
 }
 BENCHMARK(BM_StoredPicturesWithThumbnails)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Feeds of the account, new for every run.
+QList<GRFeed *> makeIconFeeds(int run)
+{
+    GRAccount *account = benchAccount();
+    QList<GRFeed *> feeds;
+    for (int i = 0; i < IconCount; ++i) {
+        GRFeed *feed = GRFeed::createNewFeedInManagedObjectContext(account->context());
+        feed->setType(GRTag::SubscriptionType);
+        feed->setUrl(QStringLiteral("http://icons%1-%2.example.com/feed").arg(run).arg(i));
+        account->addTagsObject(feed);
+        feeds.append(feed);
+    }
+    GRCoreData::save(account->context());
+    return feeds;
+}
+
+// Does what the subscription list does with icons: stores each on its feed, then saves the store
+// in a task of its own.
+class IconSource : public GRImagesLoaderDataSource {
+public:
+    QList<GRPictureRef> picturesForLoader(GRImagesLoader *, store::ObjectId *) override { return {}; }
+    void imagesLoaderLoadedAnImage(GRImagesLoader *, GRImageRequest *request) override
+    {
+        GRImagesHandler::handleImageRequest(*request);
+        if (++m_loaded < IconCount)
+            return;
+        QTimer::singleShot(0, [this] {
+            GRCoreData::save(benchAccount()->context());
+            saved = true;
+        });
+    }
+
+    bool saved = false;
+
+private:
+    int m_loaded = 0;
+};
+
+void BM_OversizedFeedIcons(benchmark::State &state)
+{
+    int run = 0;
+    double mainMs = 0;
+    double longestMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QList<GRFeed *> feeds = makeIconFeeds(run);
+        IconSource source;
+        GRImagesLoader loader;
+        prepareLoader(loader, &source);
+        state.ResumeTiming();
+
+        for (int i = 0; i < feeds.size(); ++i)
+            loader.beginLoadImage(gIconServer->url(QStringLiteral("/p/icon-%1-%2.png").arg(run).arg(i)),
+                                  feeds.at(i)->objectId());
+        if (!BusyApplication::runUntil([&] { return source.saved; }))
+            state.SkipWithError("the icons were not all stored");
+
+        state.PauseTiming();
+        const BusyApplication::Busy busy = BusyApplication::instance()->takeBusy();
+        mainMs += busy.totalMs;
+        longestMs = std::max(longestMs, busy.longestMs);
+        ++run;
+        state.ResumeTiming();
+    }
+    state.counters["main_ms_per_icon"] = mainMs / (double(IconCount) * double(state.iterations()));
+    state.counters["longest_main_ms"] = longestMs;
+}
+BENCHMARK(BM_OversizedFeedIcons)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The same downloads, two at a time, with nothing done to them.
 class RawDownloads : public OWHttpRequestDelegate {
@@ -233,6 +322,8 @@ int main(int argc, char **argv)
     BusyApplication app(argc, argv);
     PictureServer server(photograph(1024, 768));
     gServer = &server;
+    PictureServer iconServer(smoothPng(OversizedIconSide, OversizedIconSide));
+    gIconServer = &iconServer;
 
     benchmark::Initialize(&argc, argv);
     RateReporter reporter;
