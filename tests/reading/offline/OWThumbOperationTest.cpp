@@ -1,7 +1,9 @@
 #include "platform/foundation/OperationQueue.h"
+#include "reading/offline/GRPictureCacheRound.h"
 #include "reading/offline/OWCachePicOperation.h"
 #include "reading/offline/OWThumbOperation.h"
 #include "reading/offline/PictureBytes.h"
+#include "support/DiskWrites.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,6 +107,29 @@ TEST_F(OWThumbOperationTest, AFileIsWrittenWholeOrNotAtAll)
     EXPECT_EQ(written.readAll(), "bytes");
     EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath("four.png")));
     EXPECT_EQ(QDir(folder.path() + "/thumbs").entryList(QDir::Files | QDir::Hidden), QStringList{"one.png"});
+}
+
+TEST_F(OWThumbOperationTest, WritesOfACacheRoundThatEndedLeaveNoFileAndFail)
+{
+    testsupport::DiskWrites disk;
+    const QDir thumbs(folder.filePath("thumbs"));
+    auto operation = [&](const QString &name) {
+        return std::make_shared<OWCachePicOperation>("bytes", thumbs.filePath(name + ".png"), name + ".png", name,
+                                                      store::ObjectId(), &recorder);
+    };
+    // One is in place but has not said so when the cached pictures are deleted; the other has
+    // not started yet.
+    disk.holdWritersInto(thumbs.path());
+    queue.addOperation(operation("placed"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return disk.writersHeld() == 1; }, 10000));
+    queue.addOperation(operation("waiting"));
+    GRPictureCacheRound::end();
+    disk.holdWritersInto({});
+    queue.waitUntilAllOperationsAreFinished();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.written.size() + recorder.failed.size() == 2; }, 10000));
+    EXPECT_EQ(recorder.failed, QStringList({"placed", "waiting"}));
+    EXPECT_TRUE(thumbs.entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 } // namespace
