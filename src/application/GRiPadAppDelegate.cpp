@@ -408,6 +408,7 @@ void GRiPadAppDelegate::applicationWillTerminate()
     updateBadge();
     configuration()->synchronizeAndWait();
     closeAccount();
+    GRDownloadHandlerQueue::sharedQueue().releasePage();
 }
 
 void GRiPadAppDelegate::closeAccount()

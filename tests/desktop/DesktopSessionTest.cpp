@@ -3,6 +3,7 @@
 // driven by real input (xdotool). Offline work turned on in the settings screen is in the store
 // when the process is killed; a quit signal ends through the terminate path, and the next launch
 // opens the panes that were open.
+#include "core/GRConfiguration.h"
 #include "core/GRPrivateUserDefaults.h"
 #include "net/Endpoints.h"
 #include "platform/foundation/PropertyList.h"
@@ -89,11 +90,15 @@ protected:
             app.kill();
             app.waitForFinished();
         }
-        if (HasFailure()) {
-            QFile output(log.filePath(QStringLiteral("quillfeed.log")));
-            if (output.open(QIODevice::ReadOnly))
-                std::cerr << "Quillfeed's output:\n" << output.readAll().toStdString() << std::endl;
-        }
+        if (HasFailure())
+            std::cerr << "Quillfeed's output:\n" << output().toStdString() << std::endl;
+    }
+
+    // What the program printed, over every launch of the test.
+    QByteArray output() const
+    {
+        QFile file(log.filePath(QStringLiteral("quillfeed.log")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     // The account signed in earlier, every feed's full text switched on, pictures and full text
@@ -297,6 +302,9 @@ TEST_F(DesktopSessionTest, ASigtermEndsThroughTheTerminatePathAndTheNextLaunchOp
     items.addArticle(harbourFeed, "sea-wall", {800, 533});
     items.addArticle(valleyFeed, "orchids", {360, 1200});
     signIn();
+    // With full text on, the extraction page is made after the first frame.
+    GRConfiguration::sharedInstance()->setDownloadFullPost(AlwaysDownload);
+    ASSERT_TRUE(GRConfiguration::sharedInstance()->synchronizeAndWait());
     launch();
     const QImage empty = display.screenshot().copy(window(Panes));
     clickAndWait(HarbourNewsRow, Panes);
@@ -305,6 +313,7 @@ TEST_F(DesktopSessionTest, ASigtermEndsThroughTheTerminatePathAndTheNextLaunchOp
     endWith(SIGTERM);
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_FALSE(output().contains("WebEnginePage still not deleted")) << "every web page went before the web engine";
     const QVariantList positions = sharedSettings().value("GRPositions").toList();
     ASSERT_EQ(positions.size(), 2) << "the subscription list and the item list were saved";
     EXPECT_EQ(positions.at(1).toMap().value("id").toString(), harbourFeed);

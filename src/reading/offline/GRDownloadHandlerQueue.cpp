@@ -42,8 +42,8 @@ ui::WebDocumentPage *GRDownloadHandlerQueue::page()
 {
     if (!m_page) {
         static const bool cleanupInstalled = [] {
-            // Before the web engine itself shuts down at exit.
-            qAddPostRoutine(destroyPageAtExit);
+            // Where no session ends first, at least before the application's own end.
+            qAddPostRoutine([] { sharedQueue().releasePage(); });
             return true;
         }();
         Q_UNUSED(cleanupInstalled)
@@ -102,9 +102,9 @@ void GRDownloadHandlerQueue::abandonPage()
     page->deleteLater();
 }
 
-void GRDownloadHandlerQueue::destroyPageAtExit()
+void GRDownloadHandlerQueue::releasePage()
 {
-    delete sharedQueue().m_page.data();
+    delete m_page.data();
 }
 
 void GRDownloadHandlerQueue::startNext()

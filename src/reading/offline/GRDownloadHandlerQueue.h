@@ -30,6 +30,9 @@ public:
     void preparePage();
     // The page goes (on a later turn); the next extraction makes a new one.
     void abandonPage();
+    // The page goes now: at the end of the session, before the web engine shuts down, which it
+    // does as the event loop quits and which no page may outlive.
+    void releasePage();
     // Gives the page the extraction script, unless it has it already: the script reaches the
     // page's renderer once, as a function of the application world of every document it loads,
     // rather than with every document. Each extraction calls extractionCall().
@@ -38,7 +41,6 @@ public:
 
 private:
     void startNext();
-    static void destroyPageAtExit();
 
     QList<QPointer<GRDownloadContentHandler>> m_waiting;
     QPointer<GRDownloadContentHandler> m_running;
