@@ -57,6 +57,12 @@ public:
     // arrive; 0 (the default) sets no bound.
     std::chrono::milliseconds deadline() const { return m_deadline; }
     void setDeadline(std::chrono::milliseconds deadline) { m_deadline = deadline; }
+    // The size and deadline of an exchange nobody watches as it runs (sys::UrlRequest).
+    void setStandardBounds()
+    {
+        m_maximumBodySize = sys::UrlRequest::StandardMaximumBodySize;
+        m_deadline = sys::UrlRequest::StandardDeadline;
+    }
 
     int statusCode() const { return m_statusCode; }
     const QByteArray &receiveData() const { return m_receiveData; }

@@ -7,8 +7,7 @@ OWHttpRequest *startOfflineTransfer(OWHttpRequestDelegate *delegate, const QStri
     auto *request = new OWHttpRequest(delegate);
     request->setNetworkActivityIndicatorHidden(indicatorHidden);
     request->setUsingTimeout(true);
-    request->setMaximumBodySize(sys::UrlRequest::StandardMaximumBodySize);
-    request->setDeadline(sys::UrlRequest::StandardDeadline);
+    request->setStandardBounds();
     request->requestGET(url);
     return request;
 }

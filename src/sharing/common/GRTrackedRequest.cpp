@@ -20,7 +20,9 @@ OWHttpRequest *GRTrackedRequest::start(const QVariant &extraData)
 
 OWHttpRequest *GRTrackedRequest::startUntracked(const QVariant &extraData)
 {
-    return new OWHttpRequest(m_delegate, extraData, m_owner);
+    auto *request = new OWHttpRequest(m_delegate, extraData, m_owner);
+    request->setStandardBounds();
+    return request;
 }
 
 void GRTrackedRequest::finish(OWHttpRequest *request)

@@ -100,6 +100,7 @@ void GRDeliciousAccount::startRequest(const QString &kind)
     dropRequest();
     m_httpRequest = new OWHttpRequest(this, kind, this);
     m_httpRequest->setUsingTimeout(true);
+    m_httpRequest->setStandardBounds();
 }
 
 void GRDeliciousAccount::dropRequest()

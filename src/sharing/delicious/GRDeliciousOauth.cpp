@@ -110,6 +110,7 @@ void GRDeliciousOauth::send(const QString &kind, const QString &path, const QLis
         query << name + QLatin1Char('=') + encoded(value);
     m_httpRequest = new OWHttpRequest(this, kind, this);
     m_httpRequest->setUsingTimeout(true);
+    m_httpRequest->setStandardBounds();
     m_httpRequest->requestGET(Endpoints::sharedInstance().url(GRShareEndpoints::YahooLogin, path) + QLatin1Char('?')
                               + query.join(QLatin1Char('&')));
 }

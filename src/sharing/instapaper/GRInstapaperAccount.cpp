@@ -70,6 +70,7 @@ void GRInstapaperAccount::start(const QString &kind)
     }
     m_httpRequest = new OWHttpRequest(this, kind, this);
     m_httpRequest->setUsingTimeout(true);
+    m_httpRequest->setStandardBounds();
 }
 
 void GRInstapaperAccount::addURL(const QString &url, const QString &title, const QString &selection)

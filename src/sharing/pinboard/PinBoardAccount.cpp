@@ -39,6 +39,7 @@ bool PinBoardAccount::sendPinBroad()
         m_delegate->pinboardAccountBeginLogin(this);
     // The request reports once and then goes; the client holds it as a child until then.
     auto *request = new OWHttpRequest(this, QStringLiteral("AddPinBoard"), this);
+    request->setStandardBounds();
     // Basic credentials go as typed.
     request->requestGETUsernamePassword(addURL(), m_username, m_password);
     return true;

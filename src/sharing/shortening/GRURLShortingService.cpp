@@ -56,6 +56,7 @@ void GRURLShortingService::shortingURL(const QString &url, GRURLShortingProtocol
     const int service = serviceForSetting(GRConfiguration::sharedInstance()->shortenType());
     m_httpRequest = new OWHttpRequest(this, QVariantMap{{TypeKey, service}, {OriginalURLKey, url}}, this);
     m_httpRequest->setUsingTimeout(true);
+    m_httpRequest->setStandardBounds();
     m_httpRequest->requestGET(requestURL(service, url));
 }
 

@@ -6,6 +6,7 @@
 #include "support/FakeSharingServices.h"
 #include "support/ManualClock.h"
 #include "support/RecordingAlertPresenter.h"
+#include "support/TrickleClock.h"
 
 #include <QTest>
 
@@ -98,6 +99,16 @@ TEST_F(InstapaperClientTest, AnAddEndsTheOverlayByItsStatusAndReportsRefusals)
             EXPECT_EQ(alerts.shown.first()->title(), "Instapaper Error");
         }
     }
+}
+
+TEST_F(InstapaperClientTest, AReplyThatNeverEndsTakesTheOverlayDownAtItsDeadline)
+{
+    instapaper.setAddReply(FakeReply::text(QByteArray(100000, ' '), "text/plain").trickled(1, std::chrono::milliseconds(2)));
+    account().addURL("https://example.org/", "Title", QString());
+    const auto ended = [] { return GRInstapaperAccount::sharedInstapaperAccount().httpRequest() == nullptr; };
+    EXPECT_EQ(testsupport::advanceWithTrickle(clock, instapaper.server, ended, 2 * sys::UrlRequest::StandardDeadline),
+              sys::UrlRequest::StandardDeadline);
+    EXPECT_EQ(progress.calls, QStringList({"start Saving for Later|Saved", "finish no"}));
 }
 
 TEST_F(InstapaperClientTest, EveryAddedValueArrivesIntactAndAMissingTitleEndsTheList)
