@@ -111,18 +111,21 @@ TEST_F(BadRepliesTest, AListReplyThatIsNotTheListAskedForChangesNothing)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QStringList before = storedAccount();
-        SyncDriver driver(*account);
-        reader->setFault(Api + c.call, c.reply);
-        switch (c.kind) {
-        case GRAccount::SubscriptionList: account->requestSubscriptionList(); break;
-        case GRAccount::TagList: account->requestTagList(); break;
-        case GRAccount::FriendList: account->requestFriendList(); break;
-        default: account->requestUnreadCount(); break;
+        {
+            // Gone before the store is read again, which closes the account it drives.
+            SyncDriver driver(*account);
+            reader->setFault(Api + c.call, c.reply);
+            switch (c.kind) {
+            case GRAccount::SubscriptionList: account->requestSubscriptionList(); break;
+            case GRAccount::TagList: account->requestTagList(); break;
+            case GRAccount::FriendList: account->requestFriendList(); break;
+            default: account->requestUnreadCount(); break;
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                return (!driver.failures().isEmpty() || !driver.succeeded().isEmpty()) && account->status() == GRAccount::Idle;
+            }, 10000));
+            EXPECT_EQ(driver.succeeded().contains(c.kind), c.succeeds) << driver.failures().join(", ").toStdString();
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            return (!driver.failures().isEmpty() || !driver.succeeded().isEmpty()) && account->status() == GRAccount::Idle;
-        }, 10000));
-        EXPECT_EQ(driver.succeeded().contains(c.kind), c.succeeds) << driver.failures().join(", ").toStdString();
         reader->clearFault(Api + c.call);
         EXPECT_EQ(storedAccount().join('\n').toStdString(), before.join('\n').toStdString());
     }
