@@ -144,7 +144,8 @@ void GRIpadOAuthController::webViewDidFinishLoad(ui::WebView *webView)
 {
     const QPointer<GRIpadOAuthController> self(this);
     webView->runScript(QStringLiteral("document.body ? document.body.innerText : ''"), [self](const QVariant &text) {
-        if (!self)
+        // A page that goes answers with nothing, perhaps while its view is half destroyed.
+        if (!self || !text.isValid())
             return;
         const QString pin = locateAuthPinInText(text.toString());
         if (!pin.isNull()) {
