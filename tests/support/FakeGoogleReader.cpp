@@ -22,11 +22,6 @@ QVariantList categoriesFor(const QString &userId, const QStringList &labels)
     return categories;
 }
 
-FakeReply json(const QJsonObject &object)
-{
-    return FakeReply::text(QJsonDocument(object).toJson(QJsonDocument::Compact), "application/json");
-}
-
 } // namespace
 
 FakeGoogleReader::FakeGoogleReader()
@@ -208,47 +203,59 @@ void FakeGoogleReader::setStreamContents(const QString &streamId, const QByteArr
 
 void FakeGoogleReader::addItem(const QVariantMap &item)
 {
+    StoredItem stored{item, item.value("categories").toStringList(), item.value("crawlTimeMsec").toLongLong(),
+                      QJsonDocument(QJsonObject::fromVariantMap(item)).toJson(QJsonDocument::Compact)};
     std::lock_guard lock(m_mutex);
     // Listed under every stream that names it: a page then reads its own stream's items only.
-    QStringList streams = item.value("categories").toStringList();
+    QStringList streams = stored.categories;
     streams.append(item.value("origin").toMap().value("streamId").toString());
     streams.removeDuplicates();
     for (const QString &stream : std::as_const(streams))
         if (!stream.isEmpty())
             m_itemsByStream[stream].append(m_items.size());
-    m_items.append(item);
+    m_items.append(std::move(stored));
+}
+
+FakeGoogleReader::Page FakeGoogleReader::pageOf(const QString &streamId, const QMap<QString, QString> &query) const
+{
+    // Clients name their own states with "user/-/".
+    const QString own = QStringLiteral("user/%1/").arg(m_userId);
+    const auto full = [&own](QString id) { return id.startsWith("user/-/") ? id.replace(0, 7, own) : id; };
+    Page page;
+    page.stream = full(streamId);
+    const QString excluded = query.contains("xt") ? full(query.value("xt")) : QString();
+    const qint64 oldestSecond = query.value("ot").toLongLong();
+
+    QList<const StoredItem *> listed;
+    for (const qsizetype index : m_itemsByStream.value(page.stream)) {
+        const StoredItem &item = m_items.at(index);
+        if ((!excluded.isEmpty() && item.categories.contains(excluded)) || item.crawlTimeMsec / 1000 < oldestSecond)
+            continue;
+        listed.append(&item);
+    }
+    const bool oldestFirst = query.value("r") == "o";
+    std::stable_sort(listed.begin(), listed.end(), [oldestFirst](const StoredItem *a, const StoredItem *b) {
+        return oldestFirst ? a->crawlTimeMsec < b->crawlTimeMsec : a->crawlTimeMsec > b->crawlTimeMsec;
+    });
+
+    const qsizetype from = query.value("c").startsWith('C') ? query.value("c").mid(1).toLongLong() : 0;
+    const qsizetype count = query.contains("n") ? query.value("n").toLongLong() : 20;
+    page.items = listed.mid(from, count);
+    if (from + count < listed.size())
+        page.continuation = QStringLiteral("C%1").arg(from + count);
+    return page;
 }
 
 QVariantMap FakeGoogleReader::streamPage(const QString &streamId, const QMap<QString, QString> &query) const
 {
     std::lock_guard lock(m_mutex);
-    // Clients name their own states with "user/-/".
-    const QString own = QStringLiteral("user/%1/").arg(m_userId);
-    const auto full = [&own](QString id) { return id.startsWith("user/-/") ? id.replace(0, 7, own) : id; };
-    const QString stream = full(streamId);
-    const QString excluded = query.contains("xt") ? full(query.value("xt")) : QString();
-    const qint64 oldestSecond = query.value("ot").toLongLong();
-
-    QVariantList listed;
-    for (const qsizetype index : m_itemsByStream.value(stream)) {
-        const QVariantMap item = m_items.at(index).toMap();
-        if ((!excluded.isEmpty() && item.value("categories").toStringList().contains(excluded))
-            || item.value("crawlTimeMsec").toLongLong() / 1000 < oldestSecond)
-            continue;
-        listed.append(item);
-    }
-    const bool oldestFirst = query.value("r") == "o";
-    std::stable_sort(listed.begin(), listed.end(), [oldestFirst](const QVariant &a, const QVariant &b) {
-        const qint64 first = a.toMap().value("crawlTimeMsec").toLongLong();
-        const qint64 second = b.toMap().value("crawlTimeMsec").toLongLong();
-        return oldestFirst ? first < second : first > second;
-    });
-
-    const qsizetype from = query.value("c").startsWith('C') ? query.value("c").mid(1).toLongLong() : 0;
-    const qsizetype count = query.contains("n") ? query.value("n").toLongLong() : 20;
-    QVariantMap page{{"id", stream}, {"items", listed.mid(from, count)}};
-    if (from + count < listed.size())
-        page.insert("continuation", QStringLiteral("C%1").arg(from + count));
+    const Page found = pageOf(streamId, query);
+    QVariantList items;
+    for (const StoredItem *item : found.items)
+        items.append(item->fields);
+    QVariantMap page{{"id", found.stream}, {"items", items}};
+    if (!found.continuation.isEmpty())
+        page.insert("continuation", found.continuation);
     return page;
 }
 
@@ -377,13 +384,26 @@ FakeReply FakeGoogleReader::streamContents(const ReceivedRequest &request) const
 {
     const QString streamId =
         QUrl::fromPercentEncoding(request.path.mid(QByteArray(kApi + "stream/contents/").size()));
-    {
-        std::lock_guard lock(m_mutex);
-        const auto stream = m_streams.constFind(streamId);
-        if (stream != m_streams.cend())
-            return FakeReply::text(*stream, "application/json");
+    std::lock_guard lock(m_mutex);
+    const auto canned = m_streams.constFind(streamId);
+    if (canned != m_streams.cend())
+        return FakeReply::text(*canned, "application/json");
+
+    // The page's object around the items' own JSON, as streamPage() lists it.
+    const Page page = pageOf(streamId, decodeForm(request.query));
+    QJsonObject envelope{{"id", page.stream}, {"items", QJsonArray()}};
+    if (!page.continuation.isEmpty())
+        envelope.insert("continuation", page.continuation);
+    QByteArray items = "[";
+    for (const StoredItem *item : page.items) {
+        if (items.size() > 1)
+            items += ',';
+        items += item->json;
     }
-    return json(QJsonObject::fromVariantMap(streamPage(streamId, decodeForm(request.query))));
+    items += ']';
+    QByteArray body = QJsonDocument(envelope).toJson(QJsonDocument::Compact);
+    body.replace("\"items\":[]", "\"items\":" + items);
+    return FakeReply::text(body, "application/json");
 }
 
 std::optional<FakeReply> FakeGoogleReader::faultFor(const QByteArray &path) const

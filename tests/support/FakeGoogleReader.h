@@ -102,6 +102,22 @@ private:
     bool isAuthorized(const ReceivedRequest &request) const;
     std::optional<FakeReply> faultFor(const QByteArray &path) const;
 
+    // An added item with what every page reads of it, worked out once: a large account's sync
+    // asks for hundreds of pages.
+    struct StoredItem {
+        QVariantMap fields;
+        QStringList categories;
+        qint64 crawlTimeMsec = 0;
+        QByteArray json; // compact
+    };
+    struct Page {
+        QString stream;
+        QList<const StoredItem *> items;
+        QString continuation; // empty on the last page
+    };
+    // Callers hold m_mutex.
+    Page pageOf(const QString &streamId, const QMap<QString, QString> &query) const;
+
     mutable std::mutex m_mutex;
     QString m_email = DefaultEmail;
     QString m_password = DefaultPassword;
@@ -115,7 +131,7 @@ private:
     bool m_denied = false;
     QVariantList m_recommendations;
     QMap<QString, QByteArray> m_streams;
-    QVariantList m_items;
+    QList<StoredItem> m_items;
     QHash<QString, QList<qsizetype>> m_itemsByStream; // indexes into m_items
     QMap<QByteArray, FakeReply> m_faults;
     bool m_networkDown = false;
