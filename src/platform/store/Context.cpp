@@ -8,7 +8,6 @@
 #include "platform/store/ManagedObjectModel.h"
 #include "platform/store/StoreCoordinator.h"
 
-#include <QAtomicInteger>
 #include <QMutexLocker>
 #include <QSqlError>
 #include <QThread>
@@ -17,8 +16,6 @@
 namespace store {
 
 namespace {
-
-QAtomicInteger<quint64> connectionCounter;
 
 // Keys per row query when an entity's faults fire together.
 constexpr int FaultBatch = 100;
@@ -32,16 +29,6 @@ void setError(foundation::Error *error, const foundation::Error &value)
 {
     if (error)
         *error = value;
-}
-
-QSqlDatabase openConnection(const StoreCoordinator &coordinator, const QString &name)
-{
-    QF_ASSERT(coordinator.hasStore());
-    foundation::Error error;
-    QSqlDatabase database = coordinator.openConnection(name, &error);
-    if (error)
-        foundation::log(QStringLiteral("Context cannot open its connection: %1").arg(error.toString()));
-    return database;
 }
 
 bool lessBy(const QList<SortDescriptor> &descriptors, ManagedObject *a, ManagedObject *b)
@@ -72,17 +59,13 @@ bool lessBy(const QList<SortDescriptor> &descriptors, ManagedObject *a, ManagedO
 Context::Context(std::shared_ptr<StoreCoordinator> coordinator, QObject *parent)
     : QObject(parent),
       m_coordinator(std::move(coordinator)),
-      m_connectionName(QStringLiteral("quillfeed-context-%1").arg(++connectionCounter)),
-      m_statements(openConnection(*m_coordinator, m_connectionName))
+      m_connection(m_coordinator->checkOutConnection())
 {
 }
 
 Context::~Context()
 {
-    m_statements.clear();
-    m_statements.database().close();
-    m_statements = StatementCache(QSqlDatabase());
-    QSqlDatabase::removeDatabase(m_connectionName);
+    m_coordinator->checkInConnection(std::move(m_connection));
 }
 
 void Context::assertThread() const
@@ -683,13 +666,13 @@ bool Context::save(foundation::Error *error)
     SaveNotification notification;
     {
         QMutexLocker writer(&m_coordinator->writeMutex());
-        QSqlQuery control(m_statements.database());
+        QSqlQuery control(m_connection->database());
         if (!control.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
             setError(error, storeError(StoreCoordinator::SaveFailed, "Cannot start a save", control.lastError()));
             return false;
         }
         foundation::Error failure;
-        ChangeWriter changes(m_coordinator->schema(), m_statements);
+        ChangeWriter changes(m_coordinator->schema(), m_connection->statements());
         bool written = changes.write(m_inserted, m_updated, m_deleted, m_joinChanges, &failure);
         if (written && !control.exec(QStringLiteral("COMMIT"))) {
             failure = storeError(StoreCoordinator::SaveFailed, "Cannot commit a save", control.lastError());

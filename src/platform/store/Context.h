@@ -6,6 +6,7 @@
 #include "platform/store/MemberChangeLog.h"
 #include "platform/store/SaveNotification.h"
 #include "platform/store/SlotArena.h"
+#include "platform/store/StoreConnection.h"
 
 #include <QHash>
 #include <QObject>
@@ -110,12 +111,11 @@ private:
 
     bool hasPendingChanges(const EntityDescription *root) const;
     QList<ManagedObject *> fetchRows(const FetchRequest &request, bool useWindow, foundation::Error *error);
-    QSqlQuery &prepared(const QString &statement) { return m_statements.prepared(statement); }
+    QSqlQuery &prepared(const QString &statement) { return m_connection->statements().prepared(statement); }
     void finishSave();
 
     std::shared_ptr<StoreCoordinator> m_coordinator;
-    QString m_connectionName;
-    StatementCache m_statements;
+    std::unique_ptr<StoreConnection> m_connection;
     QHash<const EntityDescription *, RowMap> m_registered;
     // The text of each root entity's row queries by their number of keys, made once: faults
     // fire in loops.

@@ -29,6 +29,7 @@ public:
         m_failedWriter.reset();
     }
     QSqlDatabase &database() { return m_database; }
+    const QSqlDatabase &database() const { return m_database; }
 
 private:
     QSqlDatabase m_database;

@@ -1,10 +1,13 @@
 #include "platform/store/StoreCoordinator.h"
 
+#include "platform/foundation/Assert.h"
 #include "platform/foundation/DamagedFile.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Log.h"
 #include "platform/store/ManagedObjectModel.h"
 #include "platform/store/SqliteHandle.h"
 
+#include <QAtomicInteger>
 #include <QDateTime>
 #include <QFile>
 #include <QSqlError>
@@ -16,6 +19,11 @@ namespace store {
 const QString StoreCoordinator::ErrorDomain = QStringLiteral("store");
 
 namespace {
+
+// Idle worker connections kept at most: one per import, list parse or picture worker at once.
+constexpr size_t MaximumIdleConnections = 4;
+
+QAtomicInteger<quint64> connectionCounter;
 
 foundation::Error sqlError(int code, const QString &what, const QSqlError &sql)
 {
@@ -104,6 +112,45 @@ QSqlDatabase StoreCoordinator::openConnection(const QString &name, foundation::E
     return database;
 }
 
+std::unique_ptr<StoreConnection> StoreCoordinator::checkOutConnection()
+{
+    QF_ASSERT(hasStore());
+    const bool watched = foundation::isMainThread();
+    if (!watched) {
+        QMutexLocker locker(&m_idleMutex);
+        if (!m_idleConnections.empty()) {
+            std::unique_ptr<StoreConnection> idle = std::move(m_idleConnections.back());
+            m_idleConnections.pop_back();
+            return idle;
+        }
+    }
+    const QString name = QStringLiteral("quillfeed-context-%1").arg(++connectionCounter);
+    foundation::Error error;
+    QSqlDatabase database = openConnection(name, &error);
+    if (error)
+        foundation::log(QStringLiteral("Context cannot open its connection: %1").arg(error.toString()));
+    return std::make_unique<StoreConnection>(name, database, m_identifier, watched);
+}
+
+void StoreCoordinator::checkInConnection(std::unique_ptr<StoreConnection> connection)
+{
+    if (connection->isWatched() || !connection->isIdle())
+        return;
+    QMutexLocker locker(&m_idleMutex);
+    if (connection->storeIdentifier() == m_idleOpening && m_idleConnections.size() < MaximumIdleConnections)
+        m_idleConnections.push_back(std::move(connection));
+}
+
+void StoreCoordinator::closeIdleConnections()
+{
+    std::vector<std::unique_ptr<StoreConnection>> closing;
+    {
+        QMutexLocker locker(&m_idleMutex);
+        closing.swap(m_idleConnections);
+        m_idleOpening.clear();
+    }
+}
+
 bool StoreCoordinator::addStore(StoreType type, const QString &path, foundation::Error *error)
 {
     removeStore();
@@ -128,9 +175,13 @@ bool StoreCoordinator::addStore(StoreType type, const QString &path, foundation:
         QSqlDatabase::removeDatabase(m_anchorConnection);
         m_anchorConnection.clear();
     }
-    if (!ok)
+    if (!ok) {
         m_identifier.clear();
-    return ok;
+        return false;
+    }
+    QMutexLocker locker(&m_idleMutex);
+    m_idleOpening = m_identifier;
+    return true;
 }
 
 bool StoreCoordinator::protectFile(foundation::Error *error)
@@ -164,6 +215,7 @@ void StoreCoordinator::checkpoint() const
 void StoreCoordinator::removeStore()
 {
     m_checkpointer->waitUntilIdle();
+    closeIdleConnections();
     if (!m_anchorConnection.isEmpty()) {
         QSqlDatabase::database(m_anchorConnection, false).close();
         QSqlDatabase::removeDatabase(m_anchorConnection);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Error.h"
+#include "platform/store/StoreConnection.h"
 #include "platform/store/StoreSchema.h"
 #include "platform/store/WalCheckpointer.h"
 
@@ -10,6 +11,7 @@
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 namespace store {
 
@@ -50,6 +52,13 @@ public:
     // A new connection named name for the calling thread, set up like every other. One made on
     // the main thread never checkpoints the store file itself: that runs on another thread.
     QSqlDatabase openConnection(const QString &name, foundation::Error *error) const;
+    // A connection for a context of the calling thread. Contexts of worker threads come and go
+    // with each job: one of them hands its connection back for the next, as a new connection
+    // reads the schema and prepares every statement again. Logs when the store cannot be opened.
+    std::unique_ptr<StoreConnection> checkOutConnection();
+    // Kept for the next worker context when it is idle and of this opening of the store; else
+    // closed.
+    void checkInConnection(std::unique_ptr<StoreConnection> connection);
     qint64 allocatePrimaryKey(const EntityDescription *entity);
     // Held for the whole of a save's transaction.
     QMutex &writeMutex() { return m_writeMutex; }
@@ -66,6 +75,7 @@ private:
     void loadPrimaryKeys(QSqlDatabase &database);
     QString databaseName() const;
     void checkpoint() const;
+    void closeIdleConnections();
 
     std::shared_ptr<const ManagedObjectModel> m_model;
     StoreSchema m_schema;
@@ -75,6 +85,12 @@ private:
     QString m_anchorConnection; // keeps an in-memory database alive; checks the file at opening
     QHash<const EntityDescription *, std::shared_ptr<std::atomic<qint64>>> m_lastKeys;
     QMutex m_writeMutex;
+    // Idle, so closed wherever the store goes: the thread that opened one may be gone. Workers
+    // hand theirs back while the store may be going: the opening they belong to is read under
+    // the same lock.
+    QMutex m_idleMutex;
+    std::vector<std::unique_ptr<StoreConnection>> m_idleConnections;
+    QString m_idleOpening;
     // Last: it waits for its checkpoint before the rest is gone. Behind a pointer, as connections
     // are opened and watched through const methods.
     std::unique_ptr<WalCheckpointer> m_checkpointer;

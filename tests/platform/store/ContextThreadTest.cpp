@@ -5,14 +5,18 @@
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ObservableObject.h"
 #include "platform/store/SaveLock.h"
+#include "platform/store/StoreSchema.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSemaphore>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace store;
 
@@ -328,6 +332,120 @@ TEST(ContextThreadTest, TheInMemoryStoreRunsTheSameCodeAndIsSharedByItsContexts)
     auto other = openTestStore({});
     Context stranger(other);
     EXPECT_EQ(stranger.count({stranger.entity("Folder")}), 0) << "each in-memory store is its own";
+}
+
+TEST(ContextThreadTest, WorkerContextsShareAnIdleConnectionThatReadsTheStoreAsItIsNow)
+{
+    QTemporaryDir dir;
+    auto coordinator = openTestStore(dir.filePath("shared.sqlite"));
+    ASSERT_TRUE(coordinator);
+    Context main(coordinator);
+    ManagedObject *news = main.insertObject("Folder");
+    news->setValue("id", "news");
+    news->setValue("unread", 1);
+    ASSERT_TRUE(main.save());
+
+    const auto unreadSeenByAWorker = [&coordinator] {
+        QVariant unread;
+        onWorker([&] {
+            Context worker(coordinator);
+            if (ManagedObject *folder = fetchId(worker, "Folder", "news"))
+                unread = folder->value("unread");
+        });
+        return unread;
+    };
+    const qsizetype before = QSqlDatabase::connectionNames().size();
+    EXPECT_EQ(unreadSeenByAWorker(), 1);
+    const QStringList connectionsAfterTheFirst = QSqlDatabase::connectionNames();
+    EXPECT_EQ(connectionsAfterTheFirst.size(), before + 1) << "the worker's connection waits for the next";
+
+    news->setValue("unread", 2);
+    ASSERT_TRUE(main.save());
+    EXPECT_EQ(unreadSeenByAWorker(), 2) << "a shared connection holds no read of the store as it was";
+    EXPECT_EQ(QSqlDatabase::connectionNames(), connectionsAfterTheFirst) << "the second worker opened none of its own";
+}
+
+TEST(ContextThreadTest, AConnectionHandedBackMidReadOrMidTransactionIsClosedNotShared)
+{
+    QTemporaryDir dir;
+    auto coordinator = openTestStore(dir.filePath("handed.sqlite"));
+    ASSERT_TRUE(coordinator);
+    Context main(coordinator);
+    for (const char *id : {"a", "b"})
+        main.insertObject("Folder")->setValue("id", id);
+    ASSERT_TRUE(main.save());
+    const QString readFolders = "SELECT Z_PK FROM " + StoreSchema::tableName(coordinator->model().entity("Folder"));
+
+    struct Case {
+        const char *name;
+        std::function<void(StatementCache &)> leave;
+        bool shared;
+    };
+    const QList<Case> cases{
+        {"read to its end", [&](StatementCache &statements) {
+             QSqlQuery &query = statements.prepared(readFolders);
+             query.exec();
+             while (query.next()) {}
+             query.finish();
+         }, true},
+        {"left mid-read", [&](StatementCache &statements) {
+             QSqlQuery &query = statements.prepared(readFolders);
+             query.exec();
+             query.next();
+         }, false},
+        {"left in a transaction", [](StatementCache &statements) {
+             QSqlQuery(statements.database()).exec("BEGIN IMMEDIATE");
+         }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype before = QSqlDatabase::connectionNames().size();
+        onWorker([&] {
+            std::unique_ptr<StoreConnection> connection = coordinator->checkOutConnection();
+            c.leave(connection->statements());
+            coordinator->checkInConnection(std::move(connection));
+        });
+        EXPECT_EQ(QSqlDatabase::connectionNames().size(), before + (c.shared ? 1 : 0));
+        Context writer(coordinator);
+        writer.insertObject("Folder")->setValue("id", c.name);
+        EXPECT_TRUE(writer.save()) << "nothing holds the store";
+        coordinator->removeStore();
+        ASSERT_TRUE(coordinator->addStore(StoreCoordinator::StoreType::SQLite, dir.filePath("handed.sqlite")));
+    }
+}
+
+TEST(ContextThreadTest, ClosingTheStoreClosesItsIdleConnectionsAndTheNextOpeningHasItsOwn)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("reopened.sqlite");
+    auto coordinator = openTestStore(path);
+    ASSERT_TRUE(coordinator);
+    const qsizetype closed = QSqlDatabase::connectionNames().size();
+    {
+        Context main(coordinator);
+        main.insertObject("Folder")->setValue("id", "old");
+        ASSERT_TRUE(main.save());
+    }
+    onWorker([&] { Context(coordinator).count({coordinator->model().entity("Folder")}); });
+    EXPECT_EQ(QSqlDatabase::connectionNames().size(), closed + 1) << "the worker's connection waits for the next";
+
+    coordinator->removeStore();
+    EXPECT_EQ(QSqlDatabase::connectionNames().size(), closed);
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::remove(path + suffix);
+    ASSERT_TRUE(coordinator->addStore(StoreCoordinator::StoreType::SQLite, path));
+    {
+        Context main(coordinator);
+        main.insertObject("Folder")->setValue("id", "new");
+        ASSERT_TRUE(main.save());
+    }
+    QStringList seen;
+    onWorker([&] {
+        Context worker(coordinator);
+        for (ManagedObject *folder : worker.fetch({worker.entity("Folder")}))
+            seen.append(folder->value("id").toString());
+    });
+    EXPECT_EQ(seen, QStringList{"new"});
 }
 
 } // namespace
