@@ -3,7 +3,9 @@
 // into an empty store, and refreshes that find new items in a hundred feeds with some folders
 // open. Measured: the longest time the main event loop could not take a turn, the distribution
 // of those gaps, the events by kind, what ran during the longest gaps, and the longest single
-// main-thread task. Goal: no stall over 50 ms, and no task over a 16 ms frame.
+// main-thread task, and the wall time against the CPU time spent meanwhile. Goals: no stall over
+// 50 ms, no task over a 16 ms frame, and a first sync's time at most 3 times the CPU time the
+// benchmark reports for it (the main thread's, from the launch of the list on).
 #include "BenchAccount.h"
 #include "LargeReaderAccount.h"
 #include "LaunchedApplication.h"
@@ -25,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -84,9 +87,20 @@ struct ServedAccount {
     LargeReaderAccount seed;
 };
 
-// Stall goals over every timed sync of a benchmark, and the longest single main-thread task
-// (one event's delivery) against a frame.
-struct StallTotals {
+double cpuSeconds(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Stall goals over every timed sync of a benchmark, the longest single main-thread task (one
+// event's delivery) against a frame, and how long the syncs took against the CPU time spent
+// while they ran: wall time that no thread spent working was spent waiting.
+struct SyncTotals {
+    double wallSeconds = 0;
+    double mainCpuSeconds = 0;
+    double processCpuSeconds = 0;
     double longestOwnMs = 0;
     int ownOverFrame = 0;
     double longestTaskMs = 0;
@@ -111,28 +125,38 @@ struct StallTotals {
         state.counters["goal_met"] = longestOwnMs <= MainLoopStalls::GoalMs ? 1 : 0;
         state.counters["longest_task_ms"] = longestTaskMs;
         state.counters["tasks_over_16ms"] = tasksOverFrame;
+        state.counters["wall_per_main_thread_cpu"] = wallPer(mainCpuSeconds);
+        state.counters["wall_per_every_thread_cpu"] = wallPer(processCpuSeconds);
     }
+    double wallPer(double cpuSeconds) const { return cpuSeconds > 0 ? wallSeconds / cpuSeconds : 0; }
     void printTasks(const char *title) const
     {
-        std::printf("\n%s, %d rounds: longest main-thread task %.1f ms (%s); %d tasks over %.0f ms (goal: none)\n",
-                    title, rounds, longestTaskMs, qPrintable(longestTask), tasksOverFrame, MainLoopStalls::FrameMs);
+        std::printf("\n%s, %d rounds: longest main-thread task %.1f ms (%s); %d tasks over %.0f ms (goal: none)\n"
+                    "  %.2f s of wall time; CPU time meanwhile: %.2f s on the main thread (the wall time is %.2f times that), %.2f s on"
+                    " every thread, the local service's too (%.2f times)\n",
+                    title, rounds, longestTaskMs, qPrintable(longestTask), tasksOverFrame, MainLoopStalls::FrameMs,
+                    wallSeconds, mainCpuSeconds, wallPer(mainCpuSeconds), processCpuSeconds, wallPer(processCpuSeconds));
         std::fflush(stdout);
     }
 };
 
 // Times one sync that `start` sets off, until the account is idle after downloading items.
 bool timeSync(benchmark::State &state, const QString &title, GRAccount &account, LaunchedApplication &app,
-              const std::function<void()> &start, StallTotals &totals)
+              const std::function<void()> &start, SyncTotals &totals)
 {
     SyncProgress progress(account, GRAccount::DownloadingItems);
     MainLoopStalls stalls([&progress] { return progress.phase(); });
     QElapsedTimer elapsed;
     elapsed.start();
+    const double mainCpuAtStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const double processCpuAtStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     stalls.start();
     start();
     const bool ended = progress.waitForEnd(SyncTimeoutMs);
     stalls.stop();
     const double seconds = double(elapsed.nsecsElapsed()) / 1e9;
+    const double mainCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainCpuAtStart;
+    const double processCpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processCpuAtStart;
     state.SetIterationTime(seconds);
     const int feeds = int(account.subscriptions().size());
     if (!ended || feeds != LargeReaderAccount::FeedCount) {
@@ -143,6 +167,11 @@ bool timeSync(benchmark::State &state, const QString &title, GRAccount &account,
     }
     const QList<TimedApplication::Kind> kinds = TimedApplication::instance()->takeKinds();
     printReport(title, seconds, progress, stalls, kinds, int(app.list().subscriptionsGroup()->elements().size()));
+    std::printf("  CPU time meanwhile: %.2f s on the main thread, %.2f s on every thread\n", mainCpu, processCpu);
+    std::fflush(stdout);
+    totals.wallSeconds += seconds;
+    totals.mainCpuSeconds += mainCpu;
+    totals.processCpuSeconds += processCpu;
     totals.add(kinds);
     totals.longestOwnMs = std::max(totals.longestOwnMs, stalls.summary().longestOwnMs);
     totals.ownOverFrame += stalls.summary().ownOverFrame;
@@ -153,7 +182,7 @@ bool timeSync(benchmark::State &state, const QString &title, GRAccount &account,
 void BM_FirstSyncOf500FeedsWithTheListOnScreen(benchmark::State &state)
 {
     ServedAccount served;
-    StallTotals totals;
+    SyncTotals totals;
     for (auto _ : state) {
         benchaccount::removeFiles(served.email);
         GRAccount *account = benchaccount::open(served.email);
@@ -188,7 +217,7 @@ void BM_RefreshOf500FeedsWithTheListOnScreen(benchmark::State &state)
             tag->setIsExpand(true);
     }
     settle(500);
-    StallTotals totals;
+    SyncTotals totals;
     for (auto _ : state) {
         served.seed.addNewItems(totals.rounds, 2);
         const QString title = QStringLiteral("Refresh %1").arg(totals.rounds + 1);
