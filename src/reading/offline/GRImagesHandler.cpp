@@ -39,7 +39,7 @@ int GRImagesHandler::iconSideFor(const store::ObjectId &owner)
 }
 
 GRImagesHandler::Prepared GRImagesHandler::prepareData(const QByteArray &data, const QString &storagePath,
-                                                       quint64 cacheRound, int iconSide)
+                                                       GRPictureCacheRound::Round cacheRound, int iconSide)
 {
     Prepared prepared;
     if (storagePath.isEmpty()) {

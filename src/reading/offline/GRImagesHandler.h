@@ -3,6 +3,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/store/ObjectId.h"
 #include "reader/model/GRPicture.h"
+#include "reading/offline/GRPictureCacheRound.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -34,7 +35,7 @@ public:
     // Off the main thread: with a storage path, a picture of at least SmallestPicture bytes is
     // written there atomically for the picture cache's round; without, the picture is decoded to
     // fit a square of `iconSide` pixels. Errors say what was refused.
-    static Prepared prepareData(const QByteArray &data, const QString &storagePath, quint64 cacheRound,
+    static Prepared prepareData(const QByteArray &data, const QString &storagePath, GRPictureCacheRound::Round cacheRound,
                                 int iconSide);
 
     // The file an item's picture is stored under, in the current account's picture folder;

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Operation.h"
 #include "platform/store/ObjectId.h"
+#include "reading/offline/GRPictureCacheRound.h"
 
 #include <QByteArray>
 #include <QString>
@@ -46,5 +47,5 @@ private:
     QVariant m_token;
     store::ObjectId m_contextIdentifier;
     OWCachePicOperationDelegate *m_delegate;
-    quint64 m_cacheRound;
+    GRPictureCacheRound::Round m_cacheRound;
 };
