@@ -91,6 +91,12 @@ int ManualClock::pendingCount() const
     return int(m_queue.size());
 }
 
+quint64 ManualClock::schedulingCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_sequence;
+}
+
 std::optional<std::chrono::milliseconds> ManualClock::nextDueIn() const
 {
     QMutexLocker lock(&m_mutex);

@@ -30,6 +30,9 @@ public:
     bool advanceToNext();
 
     int pendingCount() const;
+    // How many calls have been scheduled so far, repeats included: a way to see that the code
+    // under test has reacted to something.
+    quint64 schedulingCount() const;
     // Time left until the next call is due, if any.
     std::optional<std::chrono::milliseconds> nextDueIn() const;
 

@@ -1,6 +1,5 @@
 #include "support/TrickleClock.h"
 
-#include <QCoreApplication>
 #include <QTest>
 
 namespace testsupport {
@@ -11,10 +10,11 @@ std::chrono::milliseconds advanceWithTrickle(ManualClock &clock, const FakeHttpS
     std::chrono::milliseconds elapsed{0};
     while (!ended() && elapsed < limit) {
         const qint64 sent = server.streamedBytes();
-        if (!QTest::qWaitFor([&] { return server.streamedBytes() > sent || ended(); }, 10000))
-            break;
-        QCoreApplication::processEvents(); // lets what came in reach its client
-        if (ended())
+        const quint64 scheduled = clock.schedulingCount();
+        // The clock moves only once the client has taken a new byte, which sets its idle time-out
+        // again: a client thread slowed by a busy machine must not see a stall the server never made.
+        const auto taken = [&] { return server.streamedBytes() > sent && clock.schedulingCount() > scheduled; };
+        if (!QTest::qWaitFor([&] { return taken() || ended(); }, 10000) || ended())
             break;
         clock.advance(std::chrono::seconds(1));
         elapsed += std::chrono::seconds(1);
