@@ -265,18 +265,22 @@ protected:
     // Lets the queue run until it is empty, timing out each call on the clock when asked.
     bool runUntilIdle(testsupport::ManualClock &clock, bool timeOutCalls)
     {
-        int seen = service.callCount();
         while (!queue.operations().isEmpty()) {
-            if (!QTest::qWaitFor([&] { return queue.operations().isEmpty() || service.callCount() > seen; }, 10000))
+            if (!QTest::qWaitFor([&] { return queue.operations().isEmpty() || service.callCount() > m_callsSeen; }, 10000))
                 return false;
-            if (service.callCount() > seen) {
-                seen = service.callCount();
+            if (service.callCount() > m_callsSeen) {
+                m_callsSeen = service.callCount();
                 if (timeOutCalls)
                     clock.advance(OWHttpRequest::DefaultRequestTimeout + std::chrono::seconds(1));
             }
         }
         return true;
     }
+
+private:
+    // Counted over the whole test: a call can reach the service before a round starts waiting
+    // (its sender runs on a thread of its own), and must still be timed out.
+    int m_callsSeen = 0;
 };
 
 TEST_P(GREditQueueOutageTest, EditsOutliveAnyNumberOfFailedAttemptsAndArriveOnceInOrderWhenTheServiceIsBack)
