@@ -300,16 +300,16 @@ TEST(ContextThreadTest, TheMainThreadsSavesLeaveCheckpointsToAnotherThread)
 
     writes.reset();
     news->setValue("title", "read");
-    ASSERT_TRUE(main.save());
+    ASSERT_TRUE(main.save()); // the log is past the threshold: a checkpoint is asked for
     EXPECT_EQ(writes.storeWritesOnMainThread(), 0);
 
-    // Once the log is copied it starts again from its beginning, without the main thread
-    // syncing its new header.
-    int turn = 0;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        news->setValue("title", QString::number(++turn));
-        return main.save() && writes.lastLogWriteEnd() < 64 * 1024;
-    }, 20000));
+    // Once the log is copied, the checkpoint's thread starts it again from its beginning and
+    // syncs its new header: the main thread's next save follows that header. (A save made while
+    // the copy ends could still restart the log itself; none is made meanwhile.)
+    EXPECT_TRUE(QTest::qWaitFor([&] { return writes.lastLogWriteEnd() < 64 * 1024; }, 20000));
+    news->setValue("title", "read again");
+    ASSERT_TRUE(main.save());
+    EXPECT_LT(writes.lastLogWriteEnd(), 64 * 1024);
     EXPECT_GT(writes.storeWritesElsewhere(), 0);
     EXPECT_EQ(writes.storeWritesOnMainThread(), 0);
     EXPECT_EQ(writes.syncsOnMainThread(), 0);
