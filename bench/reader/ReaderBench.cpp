@@ -16,6 +16,7 @@
 #include "reading/reader/GRPageView.h"
 #include "reading/reader/GRWebPage.h"
 #include "reading/reader/GRiPadItemViewController.h"
+#include "common/CpuTime.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -23,20 +24,12 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <map>
 
 namespace {
 
 constexpr int kItems = 210;
-
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
 
 int webViewsAlive()
 {
@@ -186,11 +179,11 @@ void BM_PagerPageChangeMainThread(benchmark::State &state)
     for (auto _ : state) {
         if (!shown.reader->nextItem())
             shown.reader->setItem(shown.list->items().first(), true);
-        const double start = threadSeconds();
+        const double start = benchcommon::cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         shown.reader->pageDown();
         driver.settle();
         runUntil([&] { return shown.pageOnShowLoaded(); }, &driver);
-        const double spent = threadSeconds() - start;
+        const double spent = benchcommon::cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
         worst = std::max(worst, spent);
         state.SetIterationTime(spent);
     }

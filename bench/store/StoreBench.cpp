@@ -5,6 +5,7 @@
 #include "platform/store/StoreCoordinator.h"
 #include "platform/store/ValueTransformer.h"
 #include "reader/model/GRStoreModel.h"
+#include "common/CpuTime.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 namespace {
 
@@ -74,13 +74,6 @@ struct Timing {
     double cpuSeconds = 0; // every thread of the process
 };
 
-double processCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
 struct Results {
     QList<double> wallRatios; // store rate over raw rate, one per pair of runs
     QList<double> cpuRatios;
@@ -118,7 +111,7 @@ Timing storeImport()
         feed->objects("items");
     }
 
-    const double cpu = processCpuSeconds();
+    const double cpu = benchcommon::cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     QElapsedTimer wall;
     wall.start();
     std::unique_ptr<QThread> importer(QThread::create([&] {
@@ -166,7 +159,7 @@ Timing storeImport()
     loop.exec();
     importer->wait();
     QCoreApplication::processEvents();
-    return {double(wall.nsecsElapsed()) / 1e9, processCpuSeconds() - cpu};
+    return {double(wall.nsecsElapsed()) / 1e9, benchcommon::cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu};
 }
 
 bool run(sqlite3 *db, const char *sql)
@@ -206,7 +199,7 @@ Timing rawSqliteInsert()
     const int itemEntity = GRStoreModel::sharedModel()->entity("Item")->entityId();
     const int contentEntity = GRStoreModel::sharedModel()->entity("Content")->entityId();
 
-    const double cpu = processCpuSeconds();
+    const double cpu = benchcommon::cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     QElapsedTimer wall;
     wall.start();
     const QList<ItemRow> &all = rows();
@@ -245,7 +238,7 @@ Timing rawSqliteInsert()
                 run(db, "BEGIN IMMEDIATE");
         }
     }
-    const Timing timing{double(wall.nsecsElapsed()) / 1e9, processCpuSeconds() - cpu};
+    const Timing timing{double(wall.nsecsElapsed()) / 1e9, benchcommon::cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu};
     sqlite3_finalize(item);
     sqlite3_finalize(content);
     sqlite3_finalize(join);

@@ -11,6 +11,7 @@
 #include "LaunchedApplication.h"
 #include "MainLoopStalls.h"
 #include "SyncProgress.h"
+#include "common/CpuTime.h"
 
 #include "core/GRConfiguration.h"
 #include "mainscreen/taglist/GRGroup.h"
@@ -27,7 +28,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 
 namespace {
@@ -87,13 +87,6 @@ struct ServedAccount {
     LargeReaderAccount seed;
 };
 
-double cpuSeconds(clockid_t clock)
-{
-    timespec now{};
-    clock_gettime(clock, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
 // Stall goals over every timed sync of a benchmark, the longest single main-thread task (one
 // event's delivery) against a frame, and how long the syncs took against the CPU time spent
 // while they ran: wall time that no thread spent working was spent waiting.
@@ -148,15 +141,15 @@ bool timeSync(benchmark::State &state, const QString &title, GRAccount &account,
     MainLoopStalls stalls([&progress] { return progress.phase(); });
     QElapsedTimer elapsed;
     elapsed.start();
-    const double mainCpuAtStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-    const double processCpuAtStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double mainCpuAtStart = benchcommon::cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const double processCpuAtStart = benchcommon::cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     stalls.start();
     start();
     const bool ended = progress.waitForEnd(SyncTimeoutMs);
     stalls.stop();
     const double seconds = double(elapsed.nsecsElapsed()) / 1e9;
-    const double mainCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainCpuAtStart;
-    const double processCpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processCpuAtStart;
+    const double mainCpu = benchcommon::cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainCpuAtStart;
+    const double processCpu = benchcommon::cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processCpuAtStart;
     state.SetIterationTime(seconds);
     const int feeds = int(account.subscriptions().size());
     if (!ended || feeds != LargeReaderAccount::FeedCount) {

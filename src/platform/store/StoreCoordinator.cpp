@@ -143,12 +143,9 @@ void StoreCoordinator::checkInConnection(std::unique_ptr<StoreConnection> connec
 
 void StoreCoordinator::closeIdleConnections()
 {
-    std::vector<std::unique_ptr<StoreConnection>> closing;
-    {
-        QMutexLocker locker(&m_idleMutex);
-        closing.swap(m_idleConnections);
-        m_idleOpening.clear();
-    }
+    QMutexLocker locker(&m_idleMutex);
+    m_idleConnections.clear();
+    m_idleOpening.clear();
 }
 
 bool StoreCoordinator::addStore(StoreType type, const QString &path, foundation::Error *error)
