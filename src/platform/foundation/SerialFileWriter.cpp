@@ -36,19 +36,19 @@ void SerialFileWriter::write(const QString &path, const QByteArray &bytes, FileP
                              Completion completion)
 {
     QMutexLocker lock(&m_mutex);
-    // A file asked for again keeps the place of its earlier request: the writes of other files
-    // asked for since count on it being on disk before them (a value moved from one file into
-    // another is written to its new file before it leaves the old one).
-    auto request = std::find_if(m_waiting.begin(), m_waiting.end(),
-                                [&path](const Request &waiting) { return waiting.path == path; });
-    if (request == m_waiting.end()) {
-        request = m_waiting.insert(m_waiting.end(), Request{path, {}, protection, {}});
+    // A file asked for again is written once, with the latest bytes, only while no other file was
+    // asked for since: every write counts on the ones asked for before it being on disk first (a
+    // value moved from one file into another is written to its new file before it leaves the old
+    // one, whichever of the two was asked for first).
+    if (m_waiting.empty() || m_waiting.back().path != path) {
+        m_waiting.push_back(Request{path, {}, protection, {}});
         m_requested.wakeOne();
     }
-    request->bytes = bytes;
-    request->protection = protection;
+    Request &request = m_waiting.back();
+    request.bytes = bytes;
+    request.protection = protection;
     if (completion)
-        request->completions.push_back(std::move(completion));
+        request.completions.push_back(std::move(completion));
 }
 
 bool SerialFileWriter::flush(std::chrono::milliseconds timeout)

@@ -17,9 +17,8 @@ namespace foundation {
 
 // Writes whole files (atomically, see AtomicFile) on one thread of its own, so that a save never
 // waits for the disk on the thread that asks for it. Writes run in the order asked for; a file
-// asked for again while its earlier write still waits is written once, with the latest bytes, at
-// the place of the earlier request, so files are written in the order they were first asked
-// for. A failed write is logged and leaves the old file.
+// asked for again while its earlier write is the last one waiting is written once, with the
+// latest bytes. A failed write is logged and leaves the old file.
 class SerialFileWriter {
 public:
     // Called on the writer's thread once the file is written or the write failed; a request

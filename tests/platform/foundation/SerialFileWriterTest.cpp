@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <vector>
 #include <gtest/gtest.h>
 
 using foundation::FileProtection;
@@ -79,36 +80,94 @@ TEST_F(SerialFileWriterTest, WritesOffTheCallersThreadInOrderAndTheLatestBytesOf
         EXPECT_FALSE(writer.flush(path("a"), 0ms)) << "the flush gives up when its time runs out";
         EXPECT_FALSE(QFile::exists(path("a")));
     }
-    ASSERT_TRUE(writer.flush(path("b"))) << "the writes asked for before b are done too";
-    // Asked for again, "a" kept the place of its first request, with the latest bytes.
-    EXPECT_EQ(outcomes.seen(), QStringList({"a1", "a2", "b1"}));
+    ASSERT_TRUE(writer.flush(path("a"))) << "the writes asked for before a's latest are done too";
+    // Asked for again after b, a is written again after b.
+    EXPECT_EQ(outcomes.seen(), QStringList({"a1", "b1", "a2"}));
     EXPECT_EQ(contents(path("a")), "a2");
     EXPECT_EQ(contents(path("b")), "b1");
     EXPECT_EQ(testsupport::unixMode(path("a")), 0600);
     EXPECT_EQ(disk.syncsOnMainThread(), 0);
-    EXPECT_EQ(disk.syncsElsewhere(), 3) << "the gate's file, b, and a once";
+    EXPECT_EQ(disk.syncsElsewhere(), 4) << "the gate's file, a, b, and a again";
     EXPECT_TRUE(writer.flush(0ms));
 }
 
-TEST_F(SerialFileWriterTest, AFileAskedForAgainIsStillWrittenBeforeTheFilesThatCountOnIt)
+TEST_F(SerialFileWriterTest, AFileAskedForAgainWhileLastIsWrittenOnceWithTheLatestBytes)
 {
-    // Settings moved from the shared file into an account's: the account's file must be on disk
-    // before the shared file that no longer holds them, whatever is asked for meanwhile.
+    testsupport::DiskWrites disk;
     SerialFileWriter writer;
     Outcomes outcomes;
     {
         testsupport::WriterGate gate(writer, dir.path());
-        writer.write(path("account"), "moved in", FileProtection::OwnerOnly, outcomes.record("account"));
-        writer.write(path("shared"), "moved out", FileProtection::OwnerOnly, outcomes.record("shared"));
-        writer.write(path("account"), "moved in, then changed", FileProtection::OwnerOnly,
-                     outcomes.record("account again"));
-        writer.write(path("credentials"), "token", FileProtection::OwnerOnly, outcomes.record("credentials"));
+        writer.write(path("b"), "b1", FileProtection::Default, outcomes.record("b1"));
+        writer.write(path("a"), "a1", FileProtection::Default, outcomes.record("a1"));
+        writer.write(path("a"), "a2", FileProtection::Default, outcomes.record("a2"));
     }
     ASSERT_TRUE(writer.flush());
-    EXPECT_EQ(outcomes.seen(), QStringList({"account", "account again", "shared", "credentials"}));
-    EXPECT_EQ(contents(path("account")), "moved in, then changed");
-    EXPECT_EQ(contents(path("shared")), "moved out");
+    EXPECT_EQ(outcomes.seen(), QStringList({"b1", "a1", "a2"}));
+    EXPECT_EQ(contents(path("a")), "a2");
+    EXPECT_EQ(disk.syncsElsewhere(), 3) << "the gate's file, b, and a once";
 }
+
+namespace {
+
+// One file asked for by a settings change, with what the file holds once written.
+struct SettingsWrite {
+    const char *file;
+    const char *holds;
+};
+
+struct MoveCase {
+    const char *name;
+    std::vector<SettingsWrite> writes;
+};
+
+class SerialFileWriterMoveTest : public SerialFileWriterTest, public ::testing::WithParamInterface<MoveCase> {};
+
+} // namespace
+
+TEST_P(SerialFileWriterMoveTest, AMovedValueIsOnDiskInOneOfTheTwoFilesAtEveryMoment)
+{
+    // A value ("moved") goes from the shared settings into an account's: the account's file is
+    // asked for with it before the shared file without it, with other writes of either around.
+    {
+        QFile shared(path("shared"));
+        ASSERT_TRUE(shared.open(QIODevice::WriteOnly));
+        shared.write("moved");
+    }
+    SerialFileWriter writer;
+    QMutex mutex;
+    QStringList lost;
+    {
+        testsupport::WriterGate gate(writer, dir.path());
+        for (const SettingsWrite &write : GetParam().writes) {
+            const QString written = QString::fromLatin1(write.file) + ": " + write.holds;
+            writer.write(path(write.file), write.holds, FileProtection::OwnerOnly, [&, written](bool) {
+                if (!contents(path("shared")).contains("moved") && !contents(path("account")).contains("moved")) {
+                    QMutexLocker lock(&mutex);
+                    lost << written;
+                }
+            });
+        }
+    }
+    ASSERT_TRUE(writer.flush());
+    EXPECT_EQ(lost, QStringList()) << "written without the moved value anywhere on disk";
+    EXPECT_EQ(contents(path(GetParam().writes.back().file)), GetParam().writes.back().holds)
+        << "the latest bytes of each file win";
+    EXPECT_TRUE(contents(path("account")).contains("moved"));
+    EXPECT_FALSE(contents(path("shared")).contains("moved"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , SerialFileWriterMoveTest,
+    ::testing::Values(
+        MoveCase{"AccountAskedForAgain",
+                 {{"account", "moved"}, {"shared", "other"}, {"account", "moved, changed"}, {"credentials", "token"}}},
+        MoveCase{"SharedAskedForAgain",
+                 {{"shared", "moved, other"}, {"account", "moved"}, {"shared", "other"}}},
+        MoveCase{"BothAskedForAgain",
+                 {{"shared", "moved, other"}, {"account", "moved"}, {"shared", "other"}, {"account", "moved, changed"},
+                  {"shared", "other, changed"}}}),
+    [](const ::testing::TestParamInfo<MoveCase> &row) { return std::string(row.param.name); });
 
 TEST_F(SerialFileWriterTest, AFailedWriteIsLoggedAndLeavesTheOldFile)
 {
