@@ -33,8 +33,14 @@ QuitSignals::QuitSignals(QObject *parent) : QObject(parent)
     sigemptyset(&action.sa_mask);
     // Whatever the process was waiting for when the signal came goes on waiting.
     action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < Caught.size(); ++i)
-        ::sigaction(Caught[i], &action, &m_previous[i]);
+    for (std::size_t i = 0; i < Caught.size(); ++i) {
+        ::sigaction(Caught[i], nullptr, &m_previous[i]);
+        // A signal the shell started the program with ignored (`nohup`, a background job) stays
+        // ignored; a request to end the program is never ignored.
+        if (Caught[i] != SIGTERM && m_previous[i].sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(Caught[i], &action, nullptr);
+    }
 }
 
 QuitSignals::~QuitSignals()

@@ -13,7 +13,8 @@ namespace sys {
 // nothing saved. While an object of this class lives they are caught instead, and reported on the
 // main thread, where the application quits as it does for its quit key. The handler only writes
 // a byte to a socket pair, as a signal handler may; a notifier on the other end reads it in the
-// event loop. One object at a time; the earlier handlers come back when it goes.
+// event loop. SIGINT and SIGHUP stay ignored when they were (`nohup`, a background job); SIGTERM
+// is always caught. One object at a time; the earlier handlers come back when it goes.
 class QuitSignals : public QObject {
     Q_OBJECT
 public:

@@ -56,4 +56,34 @@ TEST(QuitSignals, TheEarlierHandlersAreBackOnceTheCatcherGoes)
     ::sigaction(SIGHUP, &before, nullptr);
 }
 
+TEST(QuitSignals, ASignalIgnoredWhenTheProgramStartedStaysIgnoredButTerminationIsAlwaysCaught)
+{
+    for (const int ignored : {SIGINT, SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(ignored);
+        struct sigaction before = {};
+        ASSERT_EQ(::sigaction(ignored, nullptr, &before), 0);
+        ASSERT_NE(::signal(ignored, SIG_IGN), SIG_ERR);
+        {
+            sys::QuitSignals quitSignals;
+            QSignalSpy requested(&quitSignals, &sys::QuitSignals::quitRequested);
+            std::raise(ignored);
+            // Reported in the order raised: an ignored signal caught anyway would come first.
+            std::raise(SIGTERM);
+            ASSERT_TRUE(requested.wait(5000));
+            const QList<int> expected = ignored == SIGTERM ? QList<int>{SIGTERM, SIGTERM} : QList<int>{SIGTERM};
+            if (requested.size() < expected.size()) {
+                ASSERT_TRUE(requested.wait(5000));
+            }
+            QList<int> reported;
+            for (const QList<QVariant> &signal : requested)
+                reported << signal.first().toInt();
+            EXPECT_EQ(reported, expected);
+        }
+        struct sigaction after = {};
+        ::sigaction(ignored, nullptr, &after);
+        EXPECT_EQ(after.sa_handler, SIG_IGN) << "still ignored once the catcher goes";
+        ::sigaction(ignored, &before, nullptr);
+    }
+}
+
 } // namespace
