@@ -60,7 +60,7 @@ int GRApplicationMain::run()
     case GRRunningCopy::Claim::HandedOver:
         return 0;
     case GRRunningCopy::Claim::OtherCopySilent:
-        std::fputs("Quillfeed is already running.\n", stderr);
+        std::fprintf(stderr, "%s\n", qPrintable(runningCopy.refusal()));
         return 1;
     }
 

@@ -19,7 +19,9 @@
 #include "support/DiskWrites.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
@@ -60,6 +62,8 @@ TEST(QuitChild, ChangesTheAccountThenQuits)
 // The desktop ways out: the quit key and closing the window. Each ends through the terminate
 // path, which says so on the output.
 constexpr const char *WillTerminate = "will terminate";
+constexpr const char *LaunchesAsk = "a launch would ask this copy";
+constexpr const char *LaunchesWait = "a launch would wait for the profile";
 
 // The key goes to the window the user works in.
 void pressCtrlQIn(QWidget *window)
@@ -77,6 +81,10 @@ void quitLikeADesktopUser(const std::function<void(ui::Window *)> &quit)
     foundation::NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(sys::Application::kWillTerminateNotification), nullptr, [](const foundation::Notification &) {
             std::printf("%s\n", WillTerminate);
+            // A launch now must wait for the profile, not ask a copy that will never answer.
+            QLocalSocket launch;
+            launch.connectToServer(foundation::StandardPaths::configPath() + QStringLiteral("/running.socket"));
+            std::printf("%s\n", launch.waitForConnected(1000) ? LaunchesAsk : LaunchesWait);
             std::fflush(stdout);
         });
     QTimer::singleShot(0, [quit] {
@@ -165,6 +173,7 @@ TEST_F(QuitProcessTest, CtrlQAndClosingTheWindowEndThroughTheTerminatePathWithSt
         EXPECT_EQ(child.exitStatus, QProcess::NormalExit) << child.output.toStdString();
         EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
         EXPECT_TRUE(child.output.contains(WillTerminate)) << child.output.toStdString();
+        EXPECT_TRUE(child.output.contains(LaunchesWait)) << child.output.toStdString();
     }
 }
 
@@ -181,6 +190,7 @@ TEST_F(QuitProcessTest, TheQuitSignalsEndThroughTheTerminatePathWithStatusZero)
         EXPECT_EQ(child.exitStatus, QProcess::NormalExit) << child.output.toStdString();
         EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
         EXPECT_TRUE(child.output.contains(WillTerminate)) << child.output.toStdString();
+        EXPECT_TRUE(child.output.contains(LaunchesWait)) << child.output.toStdString();
     }
 }
 
@@ -200,7 +210,12 @@ TEST_F(QuitProcessTest, AQuittingCopyHoldsTheProfileUntilItsLastWrite)
                                                             << child.output.toStdString();
     EXPECT_FALSE(child.output.contains("profile free")) << child.output.toStdString();
 
-    GRRunningCopy next(foundation::StandardPaths::configPath());
+    // Nothing is left that a launch on another machine sharing this home would have to wait for.
+    const QString lock = foundation::StandardPaths::configPath() + QStringLiteral("/running.lock");
+    EXPECT_FALSE(QFileInfo::exists(lock));
+    if (QFile file(lock); file.exists() && file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write("4242\nquillfeed\nanother-machine\n");
+    GRRunningCopy next(foundation::StandardPaths::configPath(), std::chrono::milliseconds(0));
     EXPECT_EQ(next.claim(), GRRunningCopy::Claim::Claimed) << "the profile is free once the process ended";
 }
 

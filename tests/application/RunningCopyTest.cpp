@@ -1,6 +1,6 @@
 // One running copy per profile, with real processes: a second launch brings the first to the
-// front and ends before it opens anything, says so when the first does not answer, and the lock
-// of a copy that died is taken over.
+// front and ends before it opens anything, says so (and where) when the first does not answer,
+// waits for a copy that quits, and the lock of a copy that died is taken over.
 #include "application/GRApplicationMain.h"
 #include "application/GRRunningCopy.h"
 #include "platform/foundation/StandardPaths.h"
@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDirIterator>
+#include <QFile>
 #include <QLockFile>
 #include <QTest>
 #include <QTimer>
@@ -129,6 +130,47 @@ TEST(RunningCopyTest, ALaunchWaitsForACopyThatQuits)
     GRRunningCopy next(foundation::StandardPaths::configPath());
     EXPECT_EQ(next.claim(), GRRunningCopy::Claim::Claimed);
     ends.join();
+}
+
+// The lock file as a copy on another machine sharing this home leaves it: its process, its name
+// and its host.
+void writeLockOfAnotherMachine()
+{
+    QFile lock(lockPath());
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    lock.write("4242\nquillfeed\nanother-machine\n");
+}
+
+TEST(RunningCopyTest, AProfileHeldOnAnotherMachineIsRefusedNamingTheMachineAndTheLockFile)
+{
+    writeLockOfAnotherMachine();
+    GRRunningCopy next(foundation::StandardPaths::configPath(), std::chrono::milliseconds(0));
+    ASSERT_EQ(next.claim(), GRRunningCopy::Claim::OtherCopySilent);
+    EXPECT_TRUE(next.refusal().contains(QStringLiteral("another-machine"))) << next.refusal().toStdString();
+    EXPECT_TRUE(next.refusal().contains(QDir::toNativeSeparators(lockPath()))) << next.refusal().toStdString();
+    EXPECT_TRUE(QFile::exists(lockPath())) << "another machine's lock is not this launch's to remove";
+    QFile::remove(lockPath());
+}
+
+TEST(RunningCopyTest, ALaunchWhileTheRunningCopyQuitsWaitsForItAndStarts)
+{
+    constexpr std::chrono::milliseconds AnswerTime{2000};
+    auto quitting = std::make_unique<GRRunningCopy>(foundation::StandardPaths::configPath());
+    ASSERT_EQ(quitting->claim(), GRRunningCopy::Claim::Claimed);
+    int activations = 0;
+    quitting->setActivationHandler([&activations] { ++activations; });
+    // Its ending begins; this process's loop still runs, as a copy's does while it ends.
+    quitting->stopAnswering();
+
+    const std::unique_ptr<QProcess> next = ChildTestProcess::start(QStringLiteral("RunningCopyChild.Launches"));
+    ASSERT_TRUE(next->waitForStarted());
+    // The quitting copy's process ends once the launch had the time to ask it, had it answered.
+    QTimer::singleShot(AnswerTime, [&quitting] { quitting.reset(); });
+    static_cast<void>(QTest::qWaitFor([&next] { return next->state() == QProcess::NotRunning; }, 60000));
+    const ChildTestProcess::Result result = ChildTestProcess::resultOf(*next);
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains("launch status 7")) << "it started: " << result.output.toStdString();
+    EXPECT_EQ(activations, 0);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // Quillfeed as a person runs it on a desktop: the real program on a real X display (Xvfb, the xcb
 // platform), against a Google Reader service whose items have real article pages and pictures,
 // driven by real input (xdotool). Offline work turned on in the settings screen is in the store
-// when the process is killed; a quit signal ends through the terminate path, and the next launch
-// opens the panes that were open.
+// when the process is killed; a quit signal ends through the terminate path, leaves no lock, and
+// the next launch opens the panes that were open.
 #include "core/GRConfiguration.h"
 #include "core/GRPrivateUserDefaults.h"
 #include "net/Endpoints.h"
@@ -317,6 +317,12 @@ TEST_F(DesktopSessionTest, ASigtermEndsThroughTheTerminatePathAndTheNextLaunchOp
     const QVariantList positions = sharedSettings().value("GRPositions").toList();
     ASSERT_EQ(positions.size(), 2) << "the subscription list and the item list were saved";
     EXPECT_EQ(positions.at(1).toMap().value("id").toString(), harbourFeed);
+    // Nothing is left that a launch on another machine sharing this home would wait for: even
+    // with another machine's name in a lock left behind, the next launch starts.
+    const QString lock = QDir(foundation::StandardPaths::configPath()).filePath(QStringLiteral("running.lock"));
+    EXPECT_FALSE(QFile::exists(lock));
+    if (QFile file(lock); file.exists() && file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write("4242\nquillfeed\nanother-machine\n");
 
     launch();
     // The item list opens again where it was.
