@@ -30,6 +30,7 @@
 #include "reading/offline/GRImagesLoader.h"
 #include "reading/reader/GRiPadItemViewController.h"
 #include "sharing/GRSharingServices.h"
+#include "sharing/facebook/GRFacebookManager.h"
 
 #include <algorithm>
 
@@ -131,6 +132,8 @@ void GRiPadAppDelegate::applicationDidFinishLaunching()
     m_tagListViewController = tagList;
     m_itemVC = reader;
     GRSharingServices::install(split, this);
+    // A Facebook dialog with the keyboard up holds the main screen's turn.
+    GRSlideSplitViewController::setRotationLock([] { return GRFacebookManager::sharedFacebookManager().isShowKeyBroad(); });
 
     if (m_window) {
         GRWindowBackground::paint(*m_window);

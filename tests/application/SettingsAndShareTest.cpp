@@ -1,16 +1,27 @@
 // Saved settings are acted on, every changed key of them; the sharing services' progress shows
-// one small overlay at a time.
+// one small overlay at a time; a Facebook dialog with the keyboard up holds the main screen's turn.
 #include "AppDelegateTest.h"
 
 #include "appearance/overlays/OWIpadLoadingFactory.h"
 #include "appearance/overlays/OWLoadingNestingCounter.h"
+#include "appearance/forms/GRIpadKeybroadManger.h"
 #include "appearance/theme/GRThemeManager.h"
 #include "core/GRConfiguration.h"
+#include "net/Endpoints.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/system/Application.h"
+#include "platform/ui/views/Window.h"
 #include "platform/ui/views/Label.h"
 #include "reader/GRAccount.h"
 #include "reader/model/GRTag.h"
 #include "reading/reader/GRiPadItemViewController.h"
+#include "sharing/common/GRShareEndpoints.h"
+#include "sharing/facebook/FBLoginDialog.h"
+#include "sharing/facebook/GRFacebookManager.h"
+#include "support/FakeHttpServer.h"
 #include "support/QtPrinters.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -91,6 +102,40 @@ TEST_F(ShareOverlayTest, ASecondStartHidesTheFirstOverlayAndTheNestingEndsAtZero
     delegate().willStartSendWithText(texts[0], "Sent");
     launch(); // the delegate goes while its overlay is up
     EXPECT_EQ(nesting.count(), 0);
+}
+
+using RotationTest = AppDelegateTest;
+
+TEST_F(RotationTest, TheMainScreenDoesNotTurnWhileAFacebookDialogHasTheKeyboardUp)
+{
+    testsupport::FakeHttpServer facebook;
+    facebook.route("GET", "/login.php", testsupport::FakeReply::text("<title>Log in</title>", "text/html"));
+    const auto restore = qScopeGuard([configured = Endpoints::sharedInstance().baseURL(GRShareEndpoints::FacebookWeb)] {
+        Endpoints::sharedInstance().setBaseURL(GRShareEndpoints::FacebookWeb, configured);
+    });
+    Endpoints::sharedInstance().setBaseURL(GRShareEndpoints::FacebookWeb, facebook.baseUrl());
+    launch();
+    GRFacebookManager &manager = GRFacebookManager::sharedFacebookManager();
+    manager.showLoginDialog();
+    const QPointer<FBDialog> dialog = manager.loginDialog();
+    ASSERT_TRUE(dialog);
+    const auto post = [](const char *name) { foundation::NotificationCenter::defaultCenter().post(QString::fromLatin1(name)); };
+    const auto orientation = [] { return sys::Application::sharedApplication().statusBarOrientation(); };
+
+    const sys::InterfaceOrientation landscape = orientation();
+    post(GRIpadKeybroadManger::KeyboardWillShowNotification);
+    window().rotate();
+    EXPECT_EQ(orientation(), landscape) << "held while the keyboard is up";
+
+    post(GRIpadKeybroadManger::KeyboardWillHideNotification);
+    window().rotate();
+    window().rotate();
+    EXPECT_TRUE(sys::isPortrait(orientation())) << "turns once the keyboard is down";
+
+    post(GRIpadKeybroadManger::KeyboardWillShowNotification);
+    dialog->cancel();
+    window().rotate();
+    EXPECT_FALSE(sys::isPortrait(orientation())) << "a dialog closed with its button holds nothing";
 }
 
 } // namespace

@@ -21,6 +21,7 @@ class GRIpadKeybroadManger {
 public:
     static constexpr const char *KeyboardWillShowNotification = "UIKeyboardWillShowNotification";
     static constexpr const char *KeyboardDidShowNotification = "UIKeyboardDidShowNotification";
+    static constexpr const char *KeyboardWillHideNotification = "UIKeyboardWillHideNotification";
     static constexpr const char *KeyboardDidHideNotification = "UIKeyboardDidHideNotification";
     static constexpr const char *AnimationDurationKey = "UIKeyboardAnimationDurationUserInfoKey";
     static constexpr const char *AnimationCurveKey = "UIKeyboardAnimationCurveUserInfoKey";

@@ -1,5 +1,6 @@
 #include "sharing/facebook/FBDialog.h"
 
+#include "appearance/forms/GRIpadKeybroadManger.h"
 #include "net/Endpoints.h"
 #include "platform/foundation/Log.h"
 #include "platform/system/Application.h"
@@ -115,6 +116,7 @@ FBDialog::FBDialog(FBSession *session) : m_session(session ? session : FBSession
 
 FBDialog::~FBDialog()
 {
+    stopObservingKeyboard();
     if (m_webView)
         m_webView->setDelegate(nullptr);
 }
@@ -171,6 +173,29 @@ void FBDialog::show()
     m_spinner->startAnimating();
     layoutIfNeeded();
     dialogWillAppear();
+    observeKeyboard();
+}
+
+// The main screen does not turn while the keyboard is up over a dialog (it asks the sharing
+// manager, which asks the dialog).
+void FBDialog::observeKeyboard()
+{
+    foundation::NotificationCenter &center = foundation::NotificationCenter::defaultCenter();
+    m_keyboardObservations = {
+        center.addObserver(QString::fromLatin1(GRIpadKeybroadManger::KeyboardWillShowNotification), nullptr,
+                           [this](const foundation::Notification &) { m_showingKeyboard = true; }),
+        center.addObserver(QString::fromLatin1(GRIpadKeybroadManger::KeyboardWillHideNotification), nullptr,
+                           [this](const foundation::Notification &) { m_showingKeyboard = false; }),
+    };
+}
+
+void FBDialog::stopObservingKeyboard()
+{
+    for (foundation::NotificationCenter::ObserverToken &observation : m_keyboardObservations) {
+        if (observation)
+            foundation::NotificationCenter::defaultCenter().removeObserver(observation);
+        observation = {};
+    }
 }
 
 void FBDialog::sizeToFitWindow()
@@ -205,6 +230,7 @@ void FBDialog::dismissWithError(const foundation::Error &error, bool animated)
 
 void FBDialog::cancel()
 {
+    m_showingKeyboard = false;
     // Not a page's answer, yet whoever waits on the dialog must hear that it is gone.
     dismissWithSuccess(false, false);
 }
@@ -229,6 +255,7 @@ void FBDialog::dismiss(bool animated)
 
 void FBDialog::postDismissCleanup()
 {
+    stopObservingKeyboard();
     removeFromSuperview();
     deleteLater();
 }

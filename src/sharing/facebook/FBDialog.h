@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/views/View.h"
 #include "platform/ui/web/WebView.h"
 #include "platform/ui/web/WebViewDelegate.h"
@@ -8,6 +9,7 @@
 #include <QList>
 #include <QPair>
 #include <QPointer>
+#include <array>
 #include <optional>
 
 class FBDialogDelegate;
@@ -46,8 +48,9 @@ public:
     FBSession *session() const { return m_session; }
     QString title() const;
     void setTitle(const QString &title);
-    // There is no on-screen keyboard over a desktop dialog.
-    bool showingKeyboard() const { return false; }
+    // The keyboard is up over the dialog: set and cleared by the keyboard's notifications while
+    // the dialog shows (a desktop posts none), cleared by the close button.
+    bool showingKeyboard() const { return m_showingKeyboard; }
     ui::WebView *webView() const { return m_webView; }
     const QUrl &loadingURL() const { return m_loadingURL; }
     bool isShown() const { return m_shown; }
@@ -99,6 +102,8 @@ private:
     void sizeToFitWindow();
     void updateWebOrientation();
     void putTestCookie();
+    void observeKeyboard();
+    void stopObservingKeyboard();
     qreal titleBarHeight() const;
 
     FBDialogDelegate *m_delegate = nullptr;
@@ -112,4 +117,6 @@ private:
     QPointer<ui::Button> m_closeButton;
     bool m_shown = false;
     bool m_closing = false;
+    bool m_showingKeyboard = false;
+    std::array<foundation::NotificationCenter::ObserverToken, 2> m_keyboardObservations{};
 };
