@@ -2,6 +2,7 @@
 
 #include "core/GRConfiguration.h"
 #include "net/Endpoints.h"
+#include "platform/system/NetworkActivityIndicator.h"
 #include "reader/GRAccount.h"
 #include "reader/model/GRCoreData.h"
 #include "reader/model/GRFriend.h"
@@ -600,6 +601,74 @@ TEST_F(GRAccountSyncTest, ARefusedSignInSignsInAgainOnceAndKeepsTheEdits)
         ASSERT_TRUE(synchronize()) << c.name << ": " << events.join(", ").toStdString();
         ASSERT_TRUE(QTest::qWaitFor([&] { return reader->edits().size() > editsBefore; }, 5000)) << c.name;
         ASSERT_TRUE(QTest::qWaitFor([&] { return storedEdits() == 0u; }, 5000)) << c.name;
+    }
+}
+
+// Several calls made with a sign-in the service no longer takes are refused: the first refusal
+// signs in again and the others wait for its result, whether they arrive while it runs or after
+// it (sent with the old sign-in, they say nothing of the new one). Only a refused sign-in, or a
+// refusal of the new one, says the password is no good, and says it once.
+TEST_F(GRAccountSyncTest, RefusalsWaitForTheSignInAgainUnderWay)
+{
+    const QByteArray signIn = "/accounts/ClientLogin";
+    const QByteArray token = "/reader/api/0/token";
+    const QByteArray subscriptions = "/reader/api/0/subscription/list";
+    const QStringList synced{"login", "succeeded:12", "succeeded:4", "succeeded:2", "succeeded:3", "succeeded:5"};
+    const auto tokenAndLists = [this] {
+        account->requestToken();
+        account->requestSubscriptionList();
+        account->requestTagList();
+        account->requestFriendList();
+    };
+    const auto tokenAndSubscriptions = [this] {
+        account->requestToken();
+        account->requestSubscriptionList();
+    };
+    const auto running = [] { return sys::NetworkActivityIndicator::sharedInstance()->activityCount(); };
+    struct Case {
+        const char *name;
+        std::function<void()> refuse; // beyond the old sign-in
+        std::function<void()> send;   // with the old sign-in
+        // Its replies wait until this many calls on it have come in and nothing else runs.
+        QByteArray held;
+        int heldCalls;
+        QStringList events;
+    };
+    const Case cases[] = {
+        {"refused together while the sign-in runs", [] {}, tokenAndLists, signIn, 1, synced},
+        {"the old token refused after the new sign-in", [] {}, tokenAndSubscriptions, token, 2, synced},
+        {"the password changed", [this] { reader->setCredentials(Email, "changed elsewhere"); }, tokenAndLists,
+         signIn, 1, {"loginFailed:403", "failed:1:http:403"}},
+        {"the new sign-in refused too, beside an old refusal",
+         [&] { reader->setFault(subscriptions, FakeReply::status(401, "Unauthorized")); }, tokenAndLists,
+         subscriptions, 2, {"login", "succeeded:12", "loginFailed:401", "failed:1:http:401"}},
+    };
+    seedService();
+    for (const Case &c : cases) {
+        ASSERT_TRUE(synchronize()) << c.name;
+        reader->revokeSessions();
+        c.refuse();
+        reader->holdReplies(c.held);
+        reader->server().clearRequests();
+        events.clear();
+        chain = true;
+        const int before = running();
+        c.send();
+        const bool held = QTest::qWaitFor([&] {
+            return reader->requestCount(c.held) == c.heldCalls && running() == before + c.heldCalls;
+        }, 10000);
+        reader->releaseReplies(c.held);
+        ASSERT_TRUE(held) << c.name << ": " << events.join(", ").toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return events.size() >= c.events.size() && running() == before; }, 10000))
+            << c.name << ": " << events.join(", ").toStdString();
+        ASSERT_TRUE(waitForIdle()) << c.name;
+        chain = false;
+        EXPECT_EQ(events, c.events) << c.name;
+        EXPECT_EQ(reader->requestCount(signIn), 1) << c.name;
+        EXPECT_TRUE(alertTitles.isEmpty()) << c.name;
+
+        reader->clearFault(subscriptions);
+        reader->setCredentials(Email, FakeGoogleReader::DefaultPassword);
     }
 }
 

@@ -27,6 +27,7 @@ QVariantList categoriesFor(const QString &userId, const QStringList &labels)
 FakeGoogleReader::FakeGoogleReader()
 {
     m_server.route("POST", "/accounts/ClientLogin", [this](const ReceivedRequest &r) {
+        waitWhileHeld(r.path);
         if (const std::optional<FakeReply> fault = faultFor(r.path))
             return *fault;
         return signIn(r);
@@ -51,9 +52,20 @@ FakeGoogleReader::FakeGoogleReader()
     routeAuthorized("POST", kApi + "*", [this](const ReceivedRequest &r) { return edit(r); });
 }
 
+FakeGoogleReader::~FakeGoogleReader()
+{
+    // The server stops only once every call it is answering has ended.
+    {
+        std::lock_guard lock(m_mutex);
+        m_heldPaths.clear();
+    }
+    m_released.notify_all();
+}
+
 void FakeGoogleReader::routeAuthorized(const QByteArray &method, const QByteArray &path, Handler handler)
 {
     m_server.route(method, path, [this, handler](const ReceivedRequest &r) {
+        waitWhileHeld(r.path);
         if (const std::optional<FakeReply> fault = faultFor(r.path))
             return *fault;
         if (!isAuthorized(r))
@@ -275,6 +287,27 @@ void FakeGoogleReader::setNetworkDown(bool down)
 {
     std::lock_guard lock(m_mutex);
     m_networkDown = down;
+}
+
+void FakeGoogleReader::holdReplies(const QByteArray &path)
+{
+    std::lock_guard lock(m_mutex);
+    m_heldPaths.append(path);
+}
+
+void FakeGoogleReader::releaseReplies(const QByteArray &path)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_heldPaths.removeAll(path);
+    }
+    m_released.notify_all();
+}
+
+void FakeGoogleReader::waitWhileHeld(const QByteArray &path) const
+{
+    std::unique_lock lock(m_mutex);
+    m_released.wait(lock, [&] { return !m_heldPaths.contains(path); });
 }
 
 QList<QVariantMap> FakeGoogleReader::edits() const

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 
@@ -30,6 +31,9 @@ public:
     static inline const QString DefaultUserId = QStringLiteral("01723985647382910564");
 
     FakeGoogleReader();
+    ~FakeGoogleReader();
+    FakeGoogleReader(const FakeGoogleReader &) = delete;
+    FakeGoogleReader &operator=(const FakeGoogleReader &) = delete;
 
     FakeHttpServer &server() { return m_server; }
 
@@ -77,6 +81,10 @@ public:
     void clearFault(const QByteArray &path);
     // While down, every call fails as on a dead network: the connection closes unanswered.
     void setNetworkDown(bool down);
+    // The calls on a held path wait unanswered until it is released, then are answered as the
+    // service stands by then: a test decides which of several replies a client meets first.
+    void holdReplies(const QByteArray &path);
+    void releaseReplies(const QByteArray &path);
 
     // Edit calls received with a valid token: {"path": …, plus each decoded form field}.
     QList<QVariantMap> edits() const;
@@ -101,6 +109,7 @@ private:
     FakeReply streamContents(const ReceivedRequest &request) const;
     bool isAuthorized(const ReceivedRequest &request) const;
     std::optional<FakeReply> faultFor(const QByteArray &path) const;
+    void waitWhileHeld(const QByteArray &path) const;
 
     // An added item with what every page reads of it, worked out once: a large account's sync
     // asks for hundreds of pages.
@@ -135,6 +144,8 @@ private:
     QHash<QString, QList<qsizetype>> m_itemsByStream; // indexes into m_items
     QMap<QByteArray, FakeReply> m_faults;
     bool m_networkDown = false;
+    QList<QByteArray> m_heldPaths;
+    mutable std::condition_variable m_released;
     QList<QVariantMap> m_edits;
     FakeHttpServer m_server;
 };

@@ -17,6 +17,7 @@ namespace {
 
 const QString kStatus = QStringLiteral("status");
 const QString kParams = QStringLiteral("params");
+const QString kSession = QStringLiteral("session");
 
 // A reply that is not a sign-in answer (a network's own login page, say).
 constexpr int kBadServerResponse = -1011;
@@ -42,6 +43,11 @@ QString listPath(int kind)
 int kindOf(const OWHttpRequest *request)
 {
     return request->extraData().toMap().value(kStatus).toInt();
+}
+
+int sessionOf(const OWHttpRequest *request)
+{
+    return request->extraData().toMap().value(kSession).toInt();
 }
 
 // The lists every sync needs. Recommendations are not among them: services without them may
@@ -86,8 +92,9 @@ void GRAccountClient::refresh()
         requestToken();
 }
 
-OWHttpRequest &GRAccountClient::startRequest(const QVariantMap &context)
+OWHttpRequest &GRAccountClient::startRequest(QVariantMap context)
 {
+    context.insert(kSession, m_session);
     m_requests.push_back(std::make_unique<OWHttpRequest>(this, context));
     return *m_requests.back();
 }
@@ -156,10 +163,12 @@ void GRAccountClient::requestSucceeded(OWHttpRequest *request)
     const QByteArray body = request->receiveData();
     if (request->statusCode() != 200) {
         const foundation::Error error(QStringLiteral("http"), request->statusCode(), QString::fromUtf8(body));
-        if (isRefusedSignIn(kind, request->statusCode()))
-            signInAgain(error);
-        else
+        if (!isRefusedSignIn(kind, request->statusCode()))
             failRequest(kind, error);
+        else if (sessionOf(request) == m_session && m_account.isLogin())
+            signInAgain(error);
+        // Else it was sent with a sign-in that is gone: the sign-in under way, or made since,
+        // answers for it.
         return;
     }
     switch (kind) {
@@ -199,7 +208,7 @@ void GRAccountClient::handleLoginReply(const QByteArray &body)
                                       QStringLiteral("The sign-in reply holds no Auth value.")));
         return;
     }
-    m_account.setAuth(auth);
+    setAuth(auth);
     m_account.setIsValid(true);
     m_account.setStatus(GRAccount::Idle);
     GRConfiguration::sharedInstance()->synchronize();
@@ -211,7 +220,7 @@ void GRAccountClient::handleLoginReply(const QByteArray &body)
 void GRAccountClient::signInAgain(const foundation::Error &refusal)
 {
     // The queued edits stay stored: the token of the new sign-in sends them.
-    m_account.setAuth({});
+    setAuth({});
     if (std::exchange(m_signingInAgain, true)) {
         // Refused again though signed in anew with the stored credentials: they are no good.
         m_signingInAgain = false;
@@ -219,6 +228,12 @@ void GRAccountClient::signInAgain(const foundation::Error &refusal)
         return;
     }
     login();
+}
+
+void GRAccountClient::setAuth(const QString &auth)
+{
+    m_account.setAuth(auth);
+    ++m_session;
 }
 
 void GRAccountClient::handleTokenReply(const QByteArray &body)

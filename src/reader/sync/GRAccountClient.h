@@ -34,16 +34,23 @@ private:
     void requestSucceeded(OWHttpRequest *request) override;
     void requestFailed(OWHttpRequest *request, const foundation::Error &error) override;
 
-    OWHttpRequest &startRequest(const QVariantMap &context);
+    // The context also holds the session the request is sent in.
+    OWHttpRequest &startRequest(QVariantMap context);
     std::unique_ptr<OWHttpRequest> takeRequest(OWHttpRequest *request);
     void handleLoginReply(const QByteArray &body);
     void handleTokenReply(const QByteArray &body);
-    // A refused token or list call signs in again once with the stored credentials.
+    // A token or list call refused with the sign-in in use signs in again once with the stored
+    // credentials.
     void signInAgain(const foundation::Error &refusal);
+    // A new Auth, or none, begins a new session.
+    void setAuth(const QString &auth);
 
     GRAccount &m_account;
     GRListMerge &m_merge;
     std::vector<std::unique_ptr<OWHttpRequest>> m_requests;
     // From a refusal until a list call is answered (or the refusal is told as a failed sign-in).
     bool m_signingInAgain = false;
+    // Counts the Auth values this client has set or cleared: a refusal of a call sent in an
+    // earlier session says nothing of the sign-in in use.
+    int m_session = 0;
 };
