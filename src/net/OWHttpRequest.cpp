@@ -351,6 +351,8 @@ void OWHttpRequest::connectionDidReceiveResponse(sys::UrlConnection *, const sys
         m_contentType = ContentTypeXML;
     else if (type.contains("json") || type.contains("text/javascript"))
         m_contentType = ContentTypeJSON;
+    if (OWHttpRequestDelegate *target = delegate())
+        target->requestDidReceiveResponse(this, response);
 }
 
 void OWHttpRequest::connectionDidReceiveData(sys::UrlConnection *, const QByteArray &data)

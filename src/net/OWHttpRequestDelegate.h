@@ -15,6 +15,9 @@ class OWHttpRequestDelegate {
 public:
     virtual ~OWHttpRequestDelegate() = default;
 
+    // The status and header fields, before any of the body: a delegate that wants no body lets go
+    // of the request here.
+    virtual void requestDidReceiveResponse(OWHttpRequest *, const sys::UrlResponse &) {}
     virtual void requestSucceeded(OWHttpRequest *request) = 0;
     virtual void requestFailed(OWHttpRequest *request, const foundation::Error &error) = 0;
 

@@ -25,6 +25,11 @@ bool isPage(const QByteArray &contentType)
         || mediaType == "text/plain";
 }
 
+bool isPageReply(const sys::UrlResponse &response)
+{
+    return response.statusCode() >= 200 && response.statusCode() <= 299 && isPage(response.header("Content-Type"));
+}
+
 } // namespace
 
 std::shared_ptr<GRContentDownloader> GRContentDownloader::contentDownloader()
@@ -61,14 +66,23 @@ void GRContentDownloader::cancelRequest()
     setCancelled();
 }
 
+void GRContentDownloader::requestDidReceiveResponse(OWHttpRequest *, const sys::UrlResponse &response)
+{
+    // What is no page is known by its headers: its body would only hold the full-text slot.
+    if (isPageReply(response))
+        return;
+    releaseTransfer(m_httpRequest);
+    finishDealWith(true, GRFulltextFailurePage::pageNotLoaded());
+}
+
 void GRContentDownloader::requestSucceeded(OWHttpRequest *request)
 {
-    const int status = request->statusCode();
+    const bool pageArrived = isPageReply(request->urlResponse()); // false only when no headers came
     const QByteArray body = request->receiveData();
     const QByteArray contentType = request->urlResponse().header("Content-Type");
     const QUrl address = request->urlResponse().url().isValid() ? request->urlResponse().url() : QUrl(m_href);
     releaseTransfer(m_httpRequest);
-    if (status < 200 || status > 299 || !isPage(contentType)) {
+    if (!pageArrived) {
         finishDealWith(true, GRFulltextFailurePage::pageNotLoaded());
         return;
     }

@@ -13,9 +13,9 @@ class GRDownloadContentHandler;
 class OWHttpRequest;
 
 // The full text of one item: the GET of its page (with the watchdog, the size limit and the
-// deadline), the page decoded off the main thread in the character set it declares and rid of what
-// the extraction never uses (within a time limit, else the page counts as not loaded), then the
-// extraction. It ends once, observably: "isFinished" or "isCancelled". Finished, it is a success
+// deadline; a reply whose headers show no page ends there), the page decoded off the main thread
+// in the character set it declares and rid of what the extraction never uses (within a time limit,
+// else the page counts as not loaded), then the extraction. It ends once, observably: "isFinished" or "isCancelled". Finished, it is a success
 // with resultString to store (the article, or the failure page of a page that would not load, a
 // reply that is no page, or a page that held no article), or, without a network or an extraction
 // script, a failure that says nothing of the page: worth another try later. Main thread only.
@@ -46,6 +46,7 @@ public:
 private:
     GRContentDownloader() = default;
 
+    void requestDidReceiveResponse(OWHttpRequest *request, const sys::UrlResponse &response) override;
     void requestSucceeded(OWHttpRequest *request) override;
     void requestFailed(OWHttpRequest *request, const foundation::Error &error) override;
     void decoded(const std::optional<QString> &page, const QUrl &address);

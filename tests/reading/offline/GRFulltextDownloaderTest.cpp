@@ -212,6 +212,31 @@ TEST_F(GRFulltextDownloaderTest, OnlyAPageIsRenderedWhateverTheBytesBehindTheLin
     }
 }
 
+TEST_F(GRFulltextDownloaderTest, AReplyThatIsNoPageEndsAtItsHeaders)
+{
+    // The clock never moves, so a transfer that waited for these bodies would never end.
+    testsupport::ManualClock clock;
+    const QByteArray article = articlePage("Flood", Paragraph).toUtf8();
+    const struct {
+        const char *path;
+        FakeReply reply;
+    } cases[] = {
+        {"/sound", FakeReply::text(article, "audio/mpeg").hanging(1000)},
+        {"/document", FakeReply::text(article, "application/pdf").hanging()},
+        {"/missing", FakeReply::text(article, "text/html").withStatus(404).hanging()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        server.route("GET", c.path, c.reply);
+        GRItem *item = itemAt(c.path);
+        load(item);
+        ASSERT_TRUE(waitFor([&] { return downloader.pendingCount() == 0; }, 20000));
+        EXPECT_EQ(item->textStatus(), GRItem::FullTextStored);
+        EXPECT_EQ(item->fullText(), GRFulltextFailurePage::pageNotLoaded());
+        EXPECT_EQ(background.finished.last(), item->objectId());
+    }
+}
+
 TEST_F(GRFulltextDownloaderTest, StalledPagesEndWithTheFailurePage)
 {
     testsupport::ManualClock clock;
