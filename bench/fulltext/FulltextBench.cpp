@@ -46,29 +46,51 @@ void BM_DecodePage(benchmark::State &state, const ArticlePage &page)
     state.SetBytesProcessed(qint64(state.iterations()) * bytes.size());
 }
 
-// A hostile page: 16,000 script elements that never close, about 800 KB; with `closed`, the same
-// elements closed, so the cleaner reads the whole page and takes out every one.
-QString scriptsPage(bool closed)
+// Hostile pages of about 800 KB after one paragraph:
+enum HostileShape {
+    UnclosedScripts, // 16,000 script elements that never close
+    ClosedScripts,   // the same elements closed, so the cleaner reads the whole page and takes out every one
+    EndTagFragments, // one script full of end tags cut short and comments that open inner scripts
+    OpenComments,    // comments full of dashes that never end
+};
+
+QString hostilePage(HostileShape shape)
 {
     QString page = QStringLiteral("<html><body><p>The only paragraph.</p>");
-    for (int i = 0; i < 16000; ++i)
-        page += QStringLiteral("<script type=\"text/javascript\">var n = %1;%2").arg(i % 10).arg(closed ? "</script>" : "");
+    if (shape == EndTagFragments)
+        page += QStringLiteral("<script>");
+    for (int i = 0; i < 16000; ++i) {
+        switch (shape) {
+        case UnclosedScripts:
+        case ClosedScripts:
+            page += QStringLiteral("<script type=\"text/javascript\">var n = %1;%2")
+                        .arg(i % 10)
+                        .arg(shape == ClosedScripts ? "</script>" : "");
+            break;
+        case EndTagFragments:
+            page += QStringLiteral("</scrip%1<!--<script </script-->").arg(i % 10);
+            break;
+        case OpenComments:
+            page += QStringLiteral("<!-- -- <script> --!%1 <!-").arg(i % 10);
+            break;
+        }
+    }
     return page;
 }
 
 // The cleaner, and a plain copy of the same characters as the baseline: the cleaner should cost a
 // small multiple of the copy, not grow with the square of the page.
-void BM_CleanScripts(benchmark::State &state)
+void BM_CleanHostilePage(benchmark::State &state)
 {
-    const QString page = scriptsPage(state.range(0) != 0);
+    const QString page = hostilePage(HostileShape(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(GRPageCleaner::withoutInertElements(page));
     state.SetBytesProcessed(qint64(state.iterations()) * page.size() * qint64(sizeof(QChar)));
 }
 
-void BM_CopyScripts(benchmark::State &state)
+void BM_CopyHostilePage(benchmark::State &state)
 {
-    const QString page = scriptsPage(state.range(0) != 0);
+    const QString page = hostilePage(HostileShape(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(QString(page.constData(), page.size()));
     state.SetBytesProcessed(qint64(state.iterations()) * page.size() * qint64(sizeof(QChar)));
@@ -76,9 +98,9 @@ void BM_CopyScripts(benchmark::State &state)
 
 } // namespace
 
-// Argument 0: the scripts never close; 1: each closes.
-BENCHMARK(BM_CleanScripts)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CopyScripts)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// The argument is the page's HostileShape.
+BENCHMARK(BM_CleanHostilePage)->DenseRange(UnclosedScripts, OpenComments)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CopyHostilePage)->DenseRange(UnclosedScripts, OpenComments)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

@@ -1,6 +1,7 @@
 #include "reading/offline/GRPageCleaner.h"
 
-#include <QChar>
+#include "reading/offline/GRPageTokenizer.h"
+
 #include <array>
 
 namespace {
@@ -15,39 +16,15 @@ constexpr std::array<QLatin1StringView, 3> singleNames = {QLatin1StringView("fra
 // How much of the page is read between two looks at the clock.
 constexpr qsizetype deadlineStride = 64 * 1024;
 
-// A tag name goes on while letters, digits or "_" follow ("<scriptless>" is no script).
-bool isWordCharacter(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
-}
-
-// The name of the listed element whose opening tag starts at `at` (just after its "<"), if any.
+// The listed name the tag has, if any.
 template<std::size_t N>
-std::optional<QLatin1StringView> elementAt(QStringView page, qsizetype at, const std::array<QLatin1StringView, N> &names)
+std::optional<QLatin1StringView> nameOf(const GRPageTokenizer::Tag &tag, const std::array<QLatin1StringView, N> &names)
 {
     for (const QLatin1StringView name : names) {
-        if (!page.mid(at).startsWith(name, Qt::CaseInsensitive))
-            continue;
-        const qsizetype after = at + name.size();
-        if (after == page.size() || !isWordCharacter(page.at(after)))
+        if (tag.is(name))
             return name;
     }
     return std::nullopt;
-}
-
-// Where the end tag of `name` searched from `from` ends, or -1 when the element never closes.
-qsizetype endOfClosingTag(QStringView page, qsizetype from, QLatin1StringView name)
-{
-    for (qsizetype at = page.indexOf(u"</", from); at >= 0; at = page.indexOf(u"</", at + 2)) {
-        if (!page.mid(at + 2).startsWith(name, Qt::CaseInsensitive))
-            continue;
-        qsizetype end = at + 2 + name.size();
-        while (end < page.size() && page.at(end).isSpace())
-            ++end;
-        if (end < page.size() && page.at(end) == u'>')
-            return end + 1;
-    }
-    return -1;
 }
 
 } // namespace
@@ -58,28 +35,36 @@ std::optional<QString> GRPageCleaner::withoutInertElements(QStringView page, QDe
     cleaned.reserve(page.size());
     qsizetype kept = 0; // the page before this is copied or dropped
     qsizetype nextLookAtClock = 0;
-    for (qsizetype open = page.indexOf(u'<'); open >= 0; open = page.indexOf(u'<', open + 1)) {
-        if (open >= nextLookAtClock) {
+    GRPageTokenizer tokenizer(page);
+    std::optional<QLatin1StringView> enclosing; // the element being dropped
+    qsizetype enclosingBegin = 0;
+    int depth = 0; // of elements of its name inside it, itself included
+    while (const std::optional<GRPageTokenizer::Tag> tag = tokenizer.nextTag()) {
+        if (tag->end >= nextLookAtClock) {
             if (deadline.hasExpired())
                 return std::nullopt;
-            nextLookAtClock = open + deadlineStride;
+            nextLookAtClock = tag->end + deadlineStride;
         }
-        const std::optional<QLatin1StringView> enclosing = elementAt(page, open + 1, enclosingNames);
-        const std::optional<QLatin1StringView> single = enclosing ? std::nullopt : elementAt(page, open + 1, singleNames);
-        if (!enclosing && !single)
+        if (enclosing) {
+            if (!tag->is(*enclosing))
+                continue;
+            depth += tag->isEnd ? -1 : 1;
+            if (depth > 0)
+                continue;
+            cleaned.append(page.sliced(kept, enclosingBegin - kept));
+            kept = tag->end;
+            enclosing.reset();
+        } else if (tag->isEnd) {
             continue;
-        const qsizetype tagEnd = page.indexOf(u'>', open + 1);
-        if (tagEnd < 0)
-            break; // no tag can close any more: the rest is text
-        qsizetype elementEnd = tagEnd + 1;
-        if (enclosing)
-            elementEnd = endOfClosingTag(page, tagEnd + 1, *enclosing);
-        cleaned.append(page.mid(kept, open - kept));
-        if (elementEnd < 0)
-            return cleaned;
-        kept = elementEnd;
-        open = elementEnd - 1;
+        } else if ((enclosing = nameOf(*tag, enclosingNames))) {
+            enclosingBegin = tag->begin;
+            depth = 1;
+        } else if (nameOf(*tag, singleNames)) {
+            cleaned.append(page.sliced(kept, tag->begin - kept));
+            kept = tag->end;
+        }
     }
-    cleaned.append(page.mid(kept));
+    // One that never closes takes the rest of the page with it.
+    cleaned.append(page.sliced(kept, (enclosing ? enclosingBegin : page.size()) - kept));
     return cleaned;
 }

@@ -7,8 +7,8 @@
 // Takes from a downloaded page the elements its extraction never uses and that would only cost
 // the engine work while the page loads: scripts, frames, embedded objects, templates and style
 // sheets. (No-script content stays: with scripts off it is what the page shows.)
-// Their content goes with them (a script's or a style's text up to its end tag, as the HTML
-// parser reads it); one that never closes takes the rest of the page with it. One pass over the
+// Their content goes with them, up to their end tag as the browser reads the page
+// (GRPageTokenizer); one that never closes takes the rest of the page with it. One pass over the
 // page, so a hostile page costs no more than its length. Safe on any thread.
 class GRPageCleaner {
 public:

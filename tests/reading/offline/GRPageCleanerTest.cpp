@@ -1,5 +1,7 @@
 #include "reading/offline/GRPageCleaner.h"
 
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,6 +30,69 @@ TEST(GRPageCleaner, ScriptsFramesAndStylesGoTheTextStays)
     };
     for (const Case &c : cases)
         EXPECT_EQ(GRPageCleaner::withoutInertElements(QString(c.page)), QString(c.cleaned)) << c.page;
+}
+
+// Checks each page of the table: what is cleaned of it.
+void expectCleaned(std::initializer_list<std::pair<const char16_t *, const char16_t *>> cases)
+{
+    for (const auto &[page, cleaned] : cases)
+        EXPECT_EQ(GRPageCleaner::withoutInertElements(QString::fromUtf16(page)), QString::fromUtf16(cleaned))
+            << QString::fromUtf16(page).toStdString();
+}
+
+TEST(GRPageCleaner, ATagNameRunsUntilWhitespaceASlashOrTheEndOfTheTag)
+{
+    expectCleaned({
+        // Custom elements and other names that only begin like a script or a style are kept.
+        {u"<script-loader src=x>kept</script-loader><style-guide>g</style-guide>",
+         u"<script-loader src=x>kept</script-loader><style-guide>g</style-guide>"},
+        {u"<script.js>a</script.js><link:x>b", u"<script.js>a</script.js><link:x>b"},
+        // Names compare in ASCII alone: a long s is no "s".
+        {u"<\u017Fcript>a</\u017Fcript>", u"<\u017Fcript>a</\u017Fcript>"},
+        {u"<script/>a</script>b<link/>c<style\tmedia=x>d</style>e", u"bce"},
+    });
+}
+
+TEST(GRPageCleaner, CommentsAttributeValuesAndTextHoldNoTags)
+{
+    expectCleaned({
+        {u"<p>a</p><!-- <script> --><p>b</p>", u"<p>a</p><!-- <script> --><p>b</p>"},
+        // The short comments end at once; the longer ones at "-->" or "--!>".
+        {u"<!--><script>x</script>a<!---><script>y</script>b", u"<!-->a<!--->b"},
+        {u"<!-- <style> --!><style>x</style>a<!-- -- > -- -->b", u"<!-- <style> --!>a<!-- -- > -- -->b"},
+        // A comment that never closes takes the rest of the page as text.
+        {u"<p>a</p><!-- <script>x</script>", u"<p>a</p><!-- <script>x</script>"},
+        // Doctypes, processing instructions and other bogus comments end at the first ">".
+        {u"<!DOCTYPE html><?php <script> ?>x</script><! <style>>y",
+         u"<!DOCTYPE html><?php <script> ?>x</script><! <style>>y"},
+        {u"</ script>a<script>b</script>c", u"</ script>ac"},
+        // A quoted attribute value may hold ">" and "<".
+        {u"<a title=\"<script>\" href='>'>t</a><img alt = \">\"><script>x</script>y",
+         u"<a title=\"<script>\" href='>'>t</a><img alt = \">\">y"},
+        // A title's and a text area's text is text.
+        {u"<title>On <script> tags</title><textarea><style></textarea><script>x</script>y",
+         u"<title>On <script> tags</title><textarea><style></textarea>y"},
+        {u"<plaintext><script>x</script>", u"<plaintext><script>x</script>"},
+    });
+}
+
+TEST(GRPageCleaner, AnEndTagWithAttributesOrSpacesClosesItsElement)
+{
+    expectCleaned({
+        {u"<script>a</script foo>b<style>c</style >d<style>e</style/>f<script>g</script\n\tx=1>h", u"bdfh"},
+        // The end tag's own quoted values may hold ">".
+        {u"<script>a</script x=\">\">b", u"b"},
+        // Only the element's own name followed by the end of the name closes it.
+        {u"<script>a</scripts></script-x></scrip>b</script>c", u"c"},
+        // A script that writes a script inside "<!--" holds that script's end tag.
+        {u"<script><!-- document.write('<script src=a></script>'); --></script>b", u"b"},
+        {u"<script><!--</script>a<script>b<!-->c</script>d", u"ad"},
+        {u"<script><!--<script></script>-->a</script>b", u"b"},
+        // Elements whose content is markup close at their own end tag, not at one in a comment, a
+        // script or an inner element of the same name.
+        {u"<object><!-- </object> --><script></object></script></object>a", u"a"},
+        {u"<template><template></template>x</template>a<object><object></object>", u"a"},
+    });
 }
 
 TEST(GRPageCleaner, AHostilePageOfUnclosedScriptsIsCleaned)
