@@ -1,6 +1,7 @@
 #include "reading/offline/GRContentDownloader.h"
 
 #include "net/OWHttpRequest.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "reading/offline/GRDownloadContentHandler.h"
 #include "reading/offline/GRFulltextFailurePage.h"
@@ -88,11 +89,11 @@ void GRContentDownloader::requestSucceeded(OWHttpRequest *request)
     }
     m_decoding = true;
     std::weak_ptr<GRContentDownloader> weak = weak_from_this();
-    const QDeadlineTimer deadline(decodeTimeLimit);
-    QThreadPool::globalInstance()->start([weak, body, contentType, address, deadline] {
-        const std::optional<QString> page = deadline.hasExpired()
+    const QDateTime limit = foundation::Clock::current().now().addSecs(decodeTimeLimit.count());
+    QThreadPool::globalInstance()->start([weak, body, contentType, address, limit] {
+        const std::optional<QString> page = foundation::Clock::current().now() >= limit
             ? std::nullopt
-            : GRPageCleaner::withoutInertElements(GRPageCharset::decodePage(body, contentType), deadline);
+            : GRPageCleaner::withoutInertElements(GRPageCharset::decodePage(body, contentType), limit);
         foundation::runOnMainThread([weak, page, address] {
             if (const std::shared_ptr<GRContentDownloader> downloader = weak.lock(); downloader && downloader->m_decoding)
                 downloader->decoded(page, address);

@@ -1,5 +1,6 @@
 #include "reading/offline/GRPageCleaner.h"
 
+#include "platform/foundation/Clock.h"
 #include "reading/offline/GRPageTokenizer.h"
 
 #include <array>
@@ -27,9 +28,14 @@ std::optional<QLatin1StringView> nameOf(const GRPageTokenizer::Tag &tag, const s
     return std::nullopt;
 }
 
+bool hasPassed(const QDateTime &limit)
+{
+    return limit.isValid() && foundation::Clock::current().now() >= limit;
+}
+
 } // namespace
 
-std::optional<QString> GRPageCleaner::withoutInertElements(QStringView page, QDeadlineTimer deadline)
+std::optional<QString> GRPageCleaner::withoutInertElements(QStringView page, const QDateTime &limit)
 {
     QString cleaned;
     cleaned.reserve(page.size());
@@ -41,7 +47,7 @@ std::optional<QString> GRPageCleaner::withoutInertElements(QStringView page, QDe
     int depth = 0; // of elements of its name inside it, itself included
     while (const std::optional<GRPageTokenizer::Tag> tag = tokenizer.nextTag()) {
         if (tag->end >= nextLookAtClock) {
-            if (deadline.hasExpired())
+            if (hasPassed(limit))
                 return std::nullopt;
             nextLookAtClock = tag->end + deadlineStride;
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDeadlineTimer>
+#include <QDateTime>
 #include <QString>
 #include <optional>
 
@@ -12,7 +12,7 @@
 // page, so a hostile page costs no more than its length. Safe on any thread.
 class GRPageCleaner {
 public:
-    // Nothing once `deadline` has passed before the page was cleaned.
-    static std::optional<QString> withoutInertElements(QStringView page,
-                                                       QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+    // Nothing once the current clock has reached `limit` before the page was cleaned; an invalid
+    // limit sets none.
+    static std::optional<QString> withoutInertElements(QStringView page, const QDateTime &limit = {});
 };

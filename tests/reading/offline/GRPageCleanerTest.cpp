@@ -1,5 +1,6 @@
 #include "reading/offline/GRPageCleaner.h"
 
+#include "platform/foundation/Clock.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -105,7 +106,8 @@ TEST(GRPageCleaner, AHostilePageOfUnclosedScriptsIsCleaned)
 
 TEST(GRPageCleaner, APageNotCleanedInTimeGivesNothing)
 {
-    EXPECT_EQ(GRPageCleaner::withoutInertElements(QStringLiteral("<p>a</p><script>b</script>"), QDeadlineTimer(0)),
+    EXPECT_EQ(GRPageCleaner::withoutInertElements(QStringLiteral("<p>a</p><script>b</script>"),
+                                                  foundation::Clock::current().now()),
               std::nullopt);
 }
 
