@@ -89,11 +89,11 @@ void GRContentDownloader::requestSucceeded(OWHttpRequest *request)
     }
     m_decoding = true;
     std::weak_ptr<GRContentDownloader> weak = weak_from_this();
-    const QDateTime limit = foundation::Clock::current().now().addSecs(decodeTimeLimit.count());
-    QThreadPool::globalInstance()->start([weak, body, contentType, address, limit] {
-        const std::optional<QString> page = foundation::Clock::current().now() >= limit
-            ? std::nullopt
-            : GRPageCleaner::withoutInertElements(GRPageCharset::decodePage(body, contentType), limit);
+    QThreadPool::globalInstance()->start([weak, body, contentType, address] {
+        // The time counts from here: a page that waited for a free worker has lost none of it.
+        const QDateTime limit = foundation::Clock::current().now().addSecs(decodeTimeLimit.count());
+        const std::optional<QString> page =
+            GRPageCleaner::withoutInertElements(GRPageCharset::decodePage(body, contentType), limit);
         foundation::runOnMainThread([weak, page, address] {
             if (const std::shared_ptr<GRContentDownloader> downloader = weak.lock(); downloader && downloader->m_decoding)
                 downloader->decoded(page, address);

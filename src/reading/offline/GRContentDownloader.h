@@ -14,10 +14,11 @@ class OWHttpRequest;
 
 // The full text of one item: the GET of its page (with the watchdog, the size limit and the
 // deadline; a reply whose headers show no page ends there), the page decoded off the main thread
-// in the character set it declares and rid of what the extraction never uses (within a time limit,
-// else the page counts as not loaded), then the extraction. It ends once, observably: "isFinished" or "isCancelled". Finished, it is a success
-// with resultString to store (the article, or the failure page of a page that would not load, a
-// reply that is no page, or a page that held no article), or, without a network or an extraction
+// in the character set it declares and rid of what the extraction never uses (within a time limit
+// from when a worker takes it up, else the page counts as not loaded), then the extraction. It
+// ends once, observably: "isFinished" or "isCancelled". Finished, it is a success with
+// resultString to store (the article, or the failure page of a page that would not load, a reply
+// that is no page, or a page that held no article), or, without a network or an extraction
 // script, a failure that says nothing of the page: worth another try later. Main thread only.
 class GRContentDownloader : public foundation::Observable, public std::enable_shared_from_this<GRContentDownloader>,
                             private OWHttpRequestDelegate {

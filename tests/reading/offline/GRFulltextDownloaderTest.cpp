@@ -8,6 +8,7 @@
 #include "reader/model/GRFeed.h"
 #include "reader/model/GRItem.h"
 #include "reading/offline/ArticlePage.h"
+#include "reading/offline/GRContentDownloader.h"
 #include "reading/offline/GRDownloadContentHandler.h"
 #include "reading/offline/GRFulltextDownloader.h"
 #include "reading/offline/GRFulltextDownloaderDataSource.h"
@@ -21,8 +22,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSemaphore>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 using testsupport::FakeReply;
 
@@ -51,6 +54,22 @@ public:
     QList<QPair<QString, store::ObjectId>> offers;
     QList<store::ObjectId> finished;
     int asked = 0;
+};
+
+// Holds every worker of the global pool until it goes, so work started meanwhile waits its turn.
+class BusyWorkers {
+public:
+    BusyWorkers()
+    {
+        for (int i = 0; i < m_count; ++i)
+            QThreadPool::globalInstance()->start([free = m_free] { free->acquire(); });
+    }
+    ~BusyWorkers() { m_free->release(m_count); }
+
+private:
+    const int m_count = QThreadPool::globalInstance()->maxThreadCount();
+    // Shared, so a worker still leaving acquire() never meets a freed semaphore.
+    const std::shared_ptr<QSemaphore> m_free = std::make_shared<QSemaphore>();
 };
 
 class GRFulltextDownloaderTest : public OfflineTest {
@@ -235,6 +254,24 @@ TEST_F(GRFulltextDownloaderTest, AReplyThatIsNoPageEndsAtItsHeaders)
         EXPECT_EQ(item->fullText(), GRFulltextFailurePage::pageNotLoaded());
         EXPECT_EQ(background.finished.last(), item->objectId());
     }
+}
+
+TEST_F(GRFulltextDownloaderTest, APageHasItsDecodingTimeFromWhenAWorkerTakesItUp)
+{
+    testsupport::ManualClock clock;
+    server.route("GET", "/story", FakeReply::text(articlePage("Flood", Paragraph).toUtf8(), "text/html"));
+    const std::shared_ptr<GRContentDownloader> content = GRContentDownloader::contentDownloader();
+    content->setHref(server.url("/story"));
+    {
+        // Every worker is busy while the page arrives, and stays busy longer than a page may take.
+        BusyWorkers busy;
+        content->startDealWith();
+        ASSERT_TRUE(waitFor([&] { return !content->isTransferring(); }));
+        clock.advance(std::chrono::seconds(30));
+    }
+    ASSERT_TRUE(waitFor([&] { return content->isFinished(); }, 20000));
+    EXPECT_TRUE(content->isSucess());
+    EXPECT_TRUE(content->resultString().contains(Paragraph));
 }
 
 TEST_F(GRFulltextDownloaderTest, StalledPagesEndWithTheFailurePage)
