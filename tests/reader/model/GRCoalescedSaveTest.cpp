@@ -1,5 +1,6 @@
 #include "support/reader/ReaderAccountTest.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/store/Context.h"
 #include "reader/model/GRCoalescedSave.h"
 #include "reader/model/GRCoreData.h"
@@ -10,6 +11,7 @@
 #include "support/reader/StoreFile.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace std::chrono_literals;
 
@@ -23,12 +25,24 @@ protected:
     {
         ReaderAccountTest::SetUp();
         QObject::connect(context, &store::Context::didSave, [this] { ++saves; });
+        foundation::setLogSink([this](const QString &line) {
+            if (line.contains("failed to save to data store"))
+                failedAt.append(start.secsTo(clock.now()));
+        });
+    }
+    void TearDown() override
+    {
+        foundation::setLogSink({});
+        ReaderAccountTest::TearDown();
     }
 
     int feedsOnDisk() const { return testsupport::StoreFile(*context).count("Feed"); }
 
     testsupport::ManualClock clock;
+    const QDateTime start = clock.now();
     int saves = 0;
+    // The times of the failed saves, in seconds from the start.
+    QList<qint64> failedAt;
 };
 
 TEST_F(GRCoalescedSaveTest, ABurstOfChangesReachesTheDiskInOneSaveAfterTheDelayFromItsFirst)
@@ -58,7 +72,7 @@ TEST_F(GRCoalescedSaveTest, ABurstOfChangesReachesTheDiskInOneSaveAfterTheDelayF
     EXPECT_EQ(saves, 2) << "the save due went with it";
 }
 
-TEST_F(GRCoalescedSaveTest, ABusyStoreIsWaitedOutAndAFailedSaveLeavesItsChangesForTheNext)
+TEST_F(GRCoalescedSaveTest, ABusyStoreIsWaitedOut)
 {
     makeFeed("http://a.example/rss");
     {
@@ -69,22 +83,39 @@ TEST_F(GRCoalescedSaveTest, ABusyStoreIsWaitedOutAndAFailedSaveLeavesItsChangesF
     }
     clock.advance(10ms);
     EXPECT_EQ(feedsOnDisk(), 1);
+    EXPECT_TRUE(failedAt.isEmpty());
+}
 
-    {
-        testsupport::RefusedWrites full(*context, "INSERT", "Tag");
-        makeFeed("http://b.example/rss");
-        GRCoreData::saveCurrentSoon();
-        clock.advance(GRCoalescedSave::Delay);
-        EXPECT_TRUE(context->hasChanges());
-        EXPECT_EQ(feedsOnDisk(), 1);
-        clock.advance(GRCoalescedSave::Delay * 5);
-        EXPECT_EQ(saves, 1) << "a failed save is not tried again on its own";
-    }
-    makeFeed("http://c.example/rss");
+TEST_F(GRCoalescedSaveTest, AFailedSaveIsTriedAgainOnItsOwnLessOftenWhileItKeepsFailing)
+{
+    auto full = std::make_unique<testsupport::RefusedWrites>(*context, "INSERT", "Tag");
+    makeFeed("http://a.example/rss");
+    GRCoreData::saveCurrentSoon();
+    clock.advance(100s);
+    EXPECT_EQ(failedAt, (QList<qint64>{2, 4, 8, 16, 32, 62, 92})) << "though no new result asks for a save";
+    makeFeed("http://b.example/rss");
     GRCoreData::saveCurrentSoon();
     clock.advance(GRCoalescedSave::Delay);
+    EXPECT_EQ(failedAt.size(), 7) << "a new result waits for the retry due";
+
+    full.reset(); // the disk has room again
+    clock.advance(GRCoalescedSave::LongestRetryDelay);
+    EXPECT_EQ(failedAt.size(), 7);
+    EXPECT_EQ(saves, 1);
     EXPECT_FALSE(context->hasChanges());
-    EXPECT_EQ(feedsOnDisk(), 3) << "the next save takes what the failed one left";
+    EXPECT_EQ(feedsOnDisk(), 2) << "the retry takes what the failed saves left";
+    clock.advance(GRCoalescedSave::LongestRetryDelay * 2);
+    EXPECT_EQ(saves, 1) << "nothing more is due";
+
+    // After a save that was made, the next failure is tried again soon.
+    full = std::make_unique<testsupport::RefusedWrites>(*context, "INSERT", "Tag");
+    makeFeed("http://c.example/rss");
+    GRCoreData::saveCurrentNow();
+    EXPECT_EQ(failedAt.size(), 8);
+    full.reset();
+    clock.advance(GRCoalescedSave::Delay);
+    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(feedsOnDisk(), 3);
 }
 
 } // namespace
