@@ -38,6 +38,7 @@ bool GRPrefetchWalk::openCurrentTag(store::Context *context)
     }
     if (!m_walkStarted)
         m_walkStarted = GRTag::lastChangeNumber();
+    m_handedOut.append(std::exchange(m_postponed, {}));
     offerUnfinishedAgain(context);
     GRTag *tag = existingTag(context, m_tags[m_tagsCursor]);
     if (!tag)
@@ -64,6 +65,13 @@ GRItem *GRPrefetchWalk::nextItem(store::Context *context)
         }
     } while (moveToNextTag(context) || goRound(context));
     return nullptr;
+}
+
+void GRPrefetchWalk::postpone(const store::ObjectId &item)
+{
+    finished(item);
+    if (!m_postponed.contains(item))
+        m_postponed.append(item);
 }
 
 bool GRPrefetchWalk::offerUnfinishedAgain(store::Context *context)
@@ -135,6 +143,7 @@ void GRPrefetchWalk::reset()
     m_items.clear();
     m_handedOut.clear();
     m_offerAgain.clear();
+    m_postponed.clear();
     m_walkStarted.reset();
     m_roundSince.reset();
     m_tagsCursor = 0;

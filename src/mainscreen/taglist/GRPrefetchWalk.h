@@ -23,7 +23,9 @@ class Context;
 // reaches its end; at its end the walk goes round again through the tags that changed meanwhile
 // (GRTag::changeNumber, an order no clock can turn back, so a round with no change is the last);
 // and a walk that had ended starts again from the first tag when it is opened again (after a
-// sync, a setting change or the network's return).
+// sync, a setting change or the network's return). An item the loader could not finish for now
+// (the disk refused its files) waits for that next opening, so a fault that lasts is not met
+// again and again within one walk.
 class GRPrefetchWalk {
 public:
     struct Rules {
@@ -51,6 +53,8 @@ public:
     GRItem *nextItem(store::Context *context);
     // The loader is done with an item handed out.
     void finished(const store::ObjectId &item) { m_handedOut.removeAll(item); }
+    // The loader is done with an item for now: it is offered again once the walk is opened again.
+    void postpone(const store::ObjectId &item);
     // Back to the first tag, with no tags.
     void reset();
 
@@ -67,6 +71,7 @@ private:
     QList<store::ObjectId> m_items;
     QList<store::ObjectId> m_handedOut;
     QList<store::ObjectId> m_offerAgain;
+    QList<store::ObjectId> m_postponed;
     // The last change number when the round under way started.
     std::optional<quint64> m_walkStarted;
     // While going round: the tags that changed since then are walked.

@@ -210,6 +210,15 @@ void GRTaglistPrefetch::imagesLoaderFinishedIdentity(GRImagesLoader *, const sto
     finished(item);
 }
 
+void GRTaglistPrefetch::imagesLoaderPostponedIdentity(GRImagesLoader *, const store::ObjectId &identity)
+{
+    // The pictures it got are recorded already; the status stays, so no walk takes the item for
+    // done, and this one leaves it to the next rather than meeting a full disk again and again.
+    m_pictureWalk.postpone(identity);
+    if (GRItem *item = existingItem(identity))
+        finished(item);
+}
+
 void GRTaglistPrefetch::fulltextLoaderFinishedIdentity(GRFulltextDownloader *, const store::ObjectId &identity)
 {
     m_fulltextWalk.finished(identity);

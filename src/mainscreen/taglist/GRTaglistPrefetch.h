@@ -19,9 +19,10 @@ class Context;
 // offers the next item still to be done, until nothing is left; switching a walk off and on goes
 // on where it was, and one that had ended starts again (after every sync, a setting change or the
 // network's return). A tag's full text switched on or off takes effect for the walk at once.
-// What the loaders store reaches the disk within seconds, and at once when
-// a walk has nothing left to offer. Items whose work finished are turned back into faults in
-// batches after a save, so a long prefetch does not keep the store in memory.
+// An item whose pictures the disk refused keeps its picture status and waits for the next walk.
+// What the loaders store reaches the disk within seconds, and at once when a walk has nothing
+// left to offer. Items whose work finished are turned back into faults in batches after a save, so
+// a long prefetch does not keep the store in memory.
 class GRTaglistPrefetch : public GRImagesLoaderDataSource, public GRFulltextDownloaderDataSource {
 public:
     // Finished items held before they are let go.
@@ -45,6 +46,7 @@ public:
 
     QList<GRPictureRef> picturesForLoader(GRImagesLoader *loader, store::ObjectId *identity) override;
     void imagesLoaderFinishedIdentity(GRImagesLoader *loader, const store::ObjectId &identity) override;
+    void imagesLoaderPostponedIdentity(GRImagesLoader *loader, const store::ObjectId &identity) override;
     void imagesLoaderLoadedAnImage(GRImagesLoader *loader, GRImageRequest *request) override;
     QString urlForLoader(GRFulltextDownloader *loader, store::ObjectId *identity) override;
     void fulltextLoaderFinishedIdentity(GRFulltextDownloader *loader, const store::ObjectId &identity) override;

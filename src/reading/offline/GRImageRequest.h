@@ -48,6 +48,8 @@ public:
     // The name of the file written to the storage path; empty when nothing was stored.
     const QString &storedFileName() const { return m_storedFileName; }
     const foundation::Error &error() const { return m_error; }
+    // A picture worth keeping whose file could not be written (a full disk): a passing fault.
+    bool isUnwritten() const { return m_error.domain() == ErrorDomain && m_error.code() == WriteFailed; }
 
     void start() override;
     void cancel() override;

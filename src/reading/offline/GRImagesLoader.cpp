@@ -143,6 +143,7 @@ void GRImagesLoader::stopLoad()
     m_requestQueue.cancelAllRequests();
     m_pictureIdentities.clear();
     m_imageIdentities.clear();
+    m_unwrittenIdentities.clear();
 }
 
 void GRImagesLoader::beginLoadPictures(const QList<GRPictureRef> &pictures, const store::ObjectId &identity)
@@ -196,8 +197,15 @@ void GRImagesLoader::imageRequestDidFinishedLoad(GRImageRequest *request)
             if (ended)
                 m_pictureIdentities.erase(found);
         }
-        if (ended && m_dataSource)
-            m_dataSource->imagesLoaderFinishedIdentity(this, identity);
+        if (request->isUnwritten())
+            m_unwrittenIdentities.insert(identity);
+        const bool unwritten = ended && m_unwrittenIdentities.remove(identity);
+        if (ended && m_dataSource) {
+            if (unwritten)
+                m_dataSource->imagesLoaderPostponedIdentity(this, identity);
+            else
+                m_dataSource->imagesLoaderFinishedIdentity(this, identity);
+        }
     }
     // A prepared body may have been what held the next owner back.
     if (!m_paused && hasRoom())

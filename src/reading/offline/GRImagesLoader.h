@@ -20,8 +20,10 @@ extern bool gIsDeletingImages;
 // The process's picture downloader: pictures of items, icons of feeds, photos of followed people.
 // It pulls one owner at a time from its sources (the high-priority source first) while fewer
 // requests than its concurrent count are queued, and hands every finished download to the
-// background source. The count is a base count (setConcurrentCount), doubled while a
-// high-priority source is set, and never below one. Main thread only.
+// background source. It tells that source too when an owner's last picture has ended: finished,
+// or postponed when a picture was had but the disk refused its file. The count is a base count
+// (setConcurrentCount), doubled while a high-priority source is set, and never below one. Main
+// thread only.
 //
 // Wiring (done by its users): the subscription list becomes the data source with a count of 2 and
 // sends beginLoad when prefetching starts; the visible item list sets itself as the high-priority
@@ -84,6 +86,8 @@ private:
     GRImagesLoaderDataSource *m_highPriorityDataSource = nullptr;
     QHash<store::ObjectId, QList<std::shared_ptr<GRImageRequest>>> m_pictureIdentities;
     QHash<store::ObjectId, std::shared_ptr<GRImageRequest>> m_imageIdentities;
+    // Owners loading with a picture that could not be stored.
+    QSet<store::ObjectId> m_unwrittenIdentities;
     OWRequestQueue m_requestQueue;
     int m_baseConcurrentCount = 1;
     bool m_paused = false;

@@ -19,6 +19,9 @@ public:
     virtual QList<GRPictureRef> picturesForLoader(GRImagesLoader *loader, store::ObjectId *identity) = 0;
     // Every picture of the owner has been handled (or it needed none).
     virtual void imagesLoaderFinishedIdentity(GRImagesLoader *, const store::ObjectId &) {}
+    // In place of the above when a picture of the owner was downloaded but could not be stored
+    // (a full disk): the owner still needs it, and is best offered again later rather than now.
+    virtual void imagesLoaderPostponedIdentity(GRImagesLoader *, const store::ObjectId &) {}
     // One download has ended, with data or with an error.
     virtual void imagesLoaderLoadedAnImage(GRImagesLoader *, GRImageRequest *) {}
 };

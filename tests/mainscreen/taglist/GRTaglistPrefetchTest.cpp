@@ -9,16 +9,23 @@
 #include "reader/GRAccount.h"
 #include "reader/model/GRCoalescedSave.h"
 #include "reader/model/GRCoreData.h"
+#include "reader/model/GRFeed.h"
 #include "reader/model/GRItem.h"
 #include "reader/model/GRTag.h"
 #include "reading/offline/GRFulltextDownloader.h"
 #include "reading/offline/GRImagesLoader.h"
 #include "support/ChildTestProcess.h"
 #include "support/ManualClock.h"
+#include "support/FakeWebSite.h"
 #include "support/ReaderAccountSeed.h"
+#include "support/UnwritableFolder.h"
 #include "support/reader/StoreFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QTest>
+#include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -71,7 +78,30 @@ protected:
         return {};
     }
 
+    void markEveryPictureDone() const
+    {
+        for (GRTag *listed : list->arrangedTags()) {
+            for (GRItem *item : listed->items())
+                item->setPictureStatus(GRItem::NoPictureSaved);
+        }
+    }
+    // A new item of the tag whose summary shows one picture.
+    GRItem *itemShowing(GRTag *owner, const QString &pictureUrl)
+    {
+        const QString summary = testsupport::FakeWebSite::summary(QStringLiteral("A picture."), {pictureUrl});
+        GRItem *item = GRItem::createWithDic({{"id", QStringLiteral("tag:google.com,2005:reader/item/shown%1").arg(++made)},
+                                              {"summary", QVariantMap{{"content", summary}}}},
+                                             owner);
+        owner->addItemsObject(item);
+        return item;
+    }
+    qint64 pictureStatusOnDisk(GRItem *item) const
+    {
+        return testsupport::StoreFile(*account->context()).object<GRItem>(item->objectId())->pictureStatus();
+    }
+
     std::unique_ptr<ReaderAccountSeed> seed;
+    int made = 0;
 };
 
 TEST_F(GRTaglistPrefetchTest, ThePictureWalkKeepsItsPlaceWhenSwitchedOffAndStartsAgainForAnotherAccount)
@@ -178,9 +208,7 @@ TEST_F(GRTaglistPrefetchTest, PictureStatusesReachTheDiskSoonAndAtOnceWhenTheWal
         }
     }
     ASSERT_TRUE(GRCoreData::trySave(account->context()));
-    const auto statusOnDisk = [this](GRItem *item) {
-        return testsupport::StoreFile(*account->context()).object<GRItem>(item->objectId())->pictureStatus();
-    };
+    const auto statusOnDisk = [this](GRItem *item) { return pictureStatusOnDisk(item); };
 
     prefetch().setAvailableLoadImages(true);
     GRItem *first = nextPictureOwner();
@@ -196,6 +224,62 @@ TEST_F(GRTaglistPrefetchTest, PictureStatusesReachTheDiskSoonAndAtOnceWhenTheWal
     EXPECT_EQ(nextPictureOwner(), nullptr);
     for (GRItem *item : left)
         EXPECT_EQ(statusOnDisk(item), GRItem::NoPictureSaved) << "saved as the walk found nothing left";
+}
+
+TEST_F(GRTaglistPrefetchTest, PicturesTheDiskRefusedAreLeftForTheNextWalkAndOnlyThoseThatCannotBeHadAreDone)
+{
+    GRImagesLoader *loader = GRImagesLoader::sharedInstance();
+    loader->stopLoad();
+    markEveryPictureDone();
+    GRTag *owner = tag(seed->feedId(3));
+    ASSERT_NE(owner, nullptr);
+    struct Case {
+        const char *name;
+        QString picture;
+        qint64 afterFirstWalk;
+        qint64 afterNextWalk;
+    };
+    const Case cases[] = {
+        {"refused", reader->server().url("/no-such-picture.jpg"), GRItem::NoPictureSaved, GRItem::NoPictureSaved},
+        {"not a picture", seed->site().articleUrl("not-a-picture"), GRItem::NoPictureSaved, GRItem::NoPictureSaved},
+        {"a picture the disk refused", seed->site().pictureUrl("refused-by-the-disk", {640, 480}), GRItem::PicturesNotFetched,
+         GRItem::PicturesSaved},
+    };
+    QList<GRItem *> items;
+    for (const Case &c : cases)
+        items.append(itemShowing(owner, c.picture));
+    owner->setHasUnloadImagesItem(true); // as an import of new items does
+    ASSERT_TRUE(GRCoreData::trySave(account->context()));
+    const QString folder = account->dictoryForDownloadedImage();
+    testsupport::UnwritableFolder full(folder);
+
+    // A walk, as after a sync, until the loader is done with the items.
+    const auto walk = [&] {
+        prefetch().setAvailableLoadImages(true);
+        return QTest::qWaitFor(
+            [&] {
+                return loader->isStopped() && std::none_of(items.cbegin(), items.cend(), [loader](GRItem *item) {
+                           return loader->picturesInLoadingForIdentity(item->objectId());
+                       });
+            },
+            20000);
+    };
+    loader->setDataSource(&prefetch());
+    ASSERT_TRUE(walk());
+    ASSERT_TRUE(GRCoreData::trySave(account->context()));
+    for (qsizetype i = 0; i < items.size(); ++i)
+        EXPECT_EQ(pictureStatusOnDisk(items[i]), cases[i].afterFirstWalk) << cases[i].name;
+    EXPECT_EQ(nextPictureOwner(), nullptr) << "the walk does not meet the full disk again";
+
+    full.release(); // room on the disk again
+    ASSERT_TRUE(walk());
+    ASSERT_TRUE(GRCoreData::trySave(account->context()));
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(pictureStatusOnDisk(items[i]), cases[i].afterNextWalk) << cases[i].name;
+        const QByteArray path = QUrl(cases[i].picture).path(QUrl::FullyEncoded).toUtf8();
+        EXPECT_EQ(reader->requestCount(path), cases[i].afterNextWalk == GRItem::PicturesSaved ? 2 : 1) << cases[i].name;
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
 }
 
 // Run by the test below, in a process of its own: a walk that never ends would hang it.

@@ -1,6 +1,7 @@
 #include "reading/offline/OfflineTest.h"
 
 #include "core/GRConfiguration.h"
+#include "reader/GRAccount.h"
 #include "reader/model/GRFeed.h"
 #include "reader/model/GRItem.h"
 #include "reading/offline/Gate.h"
@@ -9,6 +10,7 @@
 #include "reading/offline/GROfflineAvailability.h"
 #include "reading/offline/PictureBytes.h"
 #include "reading/offline/RecordingPictureSource.h"
+#include "support/UnwritableFolder.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -134,6 +136,26 @@ TEST_F(GRImagesLoaderTest, APictureWrittenWhileLoadingStopsIsKept)
     ASSERT_EQ(pictureFiles().size(), 1);
     ASSERT_EQ(item->pictures().size(), 1) << "the written file is recorded on the item";
     EXPECT_EQ(item->pictures().first()->file, pictureFiles().first());
+}
+
+TEST_F(GRImagesLoaderTest, AnOwnerWithAPictureTheDiskRefusedEndsPostponed)
+{
+    Gate gate;
+    server.route("GET", "/gate/*", gate.handler(FakeReply::text("gone", "text/plain").withStatus(404)));
+    server.route("GET", "/ok.png", FakeReply::text(picturebytes::png({64, 64}), "image/png"));
+    testsupport::UnwritableFolder full(account->dictoryForDownloadedImage());
+    GRItem *unwritten = itemWithPictures({"/ok.png", "/gate/missing.png"});
+    GRItem *refused = itemWithPictures({"/gate/other.png"});
+    background.offer(unwritten->objectId(), unwritten->picturesForEmpty());
+    background.offer(refused->objectId(), refused->picturesForEmpty());
+    loader.beginLoad();
+    ASSERT_TRUE(waitFor([&] { return background.loaded.size() == 1; }));
+    EXPECT_EQ(background.loaded.first().error, "GRImageRequest 3");
+
+    gate.open();
+    ASSERT_TRUE(waitFor([&] { return background.finished.size() + background.postponed.size() == 2; }));
+    EXPECT_EQ(background.postponed, QList<store::ObjectId>{unwritten->objectId()}) << "though its last picture was refused";
+    EXPECT_EQ(background.finished, QList<store::ObjectId>{refused->objectId()});
 }
 
 TEST_F(GRImagesLoaderTest, PicturesLargerThanTheLimitAreFailuresAndNothingIsWritten)

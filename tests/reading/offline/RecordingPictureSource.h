@@ -21,12 +21,17 @@ public:
 
     QList<GRPictureRef> picturesForLoader(GRImagesLoader *, store::ObjectId *identity) override;
     void imagesLoaderFinishedIdentity(GRImagesLoader *, const store::ObjectId &identity) override;
+    void imagesLoaderPostponedIdentity(GRImagesLoader *, const store::ObjectId &identity) override
+    {
+        postponed.append(identity);
+    }
     void imagesLoaderLoadedAnImage(GRImagesLoader *, GRImageRequest *request) override;
 
     QList<QPair<store::ObjectId, QList<GRPictureRef>>> offers;
     int asked = 0;
     QList<Loaded> loaded;
     QList<store::ObjectId> finished;
+    QList<store::ObjectId> postponed;
     // How many downloads had ended when each owner was reported finished.
     QList<int> loadedWhenFinished;
     bool store = false;
