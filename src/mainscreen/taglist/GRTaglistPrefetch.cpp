@@ -176,9 +176,10 @@ QList<GRPictureRef> GRTaglistPrefetch::picturesForLoader(GRImagesLoader *, store
         return {};
     GRItem *item = m_pictureWalk.nextItem(main);
     if (!item) {
-        walkIsThrough();
+        walkIsThrough(m_picturesOffered);
         return {};
     }
+    m_picturesOffered = true;
     *identity = item->objectId();
     return item->picturesForEmpty();
 }
@@ -190,9 +191,10 @@ QString GRTaglistPrefetch::urlForLoader(GRFulltextDownloader *, store::ObjectId 
         return {};
     GRItem *item = m_fulltextWalk.nextItem(main);
     if (!item) {
-        walkIsThrough();
+        walkIsThrough(m_fulltextOffered);
         return {};
     }
+    m_fulltextOffered = true;
     *identity = item->objectId();
     return item->link();
 }
@@ -231,10 +233,13 @@ void GRTaglistPrefetch::imagesLoaderLoadedAnImage(GRImagesLoader *, GRImageReque
     GRImagesHandler::handleImageRequest(*request);
 }
 
-void GRTaglistPrefetch::walkIsThrough()
+void GRTaglistPrefetch::walkIsThrough(bool &offered)
 {
-    // What the walk's last items brought need not wait for a burst to end.
-    GRCoreData::saveCurrentNow();
+    // What the walk's last items brought need not wait for a burst to end. The loaders ask again
+    // after every later result (an icon, a photo, the reader's pictures): those wait for their
+    // burst's save.
+    if (std::exchange(offered, false))
+        GRCoreData::saveCurrentNow();
 }
 
 void GRTaglistPrefetch::finished(GRItem *item)

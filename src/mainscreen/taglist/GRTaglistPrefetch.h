@@ -20,9 +20,9 @@ class Context;
 // on where it was, and one that had ended starts again (after every sync, a setting change or the
 // network's return). A tag's full text switched on or off takes effect for the walk at once.
 // An item whose pictures the disk refused keeps its picture status and waits for the next walk.
-// What the loaders store reaches the disk within seconds, and at once when a walk has nothing
-// left to offer. Items whose work finished are turned back into faults in batches after a save, so
-// a long prefetch does not keep the store in memory.
+// What the loaders store reaches the disk within seconds, and at once when a walk has just found
+// nothing left to offer. Items whose work finished are turned back into faults in batches after a
+// save, so a long prefetch does not keep the store in memory.
 class GRTaglistPrefetch : public GRImagesLoaderDataSource, public GRFulltextDownloaderDataSource {
 public:
     // Finished items held before they are let go.
@@ -57,7 +57,8 @@ private:
     GRItem *existingItem(const store::ObjectId &identity) const;
     // Holds a finished item for the next batch, unless the reader shows it.
     void finished(GRItem *item);
-    static void walkIsThrough();
+    // Saves what the walk's last items brought, once for each time the walk runs out.
+    static void walkIsThrough(bool &offered);
     // A "Turn all on" switches every tag in one turn: the walk follows once, in the next.
     void fulltextSwitchesChanged();
 
@@ -66,6 +67,9 @@ private:
     GRPrefetchWalk m_fulltextWalk;
     bool m_availableLoadImages = false;
     bool m_availableLoadFulltext = false;
+    // Whether each walk has offered an item since it last ran out.
+    bool m_picturesOffered = false;
+    bool m_fulltextOffered = false;
     QList<store::ObjectId> m_faultItems;
     bool m_switchesChanged = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -226,6 +226,46 @@ TEST_F(GRTaglistPrefetchTest, PictureStatusesReachTheDiskSoonAndAtOnceWhenTheWal
         EXPECT_EQ(statusOnDisk(item), GRItem::NoPictureSaved) << "saved as the walk found nothing left";
 }
 
+TEST_F(GRTaglistPrefetchTest, ResultsThatComeAfterTheWalkIsThroughAreSavedOncePerBurst)
+{
+    testsupport::ManualClock clock;
+    GRImagesLoader *loader = GRImagesLoader::sharedInstance();
+    loader->stopLoad(); // what the sync asked for
+    markEveryPictureDone();
+    QList<GRFeed *> feeds;
+    for (int number : {1, 2, 3}) {
+        auto *feed = dynamic_cast<GRFeed *>(tag(seed->feedId(number)));
+        ASSERT_NE(feed, nullptr);
+        feed->setIcon({});
+        feeds.append(feed);
+    }
+    ASSERT_TRUE(GRCoreData::trySave(account->context()));
+    QObject counter;
+    int saves = 0;
+    QObject::connect(account->context(), &store::Context::didSave, &counter, [&saves] { ++saves; });
+
+    loader->setDataSource(&prefetch());
+    prefetch().setAvailableLoadImages(true);
+    ASSERT_EQ(nextPictureOwner(), nullptr) << "the walk is through";
+    // Icons, as the list asks for them after a sync: the loader asks the walk again as each ends.
+    for (GRFeed *feed : feeds)
+        loader->beginLoadImage(seed->site().faviconUrl(), feed->objectId());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::all_of(feeds.cbegin(), feeds.cend(), [loader](GRFeed *feed) {
+                return !feed->icon().isNull() && !loader->imageInLoadingForIdentity(feed->objectId());
+            });
+        },
+        20000));
+    EXPECT_EQ(saves, 0) << "no save of its own for each icon";
+
+    clock.advance(GRCoalescedSave::Delay);
+    EXPECT_EQ(saves, 1);
+    testsupport::StoreFile stored(*account->context());
+    for (GRFeed *feed : feeds)
+        EXPECT_FALSE(stored.object<GRFeed>(feed->objectId())->icon().isNull()) << qPrintable(feed->title());
+}
+
 TEST_F(GRTaglistPrefetchTest, PicturesTheDiskRefusedAreLeftForTheNextWalkAndOnlyThoseThatCannotBeHadAreDone)
 {
     GRImagesLoader *loader = GRImagesLoader::sharedInstance();
