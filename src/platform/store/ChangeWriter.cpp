@@ -18,9 +18,9 @@ void setError(foundation::Error *error, const foundation::Error &value)
         *error = value;
 }
 
-foundation::Error saveError(const QString &what, const QString &reason)
+foundation::Error saveError(const QString &what, const QString &reason, int sqliteResult)
 {
-    return foundation::Error(StoreCoordinator::ErrorDomain, StoreCoordinator::SaveFailed, what + ": " + reason);
+    return StoreCoordinator::errorFromSqlite(StoreCoordinator::SaveFailed, what + ": " + reason, sqliteResult);
 }
 
 // Runs a writing statement once for each of the rows that bind fills.
@@ -28,13 +28,14 @@ template <class Rows, class Bind>
 bool writeRows(WriteStatement *statement, const Rows &rows, Bind bind, const QString &what, foundation::Error *error)
 {
     if (!statement || !statement->isValid()) {
-        setError(error, saveError(what, statement ? statement->lastError() : QStringLiteral("the store is not open")));
+        setError(error, statement ? saveError(what, statement->lastError(), statement->lastResult())
+                                  : saveError(what, QStringLiteral("the store is not open"), 0));
         return false;
     }
     for (const auto &row : rows) {
         bind(*statement, row);
         if (!statement->exec()) {
-            setError(error, saveError(what, statement->lastError()));
+            setError(error, saveError(what, statement->lastError(), statement->lastResult()));
             return false;
         }
     }

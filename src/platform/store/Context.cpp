@@ -20,9 +20,14 @@ namespace {
 // Keys per row query when an entity's faults fire together.
 constexpr int FaultBatch = 100;
 
+int sqliteResult(const QSqlError &sql)
+{
+    return sql.nativeErrorCode().toInt();
+}
+
 foundation::Error storeError(int code, const QString &what, const QSqlError &sql)
 {
-    return foundation::Error(StoreCoordinator::ErrorDomain, code, what + ": " + sql.text());
+    return StoreCoordinator::errorFromSqlite(code, what + ": " + sql.text(), sqliteResult(sql));
 }
 
 void setError(foundation::Error *error, const foundation::Error &value)
@@ -124,7 +129,7 @@ ManagedObject *Context::objectForRow(const EntityDescription *entity, qint64 key
             if (const EntityDescription *stored = entityWithId(query.value(0).toInt()))
                 entity = stored;
         }
-        query.finish();
+        endRead(query);
     }
     return attach(entity->instantiate(), entity, key);
 }
@@ -204,15 +209,17 @@ QSet<ManagedObject *> Context::fillRows(const EntityDescription *root, const QLi
             const qsizetype at = first + i < objects.size() ? first + i : first;
             query.bindValue(i, objects.at(at)->objectId().primaryKey());
         }
-        if (!query.exec())
+        if (!query.exec()) {
+            endRead(query);
             break;
+        }
         while (query.next()) {
             if (ManagedObject *object = rows.value(query.value(0).toLongLong())) {
                 fill(object, query, 2);
                 filled.insert(object);
             }
         }
-        query.finish();
+        endRead(query);
     }
     return filled;
 }
@@ -278,7 +285,7 @@ const QSet<ManagedObject *> &Context::members(ManagedObject *object, int index)
         foundation::log(QStringLiteral("Store cannot load %1.%2: %3")
                             .arg(entity->name(), relationship.name, query.lastError().text()));
     }
-    query.finish();
+    endRead(query);
     return slot.members;
 }
 
@@ -511,17 +518,22 @@ ManagedObject *Context::existingObjectWithId(const ObjectId &id)
     return nullptr;
 }
 
-int Context::registeredObjectCount(const QString &entityName) const
+QList<ManagedObject *> Context::registeredObjects(const QString &entityName) const
 {
-    int count = 0;
+    QList<ManagedObject *> objects;
     const EntityDescription *kind = entityName.isEmpty() ? nullptr : entity(entityName);
     for (const RowMap &rows : m_registered) {
-        for (const ManagedObject *object : rows) {
+        for (ManagedObject *object : rows) {
             if (!kind || object->entity()->isKindOf(kind))
-                ++count;
+                objects.append(object);
         }
     }
-    return count;
+    return objects;
+}
+
+int Context::registeredObjectCount(const QString &entityName) const
+{
+    return int(registeredObjects(entityName).size());
 }
 
 // Fetching
@@ -544,12 +556,8 @@ QList<ManagedObject *> Context::fetchRows(const FetchRequest &request, bool useW
     QSqlQuery &query = prepared(statement);
     for (int i = 0; i < bindings.size(); ++i)
         query.bindValue(i, bindings.at(i));
-    if (!query.exec()) {
-        setError(error, storeError(StoreCoordinator::FetchFailed, "Fetch of " + entity->name() + " failed", query.lastError()));
-        query.finish();
-        return results;
-    }
-    while (query.next()) {
+    const bool ran = query.exec();
+    while (ran && query.next()) {
         const EntityDescription *stored = entityWithId(query.value(1).toInt());
         if (!stored)
             continue;
@@ -559,7 +567,10 @@ QList<ManagedObject *> Context::fetchRows(const FetchRequest &request, bool useW
         fill(object, query, 2);
         results.append(object);
     }
-    query.finish();
+    // A fetch that stops part way, on a page it cannot read, has failed too.
+    if (query.lastError().isValid())
+        setError(error, storeError(StoreCoordinator::FetchFailed, "Fetch of " + entity->name() + " failed", query.lastError()));
+    endRead(query);
     return results;
 }
 
@@ -618,8 +629,23 @@ int Context::count(const FetchRequest &request, foundation::Error *error)
         result = query.value(0).toInt();
     else
         setError(error, storeError(StoreCoordinator::FetchFailed, "Count of " + request.entity->name() + " failed", query.lastError()));
-    query.finish();
+    endRead(query);
     return result;
+}
+
+// Failures
+
+void Context::endRead(QSqlQuery &query)
+{
+    if (StoreCoordinator::isDamage(sqliteResult(query.lastError())))
+        m_coordinator->noteDamage();
+    query.finish();
+}
+
+void Context::noteFailure(const foundation::Error &failure)
+{
+    if (failure.code() == StoreCoordinator::Damaged)
+        m_coordinator->noteDamage();
 }
 
 // Saving
@@ -668,7 +694,9 @@ bool Context::save(foundation::Error *error)
         QMutexLocker writer(&m_coordinator->writeMutex());
         QSqlQuery control(m_connection->database());
         if (!control.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-            setError(error, storeError(StoreCoordinator::SaveFailed, "Cannot start a save", control.lastError()));
+            const foundation::Error failure = storeError(StoreCoordinator::SaveFailed, "Cannot start a save", control.lastError());
+            noteFailure(failure);
+            setError(error, failure);
             return false;
         }
         foundation::Error failure;
@@ -680,6 +708,7 @@ bool Context::save(foundation::Error *error)
         }
         if (!written) {
             control.exec(QStringLiteral("ROLLBACK"));
+            noteFailure(failure);
             setError(error, failure);
             return false;
         }

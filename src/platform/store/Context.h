@@ -54,7 +54,9 @@ public:
     // The object for an id whose row exists in the store (loaded), else nullptr.
     ManagedObject *existingObjectWithId(const ObjectId &id);
     ManagedObject *registeredObject(const ObjectId &id) const;
-    // Objects this context holds in memory (of the entity and its sub-entities, or all).
+    // Objects this context holds in memory (of the entity and its sub-entities, or all), saved
+    // or not.
+    QList<ManagedObject *> registeredObjects(const QString &entityName = {}) const;
     int registeredObjectCount(const QString &entityName = {}) const;
 
     // Objects matching the request, unsaved changes of this context included. Answers an
@@ -112,6 +114,10 @@ private:
     bool hasPendingChanges(const EntityDescription *root) const;
     QList<ManagedObject *> fetchRows(const FetchRequest &request, bool useWindow, foundation::Error *error);
     QSqlQuery &prepared(const QString &statement) { return m_connection->statements().prepared(statement); }
+    // Ends a read. A statement that found the store file damaged, reading or saving, tells the
+    // store, whose file is then replaced rather than used further.
+    void endRead(QSqlQuery &query);
+    void noteFailure(const foundation::Error &failure);
     void finishSave();
 
     std::shared_ptr<StoreCoordinator> m_coordinator;

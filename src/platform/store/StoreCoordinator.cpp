@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <sqlite3.h>
+
 namespace store {
 
 const QString StoreCoordinator::ErrorDomain = QStringLiteral("store");
@@ -68,6 +70,17 @@ void restartLog(QSqlDatabase &database)
 
 } // namespace
 
+bool StoreCoordinator::isDamage(int sqliteResult)
+{
+    const int primary = sqliteResult & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+foundation::Error StoreCoordinator::errorFromSqlite(int code, const QString &description, int sqliteResult)
+{
+    return foundation::Error(ErrorDomain, isDamage(sqliteResult) ? Damaged : code, description);
+}
+
 StoreCoordinator::StoreCoordinator(std::shared_ptr<const ManagedObjectModel> model)
     : m_model(std::move(model)), m_schema(*m_model),
       m_checkpointer(std::make_unique<WalCheckpointer>([this] { checkpoint(); }))
@@ -94,6 +107,10 @@ QSqlDatabase StoreCoordinator::openConnection(const QString &name, foundation::E
     if (m_type == StoreType::InMemory)
         options += QStringLiteral(";QSQLITE_OPEN_URI");
     database.setConnectOptions(options);
+    if (m_damaged) {
+        setError(error, foundation::Error(ErrorDomain, Damaged, "The store " + m_path + " is damaged"));
+        return database;
+    }
     if (!database.open()) {
         setError(error, sqlError(CannotOpen, "Cannot open " + m_path, database.lastError()));
         return database;
@@ -308,6 +325,15 @@ void StoreCoordinator::loadPrimaryKeys(QSqlDatabase &database)
             last = query.value(0).toLongLong();
         m_lastKeys.insert(root, std::make_shared<std::atomic<qint64>>(last));
     }
+}
+
+void StoreCoordinator::noteDamage()
+{
+    if (m_damaged.exchange(true))
+        return;
+    foundation::log(QStringLiteral("The store %1 is damaged").arg(m_path));
+    if (m_damageHandler)
+        m_damageHandler();
 }
 
 qint64 StoreCoordinator::allocatePrimaryKey(const EntityDescription *entity)

@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,9 +26,15 @@ class StoreCoordinator {
 public:
     enum class StoreType { SQLite, InMemory };
 
-    // Error codes in domain "store".
-    enum ErrorCode { CannotOpen = 1, Incompatible = 2, MigrationFailed = 3, SaveFailed = 4, FetchFailed = 5 };
+    // Error codes in domain "store". Damaged: SQLite found the store file malformed, or no
+    // database at all, while it was in use.
+    enum ErrorCode { CannotOpen = 1, Incompatible = 2, MigrationFailed = 3, SaveFailed = 4, FetchFailed = 5, Damaged = 6 };
     static const QString ErrorDomain;
+
+    // Whether a SQLite result code says the store file is damaged.
+    static bool isDamage(int sqliteResult);
+    // An error of domain "store" with that code, or Damaged when the SQLite result says so.
+    static foundation::Error errorFromSqlite(int code, const QString &description, int sqliteResult);
 
     explicit StoreCoordinator(std::shared_ptr<const ManagedObjectModel> model);
     ~StoreCoordinator();
@@ -63,6 +70,14 @@ public:
     // Held for the whole of a save's transaction.
     QMutex &writeMutex() { return m_writeMutex; }
 
+    // Runs once, on the thread of the statement that found the store file damaged. Set before
+    // the store is used.
+    void setDamageHandler(std::function<void()> handler) { m_damageHandler = std::move(handler); }
+    // Told by a context whose statement found the file damaged. From then on no connection is
+    // opened by the file's path: the file is to be moved aside, and a connection opened later
+    // would reach the store made in its place.
+    void noteDamage();
+
     // Renames a store file and its journals aside ("<path>.damaged-<time>", logged with the
     // reason) so that a fresh store can be made in its place without losing what it held.
     // Answers the new name, or empty when there was nothing to move or it could not be moved.
@@ -85,6 +100,8 @@ private:
     QString m_anchorConnection; // keeps an in-memory database alive; checks the file at opening
     QHash<const EntityDescription *, std::shared_ptr<std::atomic<qint64>>> m_lastKeys;
     QMutex m_writeMutex;
+    std::function<void()> m_damageHandler;
+    std::atomic<bool> m_damaged = false;
     // Idle, so closed wherever the store goes: the thread that opened one may be gone. Workers
     // hand theirs back while the store may be going: the opening they belong to is read under
     // the same lock.

@@ -9,7 +9,8 @@ namespace store {
 WriteStatement::WriteStatement(sqlite3 *database, const QString &statement) : m_database(database)
 {
     const QByteArray text = statement.toUtf8();
-    if (sqlite3_prepare_v2(database, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK) {
+    m_result = sqlite3_prepare_v2(database, text.constData(), int(text.size()), &m_statement, nullptr);
+    if (m_result != SQLITE_OK) {
         m_error = QString::fromUtf8(sqlite3_errmsg(database));
         sqlite3_finalize(m_statement);
         m_statement = nullptr;
@@ -79,8 +80,10 @@ bool WriteStatement::exec()
 {
     const int result = sqlite3_step(m_statement);
     const bool done = result == SQLITE_DONE || result == SQLITE_ROW;
-    if (!done)
+    if (!done) {
         m_error = QString::fromUtf8(sqlite3_errmsg(m_database));
+        m_result = result;
+    }
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
     // The statement stays as long as its context; the row it wrote need not.

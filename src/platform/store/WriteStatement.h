@@ -27,8 +27,9 @@ public:
     void bind(int index, qint64 value);
     // Runs the statement with its bindings, then clears them.
     bool exec();
-    // What the last failed run, or the failed preparation, said.
+    // What the last failed run, or the failed preparation, said, and its SQLite result code.
     const QString &lastError() const { return m_error; }
+    int lastResult() const { return m_result; }
 
 private:
     // As UTF-8, kept until the statement ran.
@@ -38,6 +39,7 @@ private:
     sqlite3_stmt *m_statement = nullptr;
     std::vector<QByteArray> m_bound; // kept until the statement ran
     QString m_error;
+    int m_result = 0;
 };
 
 } // namespace store

@@ -2,13 +2,17 @@
 
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ValueTransformer.h"
+#include "support/DamagedFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSqlError>
+#include <QThread>
+#include <atomic>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace store;
@@ -127,6 +131,102 @@ TEST(StoreFileTest, AStoreOfAnotherShapeOrNoStoreAtAllIsRefusedAndCanBeMovedAsid
     EXPECT_FALSE(QFile::exists(garbage));
     EXPECT_EQ(QFile(aside).size(), 8192) << "moved, not deleted";
     EXPECT_TRUE(openTestStore(garbage));
+}
+
+// A store file with 64 KB in its middle overwritten, as a failing disk would leave it: it opens,
+// and whatever first meets the damage, on the main thread or another, fails (a save or a fetch
+// with Damaged) and tells the store, once. From then on no connection is opened on the file.
+TEST(StoreFileTest, DamageMetInUseIsToldOnceAndNothingMoreIsOpenedOnTheFile)
+{
+    constexpr int Entries = 3000;
+    QTemporaryDir dir;
+    const QString whole = dir.filePath("whole.sqlite");
+    {
+        auto coordinator = openTestStore(whole);
+        Context context(coordinator);
+        for (int i = 0; i < Entries; ++i) {
+            ManagedObject *entry = context.insertObject("Entry");
+            entry->setValue("id", QString("entry%1").arg(i));
+            entry->setValue("title", QString(200, QChar('a' + i % 26)));
+        }
+        ASSERT_TRUE(context.save());
+    }
+    ASSERT_TRUE(testsupport::overwriteMiddle(whole));
+
+    const auto everyEntry = [](Context &context) {
+        QList<ManagedObject *> entries;
+        for (int key = 1; key <= Entries; ++key)
+            entries.append(context.objectWithId(ObjectId(context.coordinator().identifier(), context.entity("Entry"), key)));
+        return entries;
+    };
+    const struct {
+        const char *meeting;
+        bool onWorker;
+        bool fails; // else it goes on with what it could read
+        std::function<foundation::Error(Context &)> meet;
+    } cases[] = {
+        {"a count by an attribute of every row", false, true, [](Context &context) {
+             foundation::Error error;
+             context.count({context.entity("Entry"), Predicate::equals("title", "none")}, &error);
+             return error;
+         }},
+        {"a fetch on another thread", true, true, [](Context &context) {
+             foundation::Error error;
+             context.fetch({context.entity("Entry")}, &error);
+             return error;
+         }},
+        {"a save of rows never read", false, true, [&](Context &context) {
+             for (ManagedObject *entry : everyEntry(context))
+                 entry->setValue("title", "renamed");
+             foundation::Error error;
+             context.save(&error);
+             return error;
+         }},
+        {"values read one row at a time", false, false, [&](Context &context) {
+             for (ManagedObject *entry : everyEntry(context))
+                 entry->value("title");
+             return foundation::Error();
+         }},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.meeting);
+        const QString path = dir.filePath(QString("%1.sqlite").arg(test.meeting));
+        ASSERT_TRUE(QFile::copy(whole, path));
+        auto coordinator = openTestStore(path);
+        ASSERT_TRUE(coordinator) << "the damage lies past what opening reads";
+        std::atomic<int> told = 0;
+        Qt::HANDLE toldOn = nullptr;
+        coordinator->setDamageHandler([&] {
+            ++told;
+            toldOn = QThread::currentThreadId();
+        });
+
+        Qt::HANDLE metOn = nullptr;
+        const auto meet = [&] {
+            Context context(coordinator);
+            metOn = QThread::currentThreadId();
+            for (int time = 0; time < 2; ++time) {
+                const foundation::Error error = test.meet(context);
+                EXPECT_EQ(error.code(), test.fails ? StoreCoordinator::Damaged : 0) << error.toString().toStdString();
+            }
+        };
+        if (test.onWorker) {
+            std::unique_ptr<QThread> worker(QThread::create(meet));
+            worker->start();
+            worker->wait();
+        } else {
+            meet();
+        }
+        EXPECT_EQ(told, 1) << "told once, however often it is met";
+        EXPECT_EQ(toldOn, metOn);
+
+        foundation::Error error;
+        QSqlDatabase refused = coordinator->openConnection("after-damage", &error);
+        EXPECT_FALSE(refused.isOpen());
+        EXPECT_EQ(error.code(), StoreCoordinator::Damaged);
+        refused = QSqlDatabase();
+        QSqlDatabase::removeDatabase("after-damage");
+    }
 }
 
 // The child half of the crash test: it saves a little, then dies in the middle of a large save.
