@@ -56,11 +56,15 @@ QString bundleVersion()
 
 GRiPadAppDelegate::GRiPadAppDelegate(ui::Window *window) : m_window(window)
 {
+    // Heard before the account opens: its store may be found damaged as it loads.
+    m_damageToken = foundation::NotificationCenter::defaultCenter().addObserver(
+        GRCoreData::StoreDamagedNotification, nullptr, [this](const foundation::Notification &) { rebuildDamagedStore(); });
     initializeProcess();
 }
 
 GRiPadAppDelegate::~GRiPadAppDelegate()
 {
+    foundation::NotificationCenter::defaultCenter().removeObserver(m_damageToken);
     m_observations.clear();
     dropShareOverlay();
     // The list may outlive its host with the window.
@@ -245,11 +249,16 @@ void GRiPadAppDelegate::changeAccount(const QVariantMap &entry, const QVariantMa
         return;
     }
     configuration()->setCurrentAccountEmail(email);
+    openCurrentAccount(email, auth);
+}
+
+void GRiPadAppDelegate::openCurrentAccount(const QString &email, const QString &auth)
+{
     if (m_tagListViewController)
         m_tagListViewController->setAccount(nullptr);
     GRAccount *account = GRAccount::reloadCurrentAccount();
     if (!account) {
-        showStoreOpenFailure(email);
+        showStoreOpenFailure(email, GRCoreData::lastOpenError());
         return;
     }
     if (!auth.isEmpty()) {
@@ -261,7 +270,7 @@ void GRiPadAppDelegate::changeAccount(const QVariantMap &entry, const QVariantMa
     account->run();
 }
 
-void GRiPadAppDelegate::showStoreOpenFailure(const QString &email)
+void GRiPadAppDelegate::showStoreOpenFailure(const QString &email, const foundation::Error &error)
 {
     // The sign-in form has closed as a success: without a word the user would see an empty list.
     if (email.isEmpty())
@@ -271,7 +280,36 @@ void GRiPadAppDelegate::showStoreOpenFailure(const QString &email)
                                                                        "this computer: %2"));
     GRErrorManager::sharedInstance().showAlertWithTitle(
         foundation::localizedString(QStringLiteral("account_store_failed_title"), QStringLiteral("Cannot Open Account")),
-        message.arg(email, GRCoreData::lastOpenError().description()));
+        message.arg(email, error.description()));
+}
+
+void GRiPadAppDelegate::rebuildDamagedStore()
+{
+    if (m_storeRebuild.isRunning())
+        return;
+    const QString email = configuration()->currentAccountEmail();
+    // The list lets go of the account's objects before its store closes, as at a switch.
+    if (m_tagListViewController)
+        m_tagListViewController->setAccount(nullptr);
+    m_storeRebuild.start([this, email](const GRStoreRebuild::Result &result) { storeDidRebuild(email, result); });
+}
+
+void GRiPadAppDelegate::storeDidRebuild(const QString &email, const GRStoreRebuild::Result &result)
+{
+    if (result.error) {
+        showStoreOpenFailure(email, result.error);
+    } else if (!result.keptPath.isEmpty()) {
+        // An account opened meanwhile keeps the list.
+        if (!GRAccount::currentAccount())
+            openCurrentAccount(email, {});
+        const QString message = foundation::localizedString(
+            QStringLiteral("store_rebuilt_message"),
+            QStringLiteral("The items of %1 kept on this computer were damaged. Quillfeed has moved the damaged "
+                           "file to %2 and is downloading the account again."));
+        GRErrorManager::sharedInstance().showAlertWithTitle(
+            foundation::localizedString(QStringLiteral("store_rebuilt_title"), QStringLiteral("Account Copy Damaged")),
+            message.arg(email, result.keptPath));
+    }
 }
 
 void GRiPadAppDelegate::removeAccount(const QString &email)

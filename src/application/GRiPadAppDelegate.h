@@ -7,7 +7,9 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/KeyValueObservation.h"
 #include "platform/foundation/KeyValueObserver.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/system/ApplicationDelegate.h"
+#include "reader/GRStoreRebuild.h"
 #include "reader/model/GRNonBlockingSave.h"
 #include "reading/reader/GRiPadItemViewController.h"
 #include "sharing/common/GRShareProgress.h"
@@ -30,9 +32,9 @@ class Window;
 // The application's delegate: it readies the process, builds the main screen with the subscription
 // list and the shared reader at launch, runs the stored account or asks for a sign-in, follows the
 // network and the current account, saves the open panes and the account's store whenever the
-// application leaves the screen, switches and removes accounts, and shows the one progress overlay
-// of the sharing services. Every screen reaches the window, the main screen, the subscription list
-// and the reader through it.
+// application leaves the screen, switches and removes accounts, has a damaged store made again,
+// and shows the one progress overlay of the sharing services. Every screen reaches the window, the
+// main screen, the subscription list and the reader through it.
 class GRiPadAppDelegate : public sys::ApplicationDelegate,
                           public GRTaglistHost,
                           public GRiPadLoginViewControllerDelegate,
@@ -120,8 +122,14 @@ private:
     QVariantList collectPositions() const;
     void updateAvailability();
     void updateBadge();
+    // Hands the configured account to the list once its store is open, as at a switch, and runs
+    // it; a fresh sign-in reply ("Auth") is applied first.
+    void openCurrentAccount(const QString &email, const QString &auth);
     void closeAccount();
-    void showStoreOpenFailure(const QString &email);
+    void showStoreOpenFailure(const QString &email, const foundation::Error &error);
+    // The list lets go of the account while its store is made again, and takes it back after.
+    void rebuildDamagedStore();
+    void storeDidRebuild(const QString &email, const GRStoreRebuild::Result &result);
     void dropShareOverlay();
 
     ui::Window *m_window;
@@ -132,5 +140,7 @@ private:
     QDateTime m_resignActiveDate;
     std::vector<foundation::KeyValueObservation> m_observations;
     GRNonBlockingSave m_leavingSave;
+    GRStoreRebuild m_storeRebuild;
+    foundation::NotificationCenter::ObserverToken m_damageToken = 0;
     GRSearchImagesLoader m_searchPictureLoader;
 };

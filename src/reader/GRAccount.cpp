@@ -132,17 +132,21 @@ void GRAccount::endForReload(bool closingStore)
     }
 }
 
-GRAccount *GRAccount::reloadCurrentAccount()
+void GRAccount::endCurrentAccount()
 {
-    GRAccount *old = gCurrentAccount;
-    if (old) {
+    if (GRAccount *old = gCurrentAccount) {
         old->endForReload(false);
         GRCoreData::safeSave(old->context());
         gCurrentAccount = nullptr;
     }
-
     // The state ids name the user of the current account, and of no other.
     GRItemStateIDs::setStateFullIDWithUserID({});
+}
+
+GRAccount *GRAccount::reloadCurrentAccount()
+{
+    GRAccount *old = gCurrentAccount;
+    endCurrentAccount();
     const QVariantMap entry = GRConfiguration::sharedInstance()->currentAccountDictionary();
     const QString email = entry.value(QStringLiteral("AccountEmail")).toString();
     if (email.isEmpty())

@@ -68,8 +68,11 @@ public:
 
     // Null before the first load and while no account is configured.
     static GRAccount *currentAccount();
-    // Ends the old account (requests cancelled, tags marked deleted, store saved) and opens the
-    // configured one; null when none is configured or its store cannot be opened.
+    // Ends the current account (requests cancelled, pending edits stored, tags marked deleted,
+    // store saved); no account is current then, and its store stays open.
+    static void endCurrentAccount();
+    // Ends the old account and opens the configured one; null when none is configured or its
+    // store cannot be opened.
     static GRAccount *reloadCurrentAccount();
     // Removes an account's files; when it is the current one, ends it and closes its store
     // first. The caller removes the account entry.

@@ -2,7 +2,8 @@
 // platform), against a Google Reader service whose items have real article pages and pictures,
 // driven by real input (xdotool). Offline work turned on in the settings screen is in the store
 // when the process is killed; a quit signal ends through the terminate path, leaves no lock, and
-// the next launch opens the panes that were open.
+// the next launch opens the panes that were open; a store damaged on disk is moved aside and made
+// again.
 #include "core/GRConfiguration.h"
 #include "core/GRPrivateUserDefaults.h"
 #include "net/Endpoints.h"
@@ -13,15 +14,18 @@
 #include "reader/model/GRItem.h"
 #include "reader/model/GRTag.h"
 #include "reading/offline/GRFulltextFailurePage.h"
+#include "support/DamagedFile.h"
 #include "support/FakeGoogleReader.h"
 #include "support/FakeWebSite.h"
 #include "support/SiteItems.h"
+#include "support/TextItems.h"
 #include "support/XdotoolInput.h"
 #include "support/XvfbDisplay.h"
 #include "support/reader/SignedInAccount.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -194,6 +198,11 @@ protected:
                            [&served](const QString &address) { return served.contains(QUrl(address).path(QUrl::FullyEncoded)); });
     }
 
+    static QString storePath()
+    {
+        return QDir(foundation::StandardPaths::documentsPath()).filePath(GRCoreData::storeNameForEmail(FakeGoogleReader::DefaultEmail));
+    }
+
     // The items' statuses as the store file holds them, read by a connection of the test's own
     // beside the running program's.
     QMap<QString, std::pair<qint64, qint64>> storedStatuses() const
@@ -202,8 +211,7 @@ protected:
         QMap<QString, std::pair<qint64, qint64>> statuses;
         {
             QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-            database.setDatabaseName(QDir(foundation::StandardPaths::documentsPath())
-                                         .filePath(GRCoreData::storeNameForEmail(FakeGoogleReader::DefaultEmail)));
+            database.setDatabaseName(storePath());
             database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=1000"));
             if (database.open()) {
                 QSqlQuery query(database);
@@ -341,6 +349,45 @@ TEST_F(DesktopSessionTest, ASigtermEndsThroughTheTerminatePathAndTheNextLaunchOp
         LaunchTimeoutMs));
     endWith(SIGTERM);
     EXPECT_EQ(app.exitCode(), 0);
+}
+
+// 64 KB in the middle of the store file overwritten while the program was away, as a failing disk
+// leaves it: the next launch shows the lists, and its sync meets the damage as it merges the
+// feeds' items again. The damaged file is moved aside and kept, and the account is downloaded
+// again into a new store.
+TEST_F(DesktopSessionTest, ADamagedStoreIsMovedAsideAndTheAccountDownloadedAgain)
+{
+    constexpr int ItemsPerFeed = 100;
+    for (const QString &feed : {harbourFeed, valleyFeed})
+        testsupport::addTextItems(reader, feed, ItemsPerFeed);
+    makeAccountCurrent(FakeGoogleReader::DefaultEmail, FakeGoogleReader::DefaultPassword);
+    GRConfiguration::sharedInstance()->setSynchronizeItems(true);
+    GRConfiguration::sharedInstance()->setRecentItemsCount(4); // 100 items a request
+    ASSERT_TRUE(storeSignedInAccount({{harbourFeed, QStringLiteral("Harbour News")},
+                                      {valleyFeed, QStringLiteral("Valley Post")},
+                                      {DeadFeed, QStringLiteral("Gone")}}));
+    const auto everyItemStored = [this] { return storedStatuses().size() == 2 * ItemsPerFeed; };
+    launch();
+    ASSERT_TRUE(QTest::qWaitFor(everyItemStored, ServedTimeoutMs));
+    endWith(SIGTERM);
+    ASSERT_TRUE(testsupport::overwriteMiddle(storePath()));
+
+    // The service has news of both feeds: the next sync fetches and merges their items again.
+    for (const QString &feed : {harbourFeed, valleyFeed})
+        reader.setUnreadCount(feed, ItemsPerFeed, QStringLiteral("1300000060000000"));
+    launch();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !testsupport::movedAsideStores(storePath()).isEmpty(); }, ServedTimeoutMs))
+        << "the damaged store is moved aside";
+    EXPECT_TRUE(QTest::qWaitFor(everyItemStored, ServedTimeoutMs)) << "the new store holds the account again";
+    endWith(SIGTERM);
+    EXPECT_EQ(app.exitCode(), 0);
+
+    const QStringList kept = testsupport::movedAsideStores(storePath());
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_GT(QFileInfo(kept.first()).size(), 64 * 1024) << "kept, not emptied";
+    GRCoreData onDisk(GRCoreData::storeNameForEmail(FakeGoogleReader::DefaultEmail), GRCoreData::SQLiteStoreType);
+    ASSERT_NE(onDisk.managedObjectContext(), nullptr);
+    EXPECT_EQ(GRCoreData::countForObjectsInContext(onDisk.managedObjectContext(), "Item"), unsigned(2 * ItemsPerFeed));
 }
 
 } // namespace

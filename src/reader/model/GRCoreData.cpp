@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StandardPaths.h"
 #include "platform/store/Context.h"
 #include "platform/store/ManagedObject.h"
@@ -26,6 +27,7 @@ struct Stacks {
     std::unique_ptr<GRCoreData> current;
     std::unique_ptr<GRCoreData> memory;
     foundation::Error lastOpenError;
+    QString beingReplaced;
     QMutex memoryCreation;
 };
 
@@ -56,6 +58,11 @@ bool GRCoreData::openCoreData(const QString &email)
     if (all.current && all.current->storeName() == name)
         return true;
     all.current.reset();
+    if (name == all.beingReplaced) {
+        all.lastOpenError = foundation::Error(store::StoreCoordinator::ErrorDomain, store::StoreCoordinator::CannotOpen,
+                                              QStringLiteral("The store is being made again"));
+        return false;
+    }
     auto stack = std::make_unique<GRCoreData>(name, SQLiteStoreType);
     all.lastOpenError = stack->openError();
     if (!stack->managedObjectContext())
@@ -63,6 +70,11 @@ bool GRCoreData::openCoreData(const QString &email)
     GRPictureFolders::registerStore(stack->persistentStoreCoordinator()->path(), email);
     all.current = std::move(stack);
     return true;
+}
+
+void GRCoreData::setStoreBeingReplaced(const QString &storeName)
+{
+    stacks().beingReplaced = storeName;
 }
 
 void GRCoreData::closeDataBase()
@@ -210,12 +222,24 @@ void GRCoreData::makeContext()
 bool GRCoreData::addStore(foundation::Error *error)
 {
     m_coordinator = std::make_shared<store::StoreCoordinator>(GRStoreModel::sharedModel());
+    m_coordinator->setDamageHandler([damaged = std::weak_ptr(m_coordinator)] { announceDamage(damaged); });
     const auto type = m_storeType == InMemoryStoreType ? store::StoreCoordinator::StoreType::InMemory
                                                        : store::StoreCoordinator::StoreType::SQLite;
     if (m_coordinator->addStore(type, storePath(), error))
         return true;
     m_coordinator.reset();
     return false;
+}
+
+void GRCoreData::announceDamage(const std::weak_ptr<store::StoreCoordinator> &damaged)
+{
+    foundation::runOnMainThread([damaged] {
+        // Only the open account's store is made again: another is found damaged when it opens.
+        const std::shared_ptr<store::StoreCoordinator> coordinator = damaged.lock();
+        GRCoreData *current = sharedInstance();
+        if (coordinator && current && current->m_coordinator == coordinator)
+            foundation::NotificationCenter::defaultCenter().post(StoreDamagedNotification);
+    });
 }
 
 bool GRCoreData::recreatePersistentStoreCoordinator()

@@ -26,11 +26,18 @@ class GRCoreData {
 public:
     static const QString SQLiteStoreType;
     static const QString InMemoryStoreType;
+    // Posted on the main thread, without an object, once a statement has found the current
+    // account's store file damaged (GRStoreRebuild makes the store again).
+    static inline const QString StoreDamagedNotification = QStringLiteral("GRCoreDataStoreDamagedNotification");
 
     // Opens the current account's stack on "<e-mail>.sqlite" in the documents folder. NO and
     // no change for an empty e-mail; the open stack is kept when it already has that store;
-    // NO (and no current stack) when no store could be opened or made for the account.
+    // NO (and no current stack) when no store could be opened or made for the account, or while
+    // its store is being replaced.
     static bool openCoreData(const QString &email);
+    // While a store is being replaced (GRStoreRebuild moves its damaged file aside once nothing
+    // holds it open), no stack opens on it. Empty: none.
+    static void setStoreBeingReplaced(const QString &storeName);
     static void closeDataBase();
     static GRCoreData *sharedInstance();
     static GRCoreData *memoryInstance();
@@ -91,6 +98,8 @@ public:
 private:
     bool addStore(foundation::Error *error);
     void makeContext();
+    // From the thread that found the damage.
+    static void announceDamage(const std::weak_ptr<store::StoreCoordinator> &damaged);
 
     QString m_storeName;
     QString m_storeType;
