@@ -3,6 +3,7 @@
 #include "appearance/forms/GRIpadKeybroadManger.h"
 #include "net/Endpoints.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/system/Application.h"
 #include "platform/system/UrlOpener.h"
 #include "platform/ui/animation/ViewAnimation.h"
@@ -181,21 +182,15 @@ void FBDialog::show()
 void FBDialog::observeKeyboard()
 {
     foundation::NotificationCenter &center = foundation::NotificationCenter::defaultCenter();
-    m_keyboardObservations = {
-        center.addObserver(QString::fromLatin1(GRIpadKeybroadManger::KeyboardWillShowNotification), nullptr,
-                           [this](const foundation::Notification &) { m_showingKeyboard = true; }),
-        center.addObserver(QString::fromLatin1(GRIpadKeybroadManger::KeyboardWillHideNotification), nullptr,
-                           [this](const foundation::Notification &) { m_showingKeyboard = false; }),
-    };
+    center.addObserver(this, QString::fromLatin1(GRIpadKeybroadManger::KeyboardWillShowNotification), nullptr,
+                       [this](const foundation::Notification &) { m_showingKeyboard = true; });
+    center.addObserver(this, QString::fromLatin1(GRIpadKeybroadManger::KeyboardWillHideNotification), nullptr,
+                       [this](const foundation::Notification &) { m_showingKeyboard = false; });
 }
 
 void FBDialog::stopObservingKeyboard()
 {
-    for (foundation::NotificationCenter::ObserverToken &observation : m_keyboardObservations) {
-        if (observation)
-            foundation::NotificationCenter::defaultCenter().removeObserver(observation);
-        observation = {};
-    }
+    foundation::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 void FBDialog::sizeToFitWindow()

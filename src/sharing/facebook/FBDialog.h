@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/foundation/Error.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/views/View.h"
 #include "platform/ui/web/WebView.h"
 #include "platform/ui/web/WebViewDelegate.h"
@@ -9,7 +8,6 @@
 #include <QList>
 #include <QPair>
 #include <QPointer>
-#include <array>
 #include <optional>
 
 class FBDialogDelegate;
@@ -118,5 +116,4 @@ private:
     bool m_shown = false;
     bool m_closing = false;
     bool m_showingKeyboard = false;
-    std::array<foundation::NotificationCenter::ObserverToken, 2> m_keyboardObservations{};
 };
